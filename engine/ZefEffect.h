@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/ZefFX.h"
+#include "engine/ZefParameterSpec.h"
+
+#include <array>
+#include <cstddef>
+
+/** Common base of the five effects: parameters described by a fixed table
+    (ZefEffectParameters) and stored as the last value set. Subclasses react to
+    a new value in applyParameter. */
+class ZefEffect : public ZefFX
+{
+public:
+    template <int N>
+    explicit ZefEffect(const ZefParameterSpec (&table)[N]) : ZefEffect(table, N)
+    {
+    }
+
+    int getNumberOfParameters() override { return numParameters; }
+    void setParameter(int index, int value, int) override;
+    int getParameter(int index) override;
+    int getParameterMin(int index) override;
+    int getParameterMax(int index) override;
+    int getParameterDefault(int index) override;
+    const char* getParameterName(int index) override;
+
+protected:
+    ZefEffect(const ZefParameterSpec* table, int count);
+
+    /** Called by setParameter after the value has been stored. */
+    virtual void applyParameter(int index, int value) = 0;
+
+    bool isValidIndex(int index) const noexcept { return index >= 0 && index < numParameters; }
+
+    static constexpr int maxParameters = 4;
+
+    const ZefParameterSpec* specs;
+    int numParameters;
+    std::array<int, maxParameters> values{};
+};

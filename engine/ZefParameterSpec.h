@@ -1,0 +1,10 @@
+#pragma once
+
+/** Name, range and default of one block parameter, as the block reports them. */
+struct ZefParameterSpec
+{
+    const char* name;
+    int minimum;
+    int maximum;
+    int defaultValue;
+};

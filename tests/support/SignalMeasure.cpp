@@ -1,0 +1,78 @@
+#include "tests/support/SignalMeasure.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace SignalMeasure
+{
+double rms(const float* samples, std::size_t count)
+{
+    if (count == 0)
+        return 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / static_cast<double>(count));
+}
+
+double rms(const std::vector<float>& samples)
+{
+    return rms(samples.data(), samples.size());
+}
+
+double peak(const std::vector<float>& samples)
+{
+    double p = 0.0;
+    for (float s : samples)
+        p = std::max(p, static_cast<double>(std::abs(s)));
+    return p;
+}
+
+double zeroCrossingFrequency(const std::vector<float>& samples, double sampleRate)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+    {
+        const float a = samples[i - 1], b = samples[i];
+        if (a < 0.0f && b >= 0.0f)
+        {
+            const double position = static_cast<double>(i - 1) + static_cast<double>(-a) / (b - a);
+            if (crossings == 0)
+                first = position;
+            last = position;
+            ++crossings;
+        }
+    }
+    if (crossings < 2)
+        return 0.0;
+    return (crossings - 1) * sampleRate / (last - first);
+}
+
+bool allFiniteAndNormal(const std::vector<float>& samples)
+{
+    for (float s : samples)
+        if (!std::isfinite(s) || std::fpclassify(s) == FP_SUBNORMAL)
+            return false;
+    return true;
+}
+
+std::string writeDebugWav(const std::vector<float>& samples, double sampleRate, const std::string& name)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(name) + ".wav");
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream(file.createOutputStream());
+    if (stream == nullptr)
+        return {};
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream.get(), sampleRate, 1, 32, {}, 0));
+    if (writer == nullptr)
+        return {};
+    stream.release(); // the writer owns it now
+    const float* channels[] = {samples.data()};
+    writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size()));
+    return file.getFullPathName().toStdString();
+}
+} // namespace SignalMeasure

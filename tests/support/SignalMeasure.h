@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+/** Level and pitch measurements shared by the audio tests. */
+namespace SignalMeasure
+{
+double rms(const float* samples, std::size_t count);
+double rms(const std::vector<float>& samples);
+double peak(const std::vector<float>& samples);
+
+/** Frequency estimated from the rising zero crossings, with sub-sample
+    interpolation of the first and last crossing; 0 when fewer than two. */
+double zeroCrossingFrequency(const std::vector<float>& samples, double sampleRate);
+
+/** True when every sample is finite and none is subnormal. */
+bool allFiniteAndNormal(const std::vector<float>& samples);
+
+/** Writes the signal as a mono 32-bit float WAV file next to the test's
+    working folder, so a failing test leaves something to look at. Returns the
+    path written, or an empty string on failure. */
+std::string writeDebugWav(const std::vector<float>& samples, double sampleRate, const std::string& name);
+} // namespace SignalMeasure

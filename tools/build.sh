@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Configures and builds VELMORA into a build folder.
+#   tools/build.sh [build-folder] [extra cmake arguments...]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-"$root/build"}
+shift || true
+
+# ccache hits across clones: hash paths relative to a folder above the clone
+# and keep the cache itself outside it.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$root")}
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE="${VLM_BUILD_TYPE:-Debug}" "$@"
+cmake --build "$build" --parallel "${VLM_JOBS:-$(nproc)}"

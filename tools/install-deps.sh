@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building VELMORA, running its tests and
+# making its test data needs. Idempotent: safe to run again.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config ccache git
+  # JUCE and the libraries Debian's JUCE leaves to us
+  juce-modules-source
+  libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev x11proto-dev libxext-dev
+  libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev
+  libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
+  libcurl4-openssl-dev libgl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # fonts: Latin and a CJK-capable fallback
+  fonts-dejavu-core fonts-droid-fallback
+  # real test data and tools that make or check it
+  timgm6mb-soundfont fluid-soundfont-gs freewheeling calf-plugins sox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
