@@ -18,6 +18,13 @@ int vcaWord(float cv)
 {
     return 8191 - vcfWord(cv);
 }
+
+/** The envelope settings the reference sequences were computed for. */
+void setTestEnvelopes(VlmRerEg::Source& source)
+{
+    source.vca = {1, VlmRerEg::releaseStage, 0, 3, 10, 40, 5, 0};
+    source.vcf = {0, VlmRerEg::releaseStage, 0, 1, 30, 20, 60, 0};
+}
 } // namespace
 
 TEST(VlmRerEg, TickLengthAndRatesFollowTheSampleRate)
@@ -142,14 +149,7 @@ TEST(VlmRerEg, EnvelopesRunAttackDecaySustainReleaseAndRestart)
     VlmRerEg::Control control;
     control.setSampleRate(48000.0);
     VlmRerEg::Source source;
-    source.vca.attack = 3;
-    source.vca.decay = 10;
-    source.vca.sustain = 40;
-    source.vca.release = 5;
-    source.vcf.attack = 1;
-    source.vcf.decay = 30;
-    source.vcf.sustain = 20;
-    source.vcf.release = 60;
+    setTestEnvelopes(source);
 
     // Gate held for 8 ticks (starting from release: a restart), released for
     // 6, then held again: {VCA stage, VCA level, VCF stage, VCF level}.
@@ -221,14 +221,7 @@ TEST(VlmRerEg, ControlTicksHandTheChannelsFromEnvelopeToBreath)
     VlmRerEg::Control control;
     control.setSampleRate(48000.0);
     auto& source = control.source[0];
-    source.vca.attack = 3;
-    source.vca.decay = 10;
-    source.vca.sustain = 40;
-    source.vca.release = 5;
-    source.vcf.attack = 1;
-    source.vcf.decay = 30;
-    source.vcf.sustain = 20;
-    source.vcf.release = 60;
+    setTestEnvelopes(source);
     auto& in = control.inputs[0];
     in.vcfEgDepth = 40;
     in.vcaEgDepth = 100;
