@@ -214,10 +214,9 @@ public:
     std::uint8_t multiTrigger = 0;
 
     // --- pitch input of the per-sample loop ------------------------------------------------
-    /** Oscillator pitch in semitones on the MIDI note scale. */
+    /** Oscillator pitch in semitones on the MIDI note scale (the control
+        processor's pitch offset is in egControl.outputs). */
     std::array<float, numSources> oscPitch{};
-    /** Pitch the control processor adds to oscPitch, semitones. */
-    std::array<float, numSources> pitchOffset{};
     std::array<float, numSources> vcoMod{}, pwmMod{};
 
     // --- tables -----------------------------------------------------------------------
