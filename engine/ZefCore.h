@@ -264,7 +264,8 @@ public:
         5: after the amplifiers. */
     std::array<ZefCaptureBuffer, numScopeBuffers> scopeBuffers;
 
-private:
+    // Set-functions shared by several parameters. setParameter is their
+    // caller; setVcfHpf also serves when the high-pass range changes.
     void setVcoWave(int source, int wave);
     void setVcoSync(int value);
     void setVcoExtSource(int value);
@@ -273,6 +274,7 @@ private:
     void setVcfHpf(int source, int value);
     void setProgramBreathSmoothing(int value);
 
+private:
     /** Applies a stored parameter value (after clamping and storing). */
     void applyParameter(int index, int value);
     /** Applies a parameter of source s, given as source 1's index. */
