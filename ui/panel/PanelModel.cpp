@@ -110,12 +110,12 @@ void PanelModel::pressOtherButton(int button, PanelBackend& backend)
     {
         if (button == editButton || button == backwardButton || button == tapeButton)
             currentMode = previousMode;
-        else if (button == number1 + 5)
+        else if (button == firstNumberButton + 5) // NUMBER 6
         {
             currentMode = previousMode;
             backend.exportTape();
         }
-        else if (button == number1 + 7)
+        else if (button == firstNumberButton + 7) // NUMBER 8
         {
             currentMode = previousMode;
             backend.importTape();
@@ -184,7 +184,7 @@ void PanelModel::pressOtherButton(int button, PanelBackend& backend)
 void PanelModel::pressBankOrNumber(int button, PanelBackend& backend)
 {
     const int n = button % 8;
-    const bool isBank = button < number1;
+    const bool isBank = button < firstNumberButton;
 
     switch (currentMode)
     {

@@ -16,8 +16,8 @@ namespace vlm::rer
     (the index modulo 8) form a pair. */
 enum PanelButton
 {
-    bank1 = 0,   // BANK 1..8: 0..7
-    number1 = 8, // NUMBER 1..8: 8..15
+    firstBankButton = 0,   // BANK 1..8: 0..7
+    firstNumberButton = 8, // NUMBER 1..8: 8..15
     editButton = 16,
     backwardButton = 17,
     valueDownButton = 18,

@@ -12,11 +12,11 @@
 /** Button indices by their panel names, numbered from 1 as on the panel. */
 constexpr int bankButton(int n)
 {
-    return n - 1;
+    return vlm::rer::firstBankButton + n - 1;
 }
 constexpr int numberButton(int n)
 {
-    return 7 + n;
+    return vlm::rer::firstNumberButton + n - 1;
 }
 
 /** A model in step with a fake instrument, driven the way the panel runtime
