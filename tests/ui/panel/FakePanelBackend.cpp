@@ -120,19 +120,19 @@ bool FakePanelBackend::isMemoryProtected()
 bool FakePanelBackend::hasSecondBank()
 {
     record("hasSecondBank");
-    return true;
+    return capable;
 }
 
 bool FakePanelBackend::canWrite()
 {
     record("canWrite");
-    return true;
+    return capable;
 }
 
 bool FakePanelBackend::canTranspose()
 {
     record("canTranspose");
-    return true;
+    return capable;
 }
 
 int FakePanelBackend::getTranspose()
@@ -144,7 +144,7 @@ int FakePanelBackend::getTranspose()
 bool FakePanelBackend::canEditProgramChange()
 {
     record("canEditProgramChange");
-    return true;
+    return capable;
 }
 
 bool FakePanelBackend::isProgramChangeEnabled()
@@ -162,7 +162,7 @@ void FakePanelBackend::setProgramChangeEnabled(bool enabled)
 bool FakePanelBackend::canTape()
 {
     record("canTape");
-    return true;
+    return capable;
 }
 
 void FakePanelBackend::startAutoTune()

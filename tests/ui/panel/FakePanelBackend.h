@@ -8,8 +8,8 @@
 #include <vector>
 
 /** An instrument for the panel model to drive: the test sets its program,
-    token, edit buffer and bank directly, and every call is recorded. It
-    answers true to the capability queries and reports the ranges that the
+    token, edit buffer and bank directly, and every call is recorded. Unless
+    told otherwise it answers true to the capability queries and reports the ranges that the
     real instrument reports: -100..100 for the fine, balance, vibrato and
     breath values, 0..24 for the bend width, the format's default otherwise. */
 class FakePanelBackend : public vlm::rer::PanelBackend
@@ -25,6 +25,7 @@ public:
     int transpose = 0;
     bool programChangeEnabled = false;
     bool reportsRanges = true; // false: parameterRange answers false
+    bool capable = true;       // the answer to the five capability queries
 
     std::vector<std::string> calls;
 

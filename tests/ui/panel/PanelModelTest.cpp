@@ -674,6 +674,43 @@ TEST_F(PanelFixture, AutoTuneShowsForOneSecondOverEverything)
     EXPECT_EQ(model.mode(), PanelMode::Midi);
 }
 
+TEST_F(PanelFixture, WithoutTheCapabilitiesTheirFeaturesStayOut)
+{
+    backend.capable = false;
+    struct Case
+    {
+        const char* what;
+        int start;
+        std::vector<int> taps;
+        Actions actions;
+        PanelMode mode;
+    };
+    const Case cases[] = {
+        {"no Write mode",
+         17,
+         {writeButton, bankButton(1), numberButton(1), writeButton},
+         {"selectProgram 1", "selectProgram 0"},
+         PanelMode::Play},
+        {"no Tape mode", 17, {tapeButton, numberButton(6)}, {"selectProgram 21"}, PanelMode::Play},
+        {"no Transpose mode", 17, {transposeButton, valueUpButton}, {"selectProgram 18"}, PanelMode::Play},
+        {"no second half", 17, {bankButton(3)}, {"selectProgram 17"}, PanelMode::Play},
+        {"VALUE wraps within the first half", 0, {valueDownButton}, {"selectProgram 63"}, PanelMode::Play},
+        {"Midi mode keeps its own switch", 17, {midiButton, valueUpButton}, {}, PanelMode::Midi},
+    };
+    for (const auto& c : cases)
+    {
+        startAt(c.start);
+        tapAll(c.taps);
+        EXPECT_EQ(backend.actions(), c.actions) << c.what;
+        EXPECT_EQ(model.mode(), c.mode) << c.what;
+    }
+
+    EXPECT_EQ(line(), "P.CHANG ENABLE  ");
+    PanelRecord record{};
+    model.saveRecord(record);
+    EXPECT_EQ(record[4], 1);
+}
+
 //==============================================================================
 // The record and the lock
 
