@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <vector>
 
 namespace
@@ -77,29 +76,11 @@ float naiveValue(float u, float s, float t, float p, float w)
     return s * (u - 0.5f) + 0.5f * t * tri + p * (pulseOn - w);
 }
 
-/** Level of a sinusoidal component, by a Blackman-Harris windowed DFT at
-    exactly that frequency. */
-double componentLevel(const std::vector<float>& x, double frequency, double rate)
-{
-    const double n = static_cast<double>(x.size());
-    std::complex<double> sum = 0.0;
-    double windowSum = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i)
-    {
-        const double r = 2.0 * pi * static_cast<double>(i) / (n - 1.0);
-        const double w =
-            0.35875 - 0.48829 * std::cos(r) + 0.14128 * std::cos(2 * r) - 0.01168 * std::cos(3 * r);
-        sum += w * x[i] * std::polar(1.0, -2.0 * pi * frequency * static_cast<double>(i) / rate);
-        windowSum += w;
-    }
-    return 2.0 * std::abs(sum) / windowSum;
-}
-
 /** Power of the aliased harmonics that fold back below 16 kHz, relative to
     the fundamental, in dB. */
 double aliasDb(const std::vector<float>& x, double f0, double rate)
 {
-    const double fundamental = componentLevel(x, f0, rate);
+    const double fundamental = SignalMeasure::componentLevel(x, f0, rate);
     double aliasPower = 0.0;
     for (int k = 2; k * f0 < 40.0 * rate; ++k)
     {
@@ -110,7 +91,7 @@ double aliasDb(const std::vector<float>& x, double f0, double rate)
         const double distanceToHarmonic = std::abs(folded - std::round(folded / f0) * f0);
         if (folded > 16000.0 || distanceToHarmonic < 40.0)
             continue; // above the band of interest, or hidden under a harmonic
-        const double level = componentLevel(x, folded, rate);
+        const double level = SignalMeasure::componentLevel(x, folded, rate);
         aliasPower += level * level;
     }
     return 10.0 * std::log10(aliasPower / (fundamental * fundamental));
