@@ -87,39 +87,10 @@ void run(benchmark::State& state, size_t first, size_t last)
 } // namespace
 
 // The ramp tick alone, which every other figure includes.
-static void rampsOnly(benchmark::State& s)
-{
-    run(s, 0, 0);
-}
-static void exciter(benchmark::State& s)
-{
-    run(s, 0, 1);
-}
-static void doubling(benchmark::State& s)
-{
-    run(s, 1, 2);
-}
-static void delay(benchmark::State& s)
-{
-    run(s, 2, 3);
-}
-static void reverb(benchmark::State& s)
-{
-    run(s, 3, 4);
-}
-static void masterEQ(benchmark::State& s)
-{
-    run(s, 4, 5);
-}
-static void effectChain(benchmark::State& s)
-{
-    run(s, 0, 5);
-}
-
-BENCHMARK(rampsOnly);
-BENCHMARK(exciter);
-BENCHMARK(doubling);
-BENCHMARK(delay);
-BENCHMARK(reverb);
-BENCHMARK(masterEQ);
-BENCHMARK(effectChain);
+BENCHMARK_CAPTURE(run, rampsOnly, 0, 0);
+BENCHMARK_CAPTURE(run, exciter, 0, 1);
+BENCHMARK_CAPTURE(run, doubling, 1, 2);
+BENCHMARK_CAPTURE(run, delay, 2, 3);
+BENCHMARK_CAPTURE(run, reverb, 3, 4);
+BENCHMARK_CAPTURE(run, masterEQ, 4, 5);
+BENCHMARK_CAPTURE(run, effectChain, 0, 5);
