@@ -12,7 +12,10 @@
 class ZefEffect : public ZefFX
 {
 public:
-    template <int N> explicit ZefEffect(const ZefParameterSpec (&table)[N]) : ZefEffect(table, N) {}
+    template <int N>
+    explicit ZefEffect(const ZefParameterSpec (&table)[N]) : ZefEffect(table, N)
+    {
+    }
 
     int getNumberOfParameters() override { return numParameters; }
     void setParameter(int index, int value, int) override;
