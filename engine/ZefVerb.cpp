@@ -7,11 +7,14 @@
 
 namespace
 {
-void resize(std::vector<float>& line, int length)
+/** Gives a line the length (new storage only when the length changes, the
+    old storage released), clears it and rewinds it. */
+void prepare(std::vector<float>& line, int& index, int length)
 {
     if (static_cast<int>(line.size()) != length)
-        std::vector<float>(static_cast<size_t>(length)).swap(line); // releases the old storage
+        std::vector<float>(static_cast<size_t>(length)).swap(line);
     std::fill(line.begin(), line.end(), 0.0f);
+    index = 0;
 }
 } // namespace
 
@@ -31,24 +34,18 @@ int ZefVerb::scaledLength(int tuning, double rate) noexcept
 void ZefVerb::setSampleRate(double rate)
 {
     setSampleRateAndSilenceHold(rate);
-    for (int i = 0; i < numCombs; ++i)
+    for (size_t i = 0; i < numCombs; ++i)
     {
-        const auto tuning = combTunings[static_cast<size_t>(i)];
-        for (auto* comb : {&combsLeft[static_cast<size_t>(i)], &combsRight[static_cast<size_t>(i)]})
-        {
-            const int spread = comb == &combsRight[static_cast<size_t>(i)] ? stereoSpread : 0;
-            resize(comb->line, scaledLength(tuning + spread, rate));
-            comb->index = 0;
-            comb->store = 0.0f;
-        }
+        prepare(combsLeft[i].line, combsLeft[i].index, scaledLength(combTunings[i], rate));
+        prepare(combsRight[i].line, combsRight[i].index, scaledLength(combTunings[i] + stereoSpread, rate));
+        combsLeft[i].store = 0.0f;
+        combsRight[i].store = 0.0f;
     }
-    for (int i = 0; i < numAllpasses; ++i)
+    for (size_t i = 0; i < numAllpasses; ++i)
     {
-        const auto tuning = allpassTunings[static_cast<size_t>(i)];
-        resize(allpassesLeft[static_cast<size_t>(i)].line, scaledLength(tuning, rate));
-        resize(allpassesRight[static_cast<size_t>(i)].line, scaledLength(tuning + stereoSpread, rate));
-        allpassesLeft[static_cast<size_t>(i)].index = 0;
-        allpassesRight[static_cast<size_t>(i)].index = 0;
+        prepare(allpassesLeft[i].line, allpassesLeft[i].index, scaledLength(allpassTunings[i], rate));
+        prepare(allpassesRight[i].line, allpassesRight[i].index,
+                scaledLength(allpassTunings[i] + stereoSpread, rate));
     }
 }
 
