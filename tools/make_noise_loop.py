@@ -5,7 +5,7 @@ synthesizer's output stage adds, as a seamless stereo loop.
 Output: resources/engine/NoiseLoop.wav, PCM WAV, 24 bits, 44100 Hz, two
 channels, 11.5 s. Deterministic: the same file on every run.
 
-    python3 tools/make-noise-loop.py
+    python3 tools/make_noise_loop.py
 """
 import math
 import random
