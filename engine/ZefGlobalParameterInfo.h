@@ -55,37 +55,37 @@ enum Index
 inline constexpr int channelPressureController = 96;
 
 inline constexpr GlobalParameterInfo info[count] = {
-    {0, 100, 100, 1},       // 0 output level
-    {435, 445, 440, 10},    // 1 A4 tuning in Hz
-    {0, 96, 2, 1},          // 2 breath controller number
-    {0, 96, 5, 1},          // 3 glide controller number
-    {0, 96, 1, 1},          // 4 vibrato controller number
-    {0, 1, 1, 1},           // 5 receive MIDI program change
-    {0, 1, 0, 1},           // 6 knob drag mode
-    {0, 2, 0, 1},           // 7 breath smoothing type: LPF, LINEAR, RER
-    {0, 100, 55, 1},        // 8 breath smoothing time
-    {0, 1, 0.675f, 1000},   // 9 test all-pass frequency
-    {0, 1, 0.5f, 1000},     // 10 test all-pass resonance
-    {-30, 30, 0, 10},       // 11 test all-pass gain in dB
-    {100, 1000, 500, 1},    // 12 test band-pass frequency in Hz
-    {0.1f, 30, 0.5f, 10},   // 13 test band-pass bandwidth
-    {-30, 30, 0, 10},       // 14 test band-pass gain in dB
-    {100, 400, 200, 1},     // 15 reserved
-    {-24, 24, 0, 1},        // 16 global transpose in semitones
-    {0, 1, 0, 1},           // 17 bypass exciter
-    {0, 1, 0, 1},           // 18 bypass doubling
-    {0, 1, 0, 1},           // 19 bypass delay
-    {0, 1, 0, 1},           // 20 bypass reverb
-    {0.1f, 10, 1.4f, 10},   // 21 vibrato return speed
-    {1, 200, 110, 1},       // 22 vibrato smoothing time in ms
-    {0, 1, 1, 1},           // 23 use pitch bend as vibrato
-    {0, 100, 50, 1},        // 24 vibrato depth
-    {0, 100, 50, 1},        // 25 glide amount
-    {0, 100, 0, 1},         // 26 reserved
-    {0, 2, 0, 1},           // 27 accuracy: MEDIUM, HIGH, MAX
-    {0, 100, 10, 1},        // 28 analog drift
-    {0, 100, 0, 1},         // 29 noise level
-    {-100, 100, 0, 1},      // 30 breath curve
+    {0, 100, 100, 1},     // 0 output level
+    {435, 445, 440, 10},  // 1 A4 tuning in Hz
+    {0, 96, 2, 1},        // 2 breath controller number
+    {0, 96, 5, 1},        // 3 glide controller number
+    {0, 96, 1, 1},        // 4 vibrato controller number
+    {0, 1, 1, 1},         // 5 receive MIDI program change
+    {0, 1, 0, 1},         // 6 knob drag mode
+    {0, 2, 0, 1},         // 7 breath smoothing type: LPF, LINEAR, RER
+    {0, 100, 55, 1},      // 8 breath smoothing time
+    {0, 1, 0.675f, 1000}, // 9 test all-pass frequency
+    {0, 1, 0.5f, 1000},   // 10 test all-pass resonance
+    {-30, 30, 0, 10},     // 11 test all-pass gain in dB
+    {100, 1000, 500, 1},  // 12 test band-pass frequency in Hz
+    {0.1f, 30, 0.5f, 10}, // 13 test band-pass bandwidth
+    {-30, 30, 0, 10},     // 14 test band-pass gain in dB
+    {100, 400, 200, 1},   // 15 reserved
+    {-24, 24, 0, 1},      // 16 global transpose in semitones
+    {0, 1, 0, 1},         // 17 bypass exciter
+    {0, 1, 0, 1},         // 18 bypass doubling
+    {0, 1, 0, 1},         // 19 bypass delay
+    {0, 1, 0, 1},         // 20 bypass reverb
+    {0.1f, 10, 1.4f, 10}, // 21 vibrato return speed
+    {1, 200, 110, 1},     // 22 vibrato smoothing time in ms
+    {0, 1, 1, 1},         // 23 use pitch bend as vibrato
+    {0, 100, 50, 1},      // 24 vibrato depth
+    {0, 100, 50, 1},      // 25 glide amount
+    {0, 100, 0, 1},       // 26 reserved
+    {0, 2, 0, 1},         // 27 accuracy: MEDIUM, HIGH, MAX
+    {0, 100, 10, 1},      // 28 analog drift
+    {0, 100, 0, 1},       // 29 noise level
+    {-100, 100, 0, 1},    // 30 breath curve
 };
 
 /** A value outside its range, or not a number, becomes the default; a value

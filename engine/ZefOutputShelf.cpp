@@ -7,7 +7,7 @@
 ZefOutputShelf::Coefficients ZefOutputShelf::designFor(double sampleRate) noexcept
 {
     // High shelf of the Audio EQ Cookbook: +1.5 dB, corner 1680 Hz, slope 1.
-    const double A = 1.0901844923851225; // 10^(1.5 / 40)
+    const double A = 1.0901844923851225;       // 10^(1.5 / 40)
     const double cycles = 1680.0 / sampleRate; // w0 / 2 pi
     const double sinW0 = ZefDspMath::sinLookup(cycles);
     const double cosW0 = ZefDspMath::sinLookup(cycles + 0.25);

@@ -13,7 +13,8 @@ namespace
 double magnitudeDb(const ZefOutputShelf::Coefficients& c, double frequency, double rate)
 {
     const std::complex<double> z = std::polar(1.0, -2.0 * M_PI * frequency / rate);
-    const auto numerator = static_cast<double>(c.b0) + static_cast<double>(c.b1) * z + static_cast<double>(c.b2) * z * z;
+    const auto numerator =
+        static_cast<double>(c.b0) + static_cast<double>(c.b1) * z + static_cast<double>(c.b2) * z * z;
     const auto denominator = 1.0 + static_cast<double>(c.a1) * z + static_cast<double>(c.a2) * z * z;
     return 20.0 * std::log10(std::abs(numerator / denominator));
 }

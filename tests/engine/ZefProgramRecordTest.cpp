@@ -23,15 +23,25 @@ TEST(ProgramRecord, NamesAreStoredAsWholeCharactersInTenBytes)
     };
     const Case cases[] = {
         {"ABCDEFGHIJKL", "ABCDEFGHIJ", "ABCDEFGHIJ"},
-        {"ABCDEFGHI\xC3\xA9", "ABCDEFGHI", "ABCDEFGHI"},         // é does not fit after nine letters
-        {"\xC2\xA5" "100", "\xA5" "100", "\xC2\xA5" "100"},      // yen sign folded to one byte
-        {"\xC2\xC2\xA5" "1", "\xA5" "1", "\xC2\xA5" "1"},         // doubled lead byte
-        {"\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2X",                // ューア: 9 bytes, then X fits
+        {"ABCDEFGHI\xC3\xA9", "ABCDEFGHI", "ABCDEFGHI"}, // é does not fit after nine letters
+        {"\xC2\xA5"
+         "100",
+         "\xA5"
+         "100",
+         "\xC2\xA5"
+         "100"}, // yen sign folded to one byte
+        {"\xC2\xC2\xA5"
+         "1",
+         "\xA5"
+         "1",
+         "\xC2\xA5"
+         "1"},                                    // doubled lead byte
+        {"\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2X", // ューア: 9 bytes, then X fits
          "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2X", "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2X"},
-        {"\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2\xE3\x83\xBC",    // the fourth katakana does not fit
+        {"\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2\xE3\x83\xBC", // the fourth katakana does not fit
          "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2", "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2"},
         {"A\xF0\x9F\x8E\xB7", "A\xF0\x9F\x8E\xB7", "A\xF0\x9F\x8E\xB7"}, // four-byte character
-        {"AB\xE3\x83", "AB", "AB"},                                     // truncated character is dropped
+        {"AB\xE3\x83", "AB", "AB"},                                      // truncated character is dropped
         {"", "", ""},
     };
 
@@ -62,7 +72,11 @@ TEST(ProgramRecord, ReadsTheStoredFormsOfTheYenSign)
     ProgramRecord record;
     const std::uint8_t field[10] = {0xC2, 0xA5, 'a', 0xC2, 0xC2, 0xA5, 0xA5, 'b', 0, 0};
     std::memcpy(record.name.data(), field, 10);
-    EXPECT_EQ(record.getName(), "\xC2\xA5" "a" "\xC2\xA5" "\xC2\xA5" "b");
+    EXPECT_EQ(record.getName(), "\xC2\xA5"
+                                "a"
+                                "\xC2\xA5"
+                                "\xC2\xA5"
+                                "b");
 }
 
 TEST(ProgramRecord, LayoutAndVersions)
