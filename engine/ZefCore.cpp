@@ -48,7 +48,7 @@ ZefCore::ZefCore()
         vco.triangleGainInput[s] = &triangleGain[i];
         vco.pulseGainInput[s] = &pulseLevel[i];
         vco.pitchInput[s] = &oscPitch[i];
-        vco.pitchOffsetInput[s] = &pitchOffset[i];
+        vco.pitchOffsetInput[s] = &egControl.outputs[i].pitchOffset;
         vco.fineTuneInput[s] = &oscOffset[i];
         vco.vcoModInput[s] = &vcoMod[i];
         vco.pwmModInput[s] = &pwmMod[i];

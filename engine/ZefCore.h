@@ -214,10 +214,9 @@ public:
     std::uint8_t multiTrigger = 0;
 
     // --- pitch input of the per-sample loop ------------------------------------------------
-    /** Oscillator pitch in semitones on the MIDI note scale. */
+    /** Oscillator pitch in semitones on the MIDI note scale (the control
+        processor's pitch offset is in egControl.outputs). */
     std::array<float, numSources> oscPitch{};
-    /** Pitch the control processor adds to oscPitch, semitones. */
-    std::array<float, numSources> pitchOffset{};
     std::array<float, numSources> vcoMod{}, pwmMod{};
 
     // --- block clock and idle bookkeeping (shared with the engine manager) -------------------
@@ -297,7 +296,8 @@ public:
         5: after the amplifiers. */
     std::array<ZefCaptureBuffer, numScopeBuffers> scopeBuffers;
 
-private:
+    // Set-functions shared by several parameters. setParameter is their
+    // caller; setVcfHpf also serves when the high-pass range changes.
     void setVcoWave(int source, int wave);
     void setVcoSync(int value);
     void setVcoExtSource(int value);
@@ -306,6 +306,7 @@ private:
     void setVcfHpf(int source, int value);
     void setProgramBreathSmoothing(int value);
 
+private:
     /** Applies a stored parameter value (after clamping and storing). */
     void applyParameter(int index, int value);
     /** Applies a parameter of source s, given as source 1's index. */

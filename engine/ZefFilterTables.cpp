@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -13,24 +14,37 @@ std::array<float, filterFreqTableSize> makeFilterFreqTable()
     return table;
 }
 
-/** The all-pass coefficient that puts the phase of four one-pole stages with
-    pole p back to where the resonance peak stays at w. */
-float phaseCompensation(double p, double w)
+/** The all-pass coefficient that moves the phase of four one-pole stages
+    with pole p so that the resonance peak stays at w.
+
+    The phase of (1 - p e^-iw)^4 is taken from the complex power rather than
+    its binomial expansion, and the coefficient from the angle rather than
+    from the tangent: at low notes p is within 1e-5 of 1 and the expanded
+    forms cancel to rounding noise (coefficients anywhere up to 1, which
+    would turn the all-pass into an integrator). Where both are well
+    conditioned they agree to 1e-9. */
+float phaseCompensation(double p, double oneMinusP, double w)
 {
     const double s = std::sin(w), c = std::cos(w);
-    const double h = std::pow(1.0 - p, 4.0);
-    const double p2 = p * p, p3 = p2 * p, p4 = p2 * p2;
-    // (1 - p e^-iw)^4
-    const double re = 1.0 - 4.0 * p * c + 6.0 * p2 * std::cos(2.0 * w) - 4.0 * p3 * std::cos(3.0 * w) +
-                      p4 * std::cos(4.0 * w);
-    const double im =
-        4.0 * p * s - 6.0 * p2 * std::sin(2.0 * w) + 4.0 * p3 * std::sin(3.0 * w) - p4 * std::sin(4.0 * w);
-    const double phi = std::atan2(-h * (re * s + im * c), h * (re * c - im * s));
-    const double k = std::tan(phi + M_PI / 2.0);
-    const double a = k * s - c;
-    if (std::abs(a) <= 1.0e-12)
-        return 0.0f;
-    return static_cast<float>((2.0 - std::sqrt(4.0 - 4.0 * a * (-c - k * s))) / (-2.0 * a));
+    const double halfSin = std::sin(w / 2.0);
+    const std::complex<double> z(oneMinusP + p * 2.0 * halfSin * halfSin, p * s); // 1 - p e^-iw
+    const std::complex<double> z4 = (z * z) * (z * z);
+    const double phi = std::atan2(-(z4.real() * s + z4.imag() * c), z4.real() * c - z4.imag() * s);
+    // With k = tan(phi + pi/2): (2 - sqrt(4 - 4a(-c - ks))) / (-2a), a = ks - c,
+    // which simplifies to sin(phi - w) sgn(sin phi) / (|sin phi| + sin w).
+    const double sinPhi = std::sin(phi);
+    const double sign = sinPhi > 0.0 ? 1.0 : (sinPhi < 0.0 ? -1.0 : 0.0);
+    return static_cast<float>(std::sin(phi - w) * sign / (std::abs(sinPhi) + s));
+}
+
+/** 1 - p for the pole p of a one-pole low-pass y += (1 - p)(x - y) that is
+    3 dB down at w (p is the smaller root of p^2 - (4 - 2 cos w) p + 1).
+    Computed directly, since p itself is within 1e-5 of 1 at low notes. */
+double minus3dBPoleComplement(double w)
+{
+    const double halfSin = std::sin(w / 2.0);
+    const double d = 4.0 * halfSin * halfSin; // 2 - 2 cos w
+    return (std::sqrt(d * (d + 4.0)) - d) / 2.0;
 }
 } // namespace
 
@@ -54,11 +68,15 @@ void buildLadderTables(float* ladderPole, float* ladderPhaseComp, double rate, d
     {
         const double f = std::min(static_cast<double>(filterFreqTable[static_cast<size_t>(j)]), nyquistLimit);
         const double w = 2.0 * M_PI * std::min(f / oversampledRate, 0.5);
-        const double a = 4.0 - 2.0 * std::cos(w);
-        // The one-pole low-pass y += (1 - p)(x - y) is 3 dB down at w for this p.
-        const double p = std::max((a - std::sqrt(a * a - 4.0)) / 2.0, static_cast<double>(ladderPoleFloor));
+        double oneMinusP = minus3dBPoleComplement(w);
+        double p = 1.0 - oneMinusP;
+        if (p < ladderPoleFloor)
+        {
+            p = ladderPoleFloor;
+            oneMinusP = 1.0 - p;
+        }
         ladderPole[j] = static_cast<float>(p);
-        ladderPhaseComp[j] = phaseCompensation(p, w);
+        ladderPhaseComp[j] = phaseCompensation(p, oneMinusP, w);
     }
     ladderPole[173] = ladderPole[172];
     ladderPhaseComp[173] = ladderPhaseComp[172];

@@ -17,14 +17,14 @@ int partnerOf(const ZefPcm& wave, int i) noexcept
 }
 
 /** The wave at a fractional position (index held inside the wave), -1 .. 1. */
-float sampleAt(const ZefPcm& wave, float position) noexcept
+float sampleAt(const ZefPcm& wave, double position) noexcept
 {
-    const float maxIndex = static_cast<float>(wave.length - 1);
-    const float held = position >= 0.0f ? std::min(position, maxIndex) : 0.0f; // NaN becomes 0
+    const double maxIndex = wave.length - 1;
+    const double held = position >= 0.0 ? std::min(position, maxIndex) : 0.0; // NaN becomes 0
     const int i = static_cast<int>(held);
     const float s0 = wave.samples[i];
     const float s1 = wave.samples[partnerOf(wave, i)];
-    return (s0 + (held - static_cast<float>(i)) * (s1 - s0)) * (1.0f / 32768.0f);
+    return (s0 + static_cast<float>(held - i) * (s1 - s0)) * (1.0f / 32768.0f);
 }
 
 /** Number of output samples a fade of the given length takes, at least 1. */
@@ -46,7 +46,7 @@ float ZefPcmOsc::Voice::processOneSample() noexcept
         return 0.0f;
 
     const bool looped = wave->isLooped();
-    const bool pastEnd = !looped && position >= static_cast<float>(wave->length - 1);
+    const bool pastEnd = !looped && position >= wave->length - 1;
     const float s = pastEnd ? 0.0f : sampleAt(*wave, position);
 
     float out = gain * gain * s;
@@ -101,25 +101,25 @@ void ZefPcmOsc::Voice::syncToZeroCrossing(float fraction) noexcept
     float s = 0.0f;
     if (wave->length < 1)
     {
-        position = 0.0f;
+        position = 0.0;
     }
     else
     {
-        float q = std::clamp(fraction, 0.0f, 1.0f) * ratio + startPosition;
-        if (!(q >= 0.0f))
-            q = 0.0f;
+        double q = static_cast<double>(std::clamp(fraction, 0.0f, 1.0f) * ratio) + startPosition;
+        if (!(q >= 0.0))
+            q = 0.0;
         if (wave->isLooped())
         {
-            const float loopStart = static_cast<float>(wave->loopStart);
-            const float loopLength = static_cast<float>(wave->loopEnd - wave->loopStart + 1);
-            if (q >= static_cast<float>(wave->loopEnd))
+            const double loopStart = wave->loopStart;
+            const double loopLength = wave->loopEnd - wave->loopStart + 1;
+            if (q >= wave->loopEnd)
                 q = loopStart + std::fmod(q - loopStart, loopLength);
             if (q < loopStart)
                 q += loopLength * std::ceil((loopStart - q) / loopLength);
         }
         else
         {
-            q = std::clamp(q, 0.0f, static_cast<float>(wave->length) - 0.0001f);
+            q = std::clamp(q, 0.0, wave->length - 0.0001);
         }
         position = q;
         s = sampleAt(*wave, q);
@@ -130,10 +130,10 @@ void ZefPcmOsc::Voice::syncToZeroCrossing(float fraction) noexcept
     declickStep = std::clamp(std::abs(ratio), 0.05f, 1.0f);
 }
 
-float ZefPcmOsc::Voice::findZeroCrossing(const ZefPcm* wave) noexcept
+double ZefPcmOsc::Voice::findZeroCrossing(const ZefPcm* wave) noexcept
 {
     if (wave == nullptr || wave->samples == nullptr || wave->length < 2)
-        return 0.0f;
+        return 0.0;
 
     const std::int16_t* x = wave->samples;
     // The crossing between two samples as a fraction of the interval, or -1.
@@ -164,19 +164,19 @@ float ZefPcmOsc::Voice::findZeroCrossing(const ZefPcm* wave) noexcept
                 break;
             const float r = crossing(x[i], x[j]);
             if (r >= 0.0f && (n > 0 || r > firstPairMinimum))
-                return wraps ? static_cast<float>(loopStart) : static_cast<float>(i) + r;
+                return wraps ? static_cast<double>(loopStart) : i + static_cast<double>(r);
             i = wraps ? loopStart : i + 1;
         }
-        return static_cast<float>(start);
+        return start;
     }
 
     for (int i = 0; i + 1 < wave->length; ++i)
     {
         const float r = crossing(x[i], x[i + 1]);
         if (r >= 0.0f && (i > 0 || r > firstPairMinimum))
-            return static_cast<float>(i) + r;
+            return i + static_cast<double>(r);
     }
-    return 0.0f;
+    return 0.0;
 }
 
 void ZefPcmOsc::Voice::start(const ZefPcm* newWave, float newNote, float pcmSampleRate) noexcept
@@ -184,7 +184,7 @@ void ZefPcmOsc::Voice::start(const ZefPcm* newWave, float newNote, float pcmSamp
     wave = newWave;
     gate = 1.0f;
     gain = 0.0f;
-    position = 0.0f;
+    position = 0.0;
     note = newNote;
     const float fadeIn = newWave != nullptr ? newWave->fadeIn : 0.0f;
     gainStep = 1.0f / fadeSamples(fadeIn, pcmSampleRate);

@@ -20,7 +20,7 @@ struct ZefPcmOsc
 
         /** The first zero crossing of the wave at or after sample 0, in
             samples: where a synced voice restarts. */
-        static float findZeroCrossing(const ZefPcm* wave) noexcept;
+        static double findZeroCrossing(const ZefPcm* wave) noexcept;
 
         /** Starts this voice on a wave at a note: fades in over the wave's
             fade-in from position 0. */
@@ -29,8 +29,10 @@ struct ZefPcmOsc
         /** Closes the gate and fades out over the wave's fade-out. */
         void release(float pcmSampleRate) noexcept;
 
-        /** Read position in samples. */
-        float position = 0.0f;
+        /** Read position in samples. Double precision: a float this far into
+            a long wave would round every step by up to 0.2 %, a pitch error
+            of several cents. */
+        double position = 0.0;
         /** Pitch as a (fractional) MIDI note number. */
         float note = 60.0f;
         /** 1 while this is the sounding voice, 0 once released. */
@@ -43,7 +45,7 @@ struct ZefPcmOsc
         /** A4 tuning / 440; 1 plays the wave at its own pitch. */
         float tuningRatio = 1.0f;
         const ZefPcm* wave = nullptr;
-        float startPosition = 0.0f;
+        double startPosition = 0.0;
         float declickProgress = 1.0f;
         float declickStep = 0.0f;
         float declickJump = 0.0f;

@@ -1,7 +1,12 @@
 #pragma once
 
-/** Peaking equaliser (+1.5 dB at 150 Hz) ahead of each source's amplifier.
-    Realises H(z) = 1 + g (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2). */
+#include "engine/ZefDenormals.h"
+
+/** Peaking equaliser at 150 Hz ahead of each source's amplifier. Realises
+    H(z) = 1 + g (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2). Its gain constant
+    A = 10^(1.5 / 20) enters the peaking formula as the square root of the peak
+    gain, so the lift at 150 Hz is 3 dB (what the hardware's voice sounds
+    like), with a broad bandwidth (Q 0.3). */
 class ZefPreLpfPeak
 {
 public:
@@ -15,8 +20,8 @@ public:
     {
         const float u = input < -2.0f ? -2.0f : (input > 2.0f ? 2.0f : input);
         const float w = g * u + s1;
-        s1 = flushTiny(s2 - a1 * w);
-        s2 = flushTiny(-g * u - a2 * w);
+        s1 = ZefDenormals::flush(s2 - a1 * w);
+        s2 = ZefDenormals::flush(-g * u - a2 * w);
         return u + w;
     }
 
@@ -24,7 +29,4 @@ public:
 
     float g = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float s1 = 0.0f, s2 = 0.0f;
-
-private:
-    static float flushTiny(float v) noexcept { return (v < 1.0e-30f && v > -1.0e-30f) ? 0.0f : v; }
 };

@@ -1,11 +1,13 @@
 #include "engine/ZefCore.h"
 #include "engine/ZefCoreParameters.h"
 #include "engine/ZefInterpolator.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 // Reference values were computed with a short independent script from the
@@ -493,6 +495,30 @@ TEST(ZefCore, ParametersSetTheVoiceMembersAtBothRates)
                 << "parameter " << c.index << " = " << c.value << " at " << rate;
         }
     }
+}
+
+TEST(ZefCore, SetSampleRateDoesNotAllocate)
+{
+    // The per-sample loop re-runs the set-up on the audio thread when the
+    // accuracy changes.
+    ZefInterpolator ramps;
+    ZefCore core;
+    core.setInterpolator(&ramps);
+    ramps.tick(); // this thread now owns the ramps, as the audio thread does
+    core.setSampleRate(44100.0);
+
+    {
+        AllocationCounter probe; // the counter itself sees allocations
+        auto probeValue = std::make_unique<int>(1);
+        EXPECT_EQ(probe.count(), 1);
+    }
+
+    AllocationCounter allocations;
+    core.requestedOversampling = 64;
+    core.setSampleRate(44100.0);
+    core.requestedOversampling = 4;
+    core.setSampleRate(96000.0);
+    EXPECT_EQ(allocations.count(), 0);
 }
 
 TEST(ZefCore, FrequencyAndFineOfEachSourceCombine)
