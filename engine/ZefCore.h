@@ -240,6 +240,8 @@ public:
     float vibratoSmoothed = 0.0f;
     float bendSmoothed = 0.0f;
     std::array<float, numSources> vcfNoteOut{60.0f, 60.0f};
+    /** Pitch the control processor adds to oscPitch, semitones. */
+    std::array<float, numSources> pitchOffset{};
     std::array<float, numSources> pulseWidthSmoothed{};
 
     /** The twelve control values whose standstill tells the manager that the

@@ -4,6 +4,7 @@
 #include "engine/ZefDelay.h"
 #include "engine/ZefDoubling.h"
 #include "engine/ZefDspMath.h"
+#include "engine/ZefEffect.h"
 #include "engine/ZefExciter.h"
 #include "engine/ZefFactoryPrograms.h"
 #include "engine/ZefLegacyProgram.h"
@@ -510,9 +511,8 @@ void ZefManager::setGlobalParameter(int index, float value)
 
 void ZefManager::setBypass(int module, float value)
 {
-    auto& block = *modules[static_cast<size_t>(module)];
-    block.bypassTarget = value != 0.0f ? 1.0f : 0.0f;
-    interpolator.add(&block.bypass, block.bypassTarget, 0.1f);
+    // Modules 1 to 4 (exciter, doubling, delay, reverb) are the bypassable effects.
+    static_cast<ZefEffect&>(*modules[static_cast<size_t>(module)]).setBypassed(value != 0.0f);
 }
 
 void ZefManager::applyGlobal(int index, float v)
