@@ -2,11 +2,18 @@
 
 void ZefInterpolator::add(float* target, float value, float time)
 {
-    if (target == nullptr)
-        return;
+    if (target != nullptr)
+        submit({target, value, time > 0.0f ? time : 0.0f});
+}
 
-    const Request request{target, value, time};
+void ZefInterpolator::cancel(float* target)
+{
+    if (target != nullptr)
+        submit({target, 0.0f, -1.0f});
+}
 
+void ZefInterpolator::submit(const Request& request)
+{
     if (isTickingThread())
     {
         if (tryAcquireSlots())
@@ -96,6 +103,17 @@ void ZefInterpolator::drainQueues() noexcept
 
 void ZefInterpolator::applyRequest(const Request& request) noexcept
 {
+    if (request.time < 0.0f)
+    {
+        for (auto& slot : slots)
+            if (slot.target == request.target)
+            {
+                slot.remaining = 0;
+                slot.target = nullptr;
+            }
+        return;
+    }
+
     int n = static_cast<int>(static_cast<double>(request.time) * sampleRate);
     if (n < 2)
         n = 1;
