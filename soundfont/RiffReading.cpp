@@ -50,8 +50,8 @@ std::optional<std::string> readRiffFormType(const SoundFontSource& source)
 
     std::string tag, formType;
     uint32_t size = 0;
-    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, size)
-        || !riff::readFourCC(*stream, formType))
+    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, size) ||
+        !riff::readFourCC(*stream, formType))
         return std::nullopt;
     return formType;
 }

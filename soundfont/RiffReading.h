@@ -19,8 +19,8 @@ inline uint16_t u16(const uint8_t* p) noexcept
 
 inline uint32_t u32(const uint8_t* p) noexcept
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-           | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 inline int16_t s16(const uint8_t* p) noexcept

@@ -43,7 +43,8 @@ struct Sf2SampleHeader
     int8_t pitchCorrection = 0;
 };
 
-bool parseInstruments(const uint8_t* data, uint32_t size, std::vector<uint16_t>& bagIndices, std::string& message)
+bool parseInstruments(const uint8_t* data, uint32_t size, std::vector<uint16_t>& bagIndices,
+                      std::string& message)
 {
     if (size % instrumentRecordSize != 0)
     {
@@ -114,8 +115,8 @@ SoundFont::Preset presetFromHeader(const Sf2PresetHeader& header)
 
 int32_t clampToInt32(int64_t value) noexcept
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 struct Sf2Records
@@ -207,8 +208,8 @@ void appendPresetZones(SoundFont::Preset& preset, const std::vector<Sf2Generator
             continue;
 
         const auto instrumentZones = collectZoneGenerators(
-            records.instrumentZoneBags, records.instrumentGenerators, records.instrumentBags[(size_t) instrument],
-            records.instrumentBags[(size_t) instrument + 1]);
+            records.instrumentZoneBags, records.instrumentGenerators,
+            records.instrumentBags[(size_t)instrument], records.instrumentBags[(size_t)instrument + 1]);
         Sf2GeneratorList instrumentGlobal;
         std::vector<const Sf2GeneratorList*> sampleLinks;
         splitZones(instrumentZones, opSampleId, instrumentGlobal, sampleLinks);
@@ -226,7 +227,7 @@ void appendPresetZones(SoundFont::Preset& preset, const std::vector<Sf2Generator
             const int sampleIndex = findOperator(*instrumentZone, opSampleId)->amount();
             if (sampleIndex < 0 || static_cast<size_t>(sampleIndex) >= samples.size())
                 continue;
-            const auto& sample = samples[(size_t) sampleIndex];
+            const auto& sample = samples[(size_t)sampleIndex];
 
             SoundFont::Zone zone;
             zone.sampleIndex = sampleIndex;
@@ -295,8 +296,8 @@ bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint6
 
     std::string tag, formType;
     uint32_t riffSize = 0;
-    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, riffSize)
-        || !riff::readFourCC(*stream, formType) || formType != "sfbk")
+    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, riffSize) ||
+        !riff::readFourCC(*stream, formType) || formType != "sfbk")
     {
         message = "not a SoundFont 2 RIFF file";
         return false;
@@ -360,7 +361,8 @@ bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint6
                 {
                     ok = false;
                 }
-                if (!ok || !riff::readFully(*stream, presetData.data(), static_cast<int64_t>(presetData.size())))
+                if (!ok ||
+                    !riff::readFully(*stream, presetData.data(), static_cast<int64_t>(presetData.size())))
                 {
                     presetData.clear();
                     message = "SF2 preset data could not be read";
@@ -396,7 +398,8 @@ bool parseSf2PresetHeaders(const uint8_t* data, uint32_t size, std::vector<Sf2Pr
     return true;
 }
 
-bool parseSf2Bags(const uint8_t* data, uint32_t size, std::vector<uint16_t>& generatorIndices, std::string& message)
+bool parseSf2Bags(const uint8_t* data, uint32_t size, std::vector<uint16_t>& generatorIndices,
+                  std::string& message)
 {
     if (size % bagRecordSize != 0)
     {
@@ -422,8 +425,8 @@ bool parseSf2Generators(const uint8_t* data, uint32_t size, std::vector<Sf2Gener
 }
 
 std::vector<Sf2GeneratorList> collectZoneGenerators(const std::vector<uint16_t>& bagGeneratorIndices,
-                                                    const std::vector<Sf2Generator>& generators, size_t firstBag,
-                                                    size_t endBag)
+                                                    const std::vector<Sf2Generator>& generators,
+                                                    size_t firstBag, size_t endBag)
 {
     std::vector<Sf2GeneratorList> zones;
     if (endBag < firstBag || endBag > bagGeneratorIndices.size() || firstBag == endBag)
@@ -432,10 +435,12 @@ std::vector<Sf2GeneratorList> collectZoneGenerators(const std::vector<uint16_t>&
     for (size_t bag = firstBag; bag < endBag; ++bag)
     {
         const size_t first = bagGeneratorIndices[bag];
-        const size_t end = bag + 1 < bagGeneratorIndices.size() ? bagGeneratorIndices[bag + 1] : generators.size();
+        const size_t end =
+            bag + 1 < bagGeneratorIndices.size() ? bagGeneratorIndices[bag + 1] : generators.size();
         if (end < first || end > generators.size())
             continue;
-        zones.emplace_back(generators.begin() + (std::ptrdiff_t) first, generators.begin() + (std::ptrdiff_t) end);
+        zones.emplace_back(generators.begin() + (std::ptrdiff_t)first,
+                           generators.begin() + (std::ptrdiff_t)end);
     }
     return zones;
 }
@@ -534,8 +539,9 @@ bool readSf2Contents(const SoundFontSource& source, SoundFont::Contents& content
     if (!parseRecords(presetData, records, message))
         return false;
 
-    if (records.presetHeaders.size() < 2 || records.presetBags.size() < 2 || records.instrumentBags.size() < 2
-        || records.instrumentZoneBags.size() < 2 || records.sampleHeaders.size() < 2)
+    if (records.presetHeaders.size() < 2 || records.presetBags.size() < 2 ||
+        records.instrumentBags.size() < 2 || records.instrumentZoneBags.size() < 2 ||
+        records.sampleHeaders.size() < 2)
     {
         message = "SoundFont is missing required preset, instrument, or sample records";
         return false;

@@ -136,12 +136,12 @@ bool SoundFont::loadPresetSamples(int presetIndex, std::string& message)
         message = "SoundFont preset index is out of range";
         return false;
     }
-    if (presetLoaded[(size_t) presetIndex] != 0)
+    if (presetLoaded[(size_t)presetIndex] != 0)
         return true;
 
-    for (const auto& zone : presets[(size_t) presetIndex].zones)
+    for (const auto& zone : presets[(size_t)presetIndex].zones)
     {
-        auto& sample = samples[(size_t) zone.sampleIndex];
+        auto& sample = samples[(size_t)zone.sampleIndex];
         if ((sample.pcm != nullptr && sample.pcmCount >= 1) || sample.length <= 0)
             continue;
         if (!readSamplePcm(sample))
@@ -151,7 +151,7 @@ bool SoundFont::loadPresetSamples(int presetIndex, std::string& message)
         }
     }
 
-    presetLoaded[(size_t) presetIndex] = 1;
+    presetLoaded[(size_t)presetIndex] = 1;
     return true;
 }
 
