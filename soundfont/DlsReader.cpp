@@ -268,25 +268,21 @@ bool readDlsFile(const SoundFontSource& source, std::vector<uint32_t>& poolOffse
     instrumentList.clear();
     wavePoolBase = -1;
 
-    auto stream = source.createStream();
-    const int64_t total = stream != nullptr ? stream->getTotalLength() : -1;
-    if (stream == nullptr || total < 12)
+    auto form = openRiffForm(source);
+    if (form.status == RiffForm::Status::unreadable)
     {
         message = "DLS file could not be read: " + source.getDisplayName();
         return false;
     }
-
-    std::string tag, formType;
-    uint32_t riffSize = 0;
-    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, riffSize) ||
-        !riff::readFourCC(*stream, formType) || formType != "DLS ")
+    if (form.status != RiffForm::Status::ok || form.formType != "DLS ")
     {
         message = "not a DLS RIFF file";
         return false;
     }
 
     // A RIFF size that overstates the file is accepted.
-    const int64_t formEnd = std::min(total, static_cast<int64_t>(riffSize) + 8);
+    auto& stream = form.stream;
+    const int64_t formEnd = std::min(form.totalLength, static_cast<int64_t>(form.riffSize) + 8);
     for (int64_t position = stream->getPosition(); position < formEnd; position = stream->getPosition())
     {
         std::string id;

@@ -50,6 +50,25 @@ bool readFourCC(SoundFontStream& stream, std::string& code);
 bool readU32(SoundFontStream& stream, uint32_t& value);
 } // namespace riff
 
+/** A stream opened on a source and positioned after its 12-byte RIFF header. */
+struct RiffForm
+{
+    enum class Status
+    {
+        unreadable, // no stream, or fewer than 12 bytes
+        notRiff,    // no "RIFF" tag, or a short read
+        ok
+    };
+
+    Status status = Status::unreadable;
+    std::unique_ptr<SoundFontStream> stream;
+    int64_t totalLength = -1;
+    uint32_t riffSize = 0;
+    std::string formType;
+};
+
+RiffForm openRiffForm(const SoundFontSource& source);
+
 /** The four-character form type of the source's RIFF header ("sfbk",
     "DLS " ...), or nothing when the bytes cannot be opened, hold fewer than 12
     bytes or do not begin with "RIFF". */

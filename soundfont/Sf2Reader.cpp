@@ -43,42 +43,48 @@ struct Sf2SampleHeader
     int8_t pitchCorrection = 0;
 };
 
+/** Decodes whole records of recordSize bytes; a partial record gives
+    partialMessage and adds nothing. */
+template <typename Record, typename Decode>
+bool parseRecords(const uint8_t* data, uint32_t size, uint32_t recordSize, const char* partialMessage,
+                  std::vector<Record>& records, std::string& message, Decode decode)
+{
+    if (size % recordSize != 0)
+    {
+        message = partialMessage;
+        return false;
+    }
+    records.reserve(records.size() + size / recordSize);
+    for (uint32_t at = 0; at < size; at += recordSize)
+        records.push_back(decode(data + at));
+    return true;
+}
+
 bool parseInstruments(const uint8_t* data, uint32_t size, std::vector<uint16_t>& bagIndices,
                       std::string& message)
 {
-    if (size % instrumentRecordSize != 0)
-    {
-        message = "SF2 instrument chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += instrumentRecordSize)
-        bagIndices.push_back(riff::u16(data + at + 20));
-    return true;
+    return parseRecords(data, size, instrumentRecordSize, "SF2 instrument chunk has a partial record",
+                        bagIndices, message, [](const uint8_t* record) { return riff::u16(record + 20); });
 }
 
 bool parseSampleHeaders(const uint8_t* data, uint32_t size, std::vector<Sf2SampleHeader>& headers,
                         std::string& message)
 {
-    if (size % sampleRecordSize != 0)
-    {
-        message = "SF2 sample header chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += sampleRecordSize)
-    {
-        const uint8_t* record = data + at;
-        Sf2SampleHeader header;
-        header.name = fixedNameToString(record, 20);
-        header.start = riff::u32(record + 20);
-        header.end = riff::u32(record + 24);
-        header.startLoop = riff::u32(record + 28);
-        header.endLoop = riff::u32(record + 32);
-        header.sampleRate = riff::u32(record + 36);
-        header.originalPitch = record[40];
-        header.pitchCorrection = static_cast<int8_t>(record[41]);
-        headers.push_back(std::move(header));
-    }
-    return true;
+    return parseRecords(data, size, sampleRecordSize, "SF2 sample header chunk has a partial record", headers,
+                        message,
+                        [](const uint8_t* record)
+                        {
+                            Sf2SampleHeader header;
+                            header.name = fixedNameToString(record, 20);
+                            header.start = riff::u32(record + 20);
+                            header.end = riff::u32(record + 24);
+                            header.startLoop = riff::u32(record + 28);
+                            header.endLoop = riff::u32(record + 32);
+                            header.sampleRate = riff::u32(record + 36);
+                            header.originalPitch = record[40];
+                            header.pitchCorrection = static_cast<int8_t>(record[41]);
+                            return header;
+                        });
 }
 
 const Sf2Generator* findOperator(const Sf2GeneratorList& generators, uint16_t op) noexcept
@@ -287,24 +293,22 @@ bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint6
     sampleDataCount = 0;
     presetData.clear();
 
-    auto stream = source.createStream();
-    if (stream == nullptr || stream->getTotalLength() < 12)
+    auto form = openRiffForm(source);
+    if (form.status == RiffForm::Status::unreadable)
     {
         message = "SoundFont file could not be read: " + source.getDisplayName();
         return false;
     }
-
-    std::string tag, formType;
-    uint32_t riffSize = 0;
-    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, riffSize) ||
-        !riff::readFourCC(*stream, formType) || formType != "sfbk")
+    if (form.status != RiffForm::Status::ok || form.formType != "sfbk")
     {
         message = "not a SoundFont 2 RIFF file";
         return false;
     }
 
+    auto& stream = form.stream;
+    const uint32_t riffSize = form.riffSize;
     const int64_t formEnd = static_cast<int64_t>(riffSize) + 8;
-    if (riffSize < 4 || stream->getTotalLength() < formEnd)
+    if (riffSize < 4 || form.totalLength < formEnd)
     {
         message = "SoundFont RIFF size is invalid";
         return false;
@@ -380,48 +384,34 @@ bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint6
 bool parseSf2PresetHeaders(const uint8_t* data, uint32_t size, std::vector<Sf2PresetHeader>& headers,
                            std::string& message)
 {
-    if (size % presetRecordSize != 0)
-    {
-        message = "SF2 preset chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += presetRecordSize)
-    {
-        const uint8_t* record = data + at;
-        Sf2PresetHeader header;
-        header.name = fixedNameToString(record, 20);
-        header.preset = riff::u16(record + 20);
-        header.bank = riff::u16(record + 22);
-        header.bagIndex = riff::u16(record + 24);
-        headers.push_back(std::move(header));
-    }
-    return true;
+    return parseRecords(data, size, presetRecordSize, "SF2 preset chunk has a partial record", headers,
+                        message,
+                        [](const uint8_t* record)
+                        {
+                            Sf2PresetHeader header;
+                            header.name = fixedNameToString(record, 20);
+                            header.preset = riff::u16(record + 20);
+                            header.bank = riff::u16(record + 22);
+                            header.bagIndex = riff::u16(record + 24);
+                            return header;
+                        });
 }
 
 bool parseSf2Bags(const uint8_t* data, uint32_t size, std::vector<uint16_t>& generatorIndices,
                   std::string& message)
 {
-    if (size % bagRecordSize != 0)
-    {
-        message = "SF2 bag chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += bagRecordSize)
-        generatorIndices.push_back(riff::u16(data + at));
-    return true;
+    return parseRecords(data, size, bagRecordSize, "SF2 bag chunk has a partial record", generatorIndices,
+                        message, [](const uint8_t* record) { return riff::u16(record); });
 }
 
 bool parseSf2Generators(const uint8_t* data, uint32_t size, std::vector<Sf2Generator>& generators,
                         std::string& message)
 {
-    if (size % generatorRecordSize != 0)
-    {
-        message = "SF2 generator chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += generatorRecordSize)
-        generators.push_back({riff::u16(data + at), data[at + 2], data[at + 3]});
-    return true;
+    return parseRecords(data, size, generatorRecordSize, "SF2 generator chunk has a partial record",
+                        generators, message,
+                        [](const uint8_t* record) {
+                            return Sf2Generator{riff::u16(record), record[2], record[3]};
+                        });
 }
 
 std::vector<Sf2GeneratorList> collectZoneGenerators(const std::vector<uint16_t>& bagGeneratorIndices,
