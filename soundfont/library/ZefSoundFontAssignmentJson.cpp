@@ -42,5 +42,5 @@ int ZefSoundFontAssignmentJson::leadingInteger(const juce::String& text)
 {
     // strtol reads as far as the digits go and saturates instead of overflowing.
     const auto value = std::strtol(text.toRawUTF8(), nullptr, 10);
-    return (int) juce::jlimit<long>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return (int)juce::jlimit<long>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }

@@ -4,7 +4,7 @@ std::optional<juce::Array<ZefSoundFontPresetRef>> ZefSoundFontFavoritesFile::rea
 {
     juce::Array<ZefSoundFontPresetRef> favorites;
 
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return favorites;
 
     const auto text = file.loadFileAsString();
@@ -30,7 +30,8 @@ std::optional<juce::Array<ZefSoundFontPresetRef>> ZefSoundFontFavoritesFile::rea
     return favorites;
 }
 
-bool ZefSoundFontFavoritesFile::write(const juce::File& file, const juce::Array<ZefSoundFontPresetRef>& favorites)
+bool ZefSoundFontFavoritesFile::write(const juce::File& file,
+                                      const juce::Array<ZefSoundFontPresetRef>& favorites)
 {
     juce::Array<juce::var> entries;
 
@@ -46,7 +47,7 @@ bool ZefSoundFontFavoritesFile::write(const juce::File& file, const juce::Array<
     {
         juce::FileOutputStream out(temporary.getFile(), 16384);
 
-        if (! out.openedOk())
+        if (!out.openedOk())
             return false;
 
         const auto text = juce::JSON::toString(juce::var(root.release()), false);

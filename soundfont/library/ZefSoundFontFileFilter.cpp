@@ -1,8 +1,6 @@
 #include "soundfont/library/ZefSoundFontFileFilter.h"
 
-ZefSoundFontFileFilter::ZefSoundFontFileFilter() : juce::FileFilter("SoundFonts")
-{
-}
+ZefSoundFontFileFilter::ZefSoundFontFileFilter() : juce::FileFilter("SoundFonts") {}
 
 bool ZefSoundFontFileFilter::isFileSuitable(const juce::File& file) const
 {

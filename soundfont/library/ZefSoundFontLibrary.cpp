@@ -19,8 +19,8 @@ const juce::String missingText("MISSING");
 
 bool isApplicationOrExtension(int wrapperType)
 {
-    return wrapperType == juce::AudioProcessor::wrapperType_Standalone
-           || wrapperType == juce::AudioProcessor::wrapperType_AudioUnitv3;
+    return wrapperType == juce::AudioProcessor::wrapperType_Standalone ||
+           wrapperType == juce::AudioProcessor::wrapperType_AudioUnitv3;
 }
 
 juce::File existingOrCreatedFolder(const juce::File& folder)
@@ -71,8 +71,8 @@ bool ZefSoundFontLibrary::usesICloudStorage() const
 {
     const auto wrapperType = host.getWrapperType();
 
-    return host.getPresetSaveLocation() == iCloudLocation && isApplicationOrExtension(wrapperType)
-           && host.isICloudSyncEnabled() && vlm::isICloudAvailable(wrapperType);
+    return host.getPresetSaveLocation() == iCloudLocation && isApplicationOrExtension(wrapperType) &&
+           host.isICloudSyncEnabled() && vlm::isICloudAvailable(wrapperType);
 }
 
 juce::File ZefSoundFontLibrary::getStorageRoot() const
@@ -90,8 +90,9 @@ juce::File ZefSoundFontLibrary::getStorageRoot() const
 
 juce::File ZefSoundFontLibrary::localStorageRoot(int wrapperType)
 {
-    const auto base = isApplicationOrExtension(wrapperType) ? vlm::PlatformFolders::applicationGroupContainer()
-                                                            : vlm::PlatformFolders::applicationSupportFolder();
+    const auto base = isApplicationOrExtension(wrapperType)
+                          ? vlm::PlatformFolders::applicationGroupContainer()
+                          : vlm::PlatformFolders::applicationSupportFolder();
 
     if (base == juce::File())
         return {};
@@ -118,7 +119,7 @@ juce::File ZefSoundFontLibrary::getSoundFontFolder() const
 
     const auto folder = root.getChildFile("SoundFonts");
 
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         folder.createDirectory(); // a failure shows as an empty scan
 
     return folder;
@@ -137,7 +138,7 @@ void ZefSoundFontLibrary::rescanSoundFontFolder()
         directoryList->refresh();
 
     // The list neither scans nor reports a folder that does not exist.
-    if (! directoryList->isStillLoading())
+    if (!directoryList->isStillLoading())
         applyScan();
 }
 
@@ -161,23 +162,24 @@ bool ZefSoundFontLibrary::isDownloading(const juce::String& fileName) const
 
 void ZefSoundFontLibrary::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (directoryList != nullptr && source == directoryList.get() && ! directoryList->isStillLoading())
+    if (directoryList != nullptr && source == directoryList.get() && !directoryList->isStillLoading())
         applyScan();
 }
 
 void ZefSoundFontLibrary::timerCallback()
 {
-    if (directoryList != nullptr && ! directoryList->isStillLoading())
+    if (directoryList != nullptr && !directoryList->isStillLoading())
     {
         directoryList->refresh();
 
-        if (! directoryList->isStillLoading())
+        if (!directoryList->isStillLoading())
             applyScan();
     }
 
     const auto favoritesFile = getFavoritesFile();
-    const auto modTime =
-        favoritesFile == juce::File() ? (juce::int64) 0 : favoritesFile.getLastModificationTime().toMilliseconds();
+    const auto modTime = favoritesFile == juce::File()
+                             ? (juce::int64)0
+                             : favoritesFile.getLastModificationTime().toMilliseconds();
 
     if (modTime != favoritesModTime)
     {
@@ -198,7 +200,7 @@ void ZefSoundFontLibrary::applyScan()
     {
         juce::DirectoryContentsList::FileInfo info;
 
-        if (! directoryList->getFileInfo(i, info))
+        if (!directoryList->getFileInfo(i, info))
             break;
 
         const auto& name = info.filename;
@@ -210,7 +212,7 @@ void ZefSoundFontLibrary::applyScan()
             if (itemName.isNotEmpty())
                 placeholderNames.add(itemName);
         }
-        else if (! seenNames.contains(name))
+        else if (!seenNames.contains(name))
         {
             seenNames.add(name);
             files.add(folder.getChildFile(name));
@@ -236,12 +238,12 @@ void ZefSoundFontLibrary::applyScan()
 
     if (usesICloudStorage())
         for (const auto& file : files)
-            if (! vlm::iCloudIsDownloaded(juce::URL(file)))
+            if (!vlm::iCloudIsDownloaded(juce::URL(file)))
                 placeholderNames.addIfNotAlreadyThere(file.getFileName());
 
-    std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0;
-    });
+    std::sort(files.begin(), files.end(),
+              [](const juce::File& a, const juce::File& b)
+              { return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0; });
     placeholderNames.sort(true);
 
     {
@@ -254,7 +256,7 @@ void ZefSoundFontLibrary::applyScan()
         cloudOnlyFiles = placeholderNames;
 
         for (int i = downloadingFiles.size(); --i >= 0;)
-            if (! cloudOnlyFiles.contains(downloadingFiles[i]))
+            if (!cloudOnlyFiles.contains(downloadingFiles[i]))
                 downloadingFiles.remove(i);
     }
 
@@ -268,9 +270,9 @@ void ZefSoundFontLibrary::applyScan()
     if (assignment.file.isEmpty())
         return;
 
-    const auto isInstalled = std::any_of(files.begin(), files.end(), [&assignment](const juce::File& file) {
-        return file.getFileName() == assignment.file;
-    });
+    const auto isInstalled =
+        std::any_of(files.begin(), files.end(),
+                    [&assignment](const juce::File& file) { return file.getFileName() == assignment.file; });
 
     if (isInstalled)
     {
@@ -336,46 +338,55 @@ void ZefSoundFontLibrary::startLoad(const juce::File& file, int presetIndex, con
     const int generation = loadGeneration.load();
     const bool waitForCloud = usesICloudStorage();
 
-    loadPool.addJob([this, state = life, file, presetIndex, pendingText, generation, waitForCloud] {
-        // Runs on a worker thread: touches only its own copies and the shared
-        // state; the library itself is reached only from posted messages.
-        auto post = [this, state, presetIndex, pendingText, generation](std::shared_ptr<vlm::SoundFont> soundFont) {
-            juce::MessageManager::callAsync([this, state, soundFont, presetIndex, pendingText, generation] {
-                if (state->alive)
-                    applyLoadResult(soundFont, presetIndex, pendingText, generation);
-            });
-        };
-
-        if (waitForCloud && ! vlm::iCloudWaitForDownload(juce::URL(file), cloudDownloadTimeoutMs, &state->cancel))
+    loadPool.addJob(
+        [this, state = life, file, presetIndex, pendingText, generation, waitForCloud]
         {
-            post({});
-            return;
-        }
+            // Runs on a worker thread: touches only its own copies and the shared
+            // state; the library itself is reached only from posted messages.
+            auto post =
+                [this, state, presetIndex, pendingText, generation](std::shared_ptr<vlm::SoundFont> soundFont)
+            {
+                juce::MessageManager::callAsync(
+                    [this, state, soundFont, presetIndex, pendingText, generation]
+                    {
+                        if (state->alive)
+                            applyLoadResult(soundFont, presetIndex, pendingText, generation);
+                    });
+            };
 
-        std::string message;
-        auto soundFont = vlm::SoundFont::load(vlm::JuceSoundFontSource(file), message);
+            if (waitForCloud &&
+                !vlm::iCloudWaitForDownload(juce::URL(file), cloudDownloadTimeoutMs, &state->cancel))
+            {
+                post({});
+                return;
+            }
 
-        if (soundFont == nullptr)
-        {
-            post({});
-            return;
-        }
+            std::string message;
+            auto soundFont = vlm::SoundFont::load(vlm::JuceSoundFontSource(file), message);
 
-        if (presetIndex >= 0 && presetIndex < (int) soundFont->presets.size())
-        {
-            const auto name = presetDisplayName(soundFont->presets[(size_t) presetIndex], presetIndex);
+            if (soundFont == nullptr)
+            {
+                post({});
+                return;
+            }
 
-            juce::MessageManager::callAsync([this, state, generation, name] {
-                if (state->alive)
-                    applyNameNotice(generation, name);
-            });
-        }
+            if (presetIndex >= 0 && presetIndex < (int)soundFont->presets.size())
+            {
+                const auto name = presetDisplayName(soundFont->presets[(size_t)presetIndex], presetIndex);
 
-        if (! soundFont->loadPresetSamples(presetIndex, message))
-            soundFont.reset();
+                juce::MessageManager::callAsync(
+                    [this, state, generation, name]
+                    {
+                        if (state->alive)
+                            applyNameNotice(generation, name);
+                    });
+            }
 
-        post(std::move(soundFont));
-    });
+            if (!soundFont->loadPresetSamples(presetIndex, message))
+                soundFont.reset();
+
+            post(std::move(soundFont));
+        });
 }
 
 void ZefSoundFontLibrary::startDownload(const juce::File& file)
@@ -385,7 +396,7 @@ void ZefSoundFontLibrary::startDownload(const juce::File& file)
     {
         const juce::ScopedLock sl(lock);
 
-        if (! cloudOnlyFiles.contains(name) || downloadingFiles.contains(name))
+        if (!cloudOnlyFiles.contains(name) || downloadingFiles.contains(name))
             return;
 
         downloadingFiles.add(name);
@@ -403,7 +414,7 @@ juce::String ZefSoundFontLibrary::getStatusText() const
 
 juce::String ZefSoundFontLibrary::presetDisplayName(const vlm::SoundFont::Preset& preset, int presetIndex)
 {
-    auto name = juce::String::fromUTF8(preset.name.data(), (int) preset.name.size()).trim();
+    auto name = juce::String::fromUTF8(preset.name.data(), (int)preset.name.size()).trim();
 
     if (name.isEmpty())
         name = "Preset " + juce::String(presetIndex);
@@ -447,8 +458,8 @@ void ZefSoundFontLibrary::applyLoadResult(std::shared_ptr<vlm::SoundFont> soundF
         return;
     }
 
-    const auto name = presetIndex >= 0 && presetIndex < (int) soundFont->presets.size()
-                          ? presetDisplayName(soundFont->presets[(size_t) presetIndex], presetIndex)
+    const auto name = presetIndex >= 0 && presetIndex < (int)soundFont->presets.size()
+                          ? presetDisplayName(soundFont->presets[(size_t)presetIndex], presetIndex)
                           : pendingText;
 
     soundFontOsc.presetIndex = presetIndex;
@@ -511,7 +522,8 @@ void ZefSoundFontLibrary::swapProgramAssignments(int a, int b)
     {
         const juce::ScopedLock sl(lock);
 
-        auto take = [this](int program) -> std::optional<PresetRef> {
+        auto take = [this](int program) -> std::optional<PresetRef>
+        {
             const auto found = programAssignments.find(program);
             return found != programAssignments.end() ? std::optional<PresetRef>(found->second) : std::nullopt;
         };
@@ -519,7 +531,8 @@ void ZefSoundFontLibrary::swapProgramAssignments(int a, int b)
         const auto entryA = take(a);
         const auto entryB = take(b);
 
-        auto put = [this](int program, const std::optional<PresetRef>& entry) {
+        auto put = [this](int program, const std::optional<PresetRef>& entry)
+        {
             if (entry.has_value())
                 programAssignments[program] = *entry;
             else
@@ -618,12 +631,12 @@ void ZefSoundFontLibrary::restoreStateVar(const juce::String& json)
     if (edit == nullptr)
         return;
 
-    const auto program = (int) edit->getProperty("program");
-    const PresetRef chosen{edit->getProperty("file").toString(), (int) edit->getProperty("preset")};
+    const auto program = (int)edit->getProperty("program");
+    const PresetRef chosen{edit->getProperty("file").toString(), (int)edit->getProperty("preset")};
     const auto stored = programAssignments.find(program);
     const bool matchesStored = stored != programAssignments.end() && stored->second == chosen;
 
-    editAssignment = {program, chosen.file, chosen.preset, true, ! matchesStored};
+    editAssignment = {program, chosen.file, chosen.preset, true, !matchesStored};
 }
 
 void ZefSoundFontLibrary::loadProgramsFile()
@@ -641,7 +654,7 @@ void ZefSoundFontLibrary::loadProgramsFile()
         // A file iCloud has not brought down yet, or one that cannot be read
         // or parsed, keeps the assignments in memory: clearing them here would
         // make the next bank save wipe them for good.
-        if (usesICloudStorage() && ! vlm::iCloudIsDownloaded(juce::URL(file)))
+        if (usesICloudStorage() && !vlm::iCloudIsDownloaded(juce::URL(file)))
         {
             vlm::iCloudStartDownload(juce::URL(file));
             return;
@@ -649,7 +662,7 @@ void ZefSoundFontLibrary::loadProgramsFile()
 
         juce::FileInputStream in(file);
 
-        if (! in.openedOk())
+        if (!in.openedOk())
             return;
 
         const auto text = in.readEntireStreamAsString();
@@ -745,8 +758,9 @@ void ZefSoundFontLibrary::loadFavorites()
 
     // As with the assignments: a favourites file still in iCloud must not
     // empty the list, or the next toggle would write the loss back.
-    const bool waitsForCloud = file.existsAsFile() ? usesICloudStorage() && ! vlm::iCloudIsDownloaded(juce::URL(file))
-                                                   : placeholderFor(file).exists();
+    const bool waitsForCloud = file.existsAsFile()
+                                   ? usesICloudStorage() && !vlm::iCloudIsDownloaded(juce::URL(file))
+                                   : placeholderFor(file).exists();
 
     if (waitsForCloud)
     {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "soundfont/SoundFont.h"
 #include "soundfont/library/ZefSoundFontAssignmentJson.h"
 #include "soundfont/library/ZefSoundFontFileFilter.h"
 #include "soundfont/library/ZefSoundFontLibraryHost.h"
 #include "soundfont/library/ZefSoundFontPresetRef.h"
 #include "soundfont/library/ZefSoundFontSlot.h"
+#include "soundfont/SoundFont.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -181,8 +181,8 @@ private:
     void showStatus(const juce::String& text, LoadState state);
     void publishNothingAndShowMissing();
     void applyNameNotice(int generation, const juce::String& name);
-    void applyLoadResult(std::shared_ptr<vlm::SoundFont> soundFont, int presetIndex, const juce::String& pendingText,
-                         int generation);
+    void applyLoadResult(std::shared_ptr<vlm::SoundFont> soundFont, int presetIndex,
+                         const juce::String& pendingText, int generation);
 
     void resetEditAssignmentLocked();
     PresetRef storedAssignmentLocked(int program) const;

@@ -15,7 +15,7 @@ ZefSoundFontPresetRef ZefSoundFontPresetRef::fromVar(const juce::var& value)
     if (auto* object = value.getDynamicObject())
     {
         ref.file = object->getProperty("file").toString();
-        ref.preset = (int) object->getProperty("preset");
+        ref.preset = (int)object->getProperty("preset");
     }
 
     return ref;

@@ -13,7 +13,7 @@ struct ZefSoundFontPresetRef
     {
         return preset == other.preset && file == other.file;
     }
-    bool operator!=(const ZefSoundFontPresetRef& other) const { return ! operator==(other); }
+    bool operator!=(const ZefSoundFontPresetRef& other) const { return !operator==(other); }
 
     /** The JSON object {"file": text, "preset": integer}. */
     juce::var toVar() const;

@@ -38,7 +38,7 @@ void ZefSoundFontSlot::collectRetired()
 
         for (auto it = retired.begin(); it != retired.end();)
         {
-            if (it->readsFinishedWhenRetired != finished || ! reading.load())
+            if (it->readsFinishedWhenRetired != finished || !reading.load())
             {
                 released.push_back(std::move(*it));
                 it = retired.erase(it);

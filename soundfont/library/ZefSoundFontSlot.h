@@ -68,7 +68,7 @@ public:
     std::atomic<bool> pending{false}; // a load is under way: nothing is rendered
 
     std::atomic<float> startMs{0.0f}, legatoStartMs{0.0f}, legatoXfadeMs{0.0f}; // 0..100
-    std::atomic<float> tuningRatio{1.0f};                                        // A4 / 440
+    std::atomic<float> tuningRatio{1.0f};                                       // A4 / 440
     std::atomic<float> sampleRate{44100.0f};
 
     ZefSoundFontSlot(const ZefSoundFontSlot&) = delete;
