@@ -101,12 +101,10 @@ bool iCloudWaitForDownload(const juce::URL& item, int timeoutMs, const std::atom
     if (iCloudIsDownloaded(item))
         return true;
 
-    // Elapsed time in unsigned arithmetic stays right across the wrap of the
-    // 32-bit millisecond counter.
     const auto start = juce::Time::getMillisecondCounter();
     const auto timeout = (juce::uint32)juce::jmax(0, timeoutMs);
 
-    while (juce::Time::getMillisecondCounter() - start < timeout)
+    while (millisecondsBetween(start, juce::Time::getMillisecondCounter()) < timeout)
     {
         if (isCancelled(cancel))
             return false;

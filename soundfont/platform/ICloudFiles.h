@@ -31,4 +31,11 @@ bool iCloudIsDownloaded(const juce::URL& item);
     downloaded (true), the time-out passes, or the cancel flag (may be null)
     is set (false). Meant for worker threads. */
 bool iCloudWaitForDownload(const juce::URL& item, int timeoutMs, const std::atomic<bool>* cancel);
+
+/** Milliseconds from start to now on juce::Time::getMillisecondCounter,
+    right across the counter's wrap after 49.7 days. */
+inline juce::uint32 millisecondsBetween(juce::uint32 start, juce::uint32 now) noexcept
+{
+    return now - start;
+}
 } // namespace vlm

@@ -29,7 +29,7 @@ juce::File sampleContent(const CloudStandInFolders& folders, int bytes)
 
 juce::uint32 millisecondsSince(juce::uint32 start)
 {
-    return juce::Time::getMillisecondCounter() - start;
+    return millisecondsBetween(start, juce::Time::getMillisecondCounter());
 }
 
 class ICloudFilesTest : public ::testing::Test
@@ -180,4 +180,12 @@ TEST_F(ICloudFilesTest, ARefusedDownloadNeverCompletes)
 
     EXPECT_FALSE(iCloudWaitForDownload(juce::URL(item), 400, nullptr));
     EXPECT_FALSE(item.exists());
+}
+
+TEST(ICloudWaitClockTest, ElapsedTimeSurvivesTheCounterWrap)
+{
+    // A deadline of start + time-out would wrap to a small number and end a
+    // wait begun just before the wrap at once.
+    EXPECT_EQ(millisecondsBetween(0xffffff00u, 0x00000010u), 0x110u);
+    EXPECT_EQ(millisecondsBetween(1000u, 1500u), 500u);
 }
