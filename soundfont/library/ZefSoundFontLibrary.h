@@ -4,7 +4,7 @@
 #include "soundfont/library/ZefSoundFontFileFilter.h"
 #include "soundfont/library/ZefSoundFontLibraryHost.h"
 #include "soundfont/library/ZefSoundFontPresetRef.h"
-#include "soundfont/library/ZefSoundFontSlot.h"
+#include "engine/ZefSoundFontSlot.h"
 #include "soundfont/SoundFont.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

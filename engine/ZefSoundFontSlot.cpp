@@ -1,4 +1,4 @@
-#include "soundfont/library/ZefSoundFontSlot.h"
+#include "engine/ZefSoundFontSlot.h"
 
 void ZefSoundFontSlot::setSoundFont(std::shared_ptr<vlm::SoundFont> soundFont)
 {
