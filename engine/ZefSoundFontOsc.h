@@ -44,10 +44,10 @@ public:
         float sampleRate = 44100.0f; // the zone's sample rate
         int sampleIndex = -1;
         int rootKey = 60;
-        int coarseTune = 0;    // semitones
-        int fineTune = 0;      // cents
-        int scaleTuning = 100; // cents per key
-        int fixedKey = -1;     // -1: none
+        int coarseTune = 0;      // semitones
+        int fineTune = 0;        // cents
+        int scaleTuning = 100;   // cents per key
+        int fixedKey = -1;       // -1: none
         int pitchCorrection = 0; // cents
         int attenuation = 0;     // centibels
         int pan = 0;             // 0.1 % units
@@ -59,8 +59,8 @@ public:
     struct VoiceBlock
     {
         std::array<ZoneVoice, maxZoneVoices> voices{};
-        float setupNote = 60.0f; // the note the zones were chosen for
-        float playNote = 60.0f;  // the note that sets the playback pitch
+        float setupNote = 60.0f;    // the note the zones were chosen for
+        float playNote = 60.0f;     // the note that sets the playback pitch
         float fadePosition = 1.0f;  // 0 .. 1
         float fadeIncrement = 0.0f; // per sample; 0: steady
         int voiceCount = 0;         // chosen zones; -1: not set up yet
