@@ -6,6 +6,7 @@
 #include "engine/ZefCoreParameters.h"
 #include "engine/ZefGlobalParameterInfo.h"
 #include "engine/ZefInterpolator.h"
+#include "engine/ZefSoundFontOsc.h"
 
 #include <algorithm>
 #include <numeric>
@@ -209,7 +210,5 @@ void ZefCore::startSoundFontNote(int note, bool legato) noexcept
         return;
     const int transposed = std::clamp(
         note + parameterValues[static_cast<size_t>(ZefCoreParameters::soundFontTranspose)], 0, 127);
-    (void)transposed;
-    (void)legato;
-    // SOUNDFONT-NOTE-ON
+    soundFontOsc->noteOn(static_cast<float>(transposed), legato);
 }

@@ -10,6 +10,7 @@
 #include "engine/ZefDspMath.h"
 #include "engine/ZefGlobalParameterInfo.h"
 #include "engine/ZefInterpolator.h"
+#include "engine/ZefSoundFontOsc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -638,23 +639,26 @@ void ZefCore::runEnvFmChain(float x) noexcept
 
 float ZefCore::renderExternalSource() noexcept
 {
+    if (soundFontOsc != nullptr)
+        return 2.0f * soundFontOsc->render();
+
     float sum = 0.0f;
-    if (soundFontOsc == nullptr)
+    for (auto& voice : pcmVoices)
     {
-        for (auto& voice : pcmVoices)
-        {
-            if (pcmSyncRequest != 0)
-                voice.syncToZeroCrossing(pcmSyncPosition);
-            sum += voice.processOneSample();
-        }
-        pcmSyncRequest = 0;
-        return sum;
+        if (pcmSyncRequest != 0)
+            voice.syncToZeroCrossing(pcmSyncPosition);
+        sum += voice.processOneSample();
     }
-    // SOUNDFONT-RENDER
+    pcmSyncRequest = 0;
     return sum;
 }
 
 void ZefCore::followSoundFontPitch() noexcept
 {
-    // SOUNDFONT-PITCH
+    if (soundFontOsc == nullptr)
+        return;
+    // With sync on, source 1 takes the pitch of OSC-2, its master.
+    const size_t s = syncEnabled != 0 ? 1 : 0;
+    soundFontOsc->setNote(static_cast<float>(parameterValues[P::soundFontTranspose]) + oscPitch[s] +
+                          pitchOffset[s]);
 }
