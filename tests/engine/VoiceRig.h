@@ -86,6 +86,14 @@ struct VoiceRig
         return measurePitch(seconds);
     }
 
+    bool filterStatesAreZero() const
+    {
+        for (float state : core.filter.chain)
+            if (state != 0.0f)
+                return false;
+        return core.filter.allStatesWithin(0.0f);
+    }
+
     double measurePitch(double seconds)
     {
         return SignalMeasure::zeroCrossingFrequency(renderSeconds(seconds), rate());
