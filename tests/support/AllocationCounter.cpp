@@ -5,38 +5,34 @@
 
 namespace
 {
+thread_local int openScopes = 0;
 thread_local long allocations = 0;
 
 void* allocate(std::size_t size)
 {
-    ++allocations;
+    if (openScopes > 0)
+        ++allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
-
-void* allocateNoThrow(std::size_t size) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
 } // namespace
 
-AllocationCounter::AllocationCounter() noexcept : start(allocations) {}
+AllocationCounter::AllocationCounter() noexcept : startCount(allocations)
+{
+    ++openScopes;
+}
+
+AllocationCounter::~AllocationCounter()
+{
+    --openScopes;
+}
 
 long AllocationCounter::count() const noexcept
 {
-    return allocations - start;
+    return allocations - startCount;
 }
 
-long AllocationCounter::totalOnThisThread() noexcept
-{
-    return allocations;
-}
-
-// Every plain form is replaced together, so that memory from any of them is
-// released by a matching one (also under the address sanitizer, which
-// otherwise supplies its own forms).
 void* operator new(std::size_t size)
 {
     return allocate(size);
@@ -49,12 +45,26 @@ void* operator new[](std::size_t size)
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return allocateNoThrow(size);
+    try
+    {
+        return allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    return allocateNoThrow(size);
+    try
+    {
+        return allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void operator delete(void* p) noexcept
@@ -73,16 +83,6 @@ void operator delete(void* p, std::size_t) noexcept
 }
 
 void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }

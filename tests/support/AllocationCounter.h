@@ -1,19 +1,20 @@
 #pragma once
 
-/** Counts heap allocations made through operator new on the calling thread,
-    for tests that require a real-time path to allocate nothing. Linking this
-    file replaces the global operator new and delete of the test executable
-    (they still use malloc and free). */
+/** Counts heap allocations made on the current thread while a scope is open,
+    for tests of code that runs on the audio thread and must not allocate.
+    The test executables replace the global operator new for this. */
 class AllocationCounter
 {
 public:
     AllocationCounter() noexcept;
+    ~AllocationCounter();
 
-    /** Allocations on this thread since construction. */
+    AllocationCounter(const AllocationCounter&) = delete;
+    AllocationCounter& operator=(const AllocationCounter&) = delete;
+
+    /** Allocations on this thread since the scope opened. */
     long count() const noexcept;
 
-    static long totalOnThisThread() noexcept;
-
 private:
-    long start;
+    long startCount;
 };
