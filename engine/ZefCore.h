@@ -219,6 +219,40 @@ public:
     std::array<float, numSources> oscPitch{};
     std::array<float, numSources> vcoMod{}, pwmMod{};
 
+    // --- block clock and idle bookkeeping (shared with the engine manager) -------------------
+    /** Samples left to the next 16-sample control boundary. */
+    int blockCountdown = 16;
+    /** Set by the manager while it skips the resting voice. */
+    bool skipState = false;
+    std::int64_t skippedSamples = 0;
+    int quietCount = 0;
+    /** Set on every sample the voice produces sound, cleared per render block. */
+    bool soundedThisBlock = false;
+    /** Set once the voice filter's tail has died away on idle samples. */
+    bool filterSilent = false;
+    /** The idle-watch values at the end of the previous render block. */
+    std::array<float, 12> idleSnapshot{};
+    /** 16-bit noise generator: x = 5x + 1 once per sample. */
+    std::uint16_t noiseState = 0;
+    /** Analog drift in semitones, written every sample by the manager. */
+    float analogDetune = 0.0f;
+
+    float vibratoSmoothed = 0.0f;
+    float bendSmoothed = 0.0f;
+    std::array<float, numSources> vcfNoteOut{60.0f, 60.0f};
+    /** Pitch the control processor adds to oscPitch, semitones. */
+    std::array<float, numSources> pitchOffset{};
+    std::array<float, numSources> pulseWidthSmoothed{};
+
+    /** The twelve control values whose standstill tells the manager that the
+        voice has come to rest. */
+    std::array<float, 12> idleWatchValues() const noexcept
+    {
+        return {glideNote,          breathRamped,       vibratoSmoothed,    bendSmoothed,
+                vcfNoteOut[0],      vcfNoteOut[1],      pitchOffset[0],     pitchOffset[1],
+                pulseWidthSmoothed[0], pulseWidthSmoothed[1], pulseLevel[0], pulseLevel[1]};
+    }
+
     // --- tables -----------------------------------------------------------------------
     /** Phase increment per MIDI note at the oversampled rate (cycles). */
     std::array<float, 128> noteIncrement{};
