@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core fonts-droid-fallback
   # real test data and tools that make or check it
   timgm6mb-soundfont fluid-soundfont-gs freewheeling calf-plugins sox fluidsynth
+  # asset generators in tools/
+  python3
 )
 
 missing=()
