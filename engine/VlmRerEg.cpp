@@ -1,6 +1,6 @@
 #include "engine/VlmRerEg.h"
 
-#include "engine/ZefDenormals.h"
+#include "engine/ZefDenormal.h"
 #include "engine/ZefDspMath.h"
 
 #include <algorithm>
@@ -157,8 +157,8 @@ void VcaSmoother::prepare(float dt) noexcept
 float VcaSmoother::advance(float target) noexcept
 {
     const float d = s1 - target;
-    s1 = ZefDenormals::flush(target + c1 * d);
-    s2 = ZefDenormals::flush(target + c2 * (s2 - target) + k * (c1 - c2) * d);
+    s1 = zefFlushTiny(target + c1 * d);
+    s2 = zefFlushTiny(target + c2 * (s2 - target) + k * (c1 - c2) * d);
     return s2;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/ZefCore.h"
 
 #include "engine/ZefCoreParameters.h"
-#include "engine/ZefDenormals.h"
+#include "engine/ZefDenormal.h"
 #include "engine/ZefDspMath.h"
 #include "engine/ZefGlobalParameterInfo.h"
 #include "engine/ZefInterpolator.h"
@@ -68,7 +68,7 @@ void ZefCore::runControlPath()
         recomputeControls();
 
     // Breath, its smoothing and its curve.
-    breathRamped = ZefDenormals::flush(breath + (breathRamped - breath) * breathSmoothingFactor);
+    breathRamped = zefFlushTiny(breath + (breathRamped - breath) * breathSmoothingFactor);
     float b = breathRamped;
     if (breathCurve != 0.0f)
     {
@@ -81,12 +81,12 @@ void ZefCore::runControlPath()
     // Vibrato (high-passed, so a resting controller returns to no vibrato)
     // and pitch bend.
     const float vibratoIn = vibratoRaw * vibratoDepth;
-    vibratoHpfOutput = ZefDenormals::flush(vibratoHpfA * vibratoHpfOutput + vibratoHpfG * vibratoIn +
-                                           vibratoHpfMinusG * vibratoHpfInput);
+    vibratoHpfOutput = zefFlushTiny(vibratoHpfA * vibratoHpfOutput + vibratoHpfG * vibratoIn +
+                                    vibratoHpfMinusG * vibratoHpfInput);
     vibratoHpfInput = vibratoIn;
     vibratoSmoothed =
-        ZefDenormals::flush(vibratoHpfOutput + (vibratoSmoothed - vibratoHpfOutput) * vibratoSmoothingCoef);
-    bendSmoothed = ZefDenormals::flush(pitchBend + (bendSmoothed - pitchBend) * vibratoSmoothingCoef);
+        zefFlushTiny(vibratoHpfOutput + (vibratoSmoothed - vibratoHpfOutput) * vibratoSmoothingCoef);
+    bendSmoothed = zefFlushTiny(pitchBend + (bendSmoothed - pitchBend) * vibratoSmoothingCoef);
     const float w = vibratoWeight;
     const float vib = vibratoSmoothed * w + (1.0f - w) * bendSmoothed * vibratoDepth * 0.25f;
 
@@ -129,8 +129,8 @@ void ZefCore::runControlPath()
         }
         pulseWidthSmoothed[s] =
             pulseWidth[s] + (pulseWidthSmoothed[s] - pulseWidth[s]) * pulseWidthSmoothCoef;
-        pulseLevel[s] = ZefDenormals::flush(pulseLevelTarget[s] +
-                                            (pulseLevel[s] - pulseLevelTarget[s]) * pulseLevelSmoothCoef);
+        pulseLevel[s] =
+            zefFlushTiny(pulseLevelTarget[s] + (pulseLevel[s] - pulseLevelTarget[s]) * pulseLevelSmoothCoef);
     }
 
     // Inputs of the control processor.
@@ -557,7 +557,7 @@ void ZefCore::runAudioPath(float* left, float* right)
     {
         auto& hp = hpfState[s];
         const float x = decimated[s];
-        const float y = ZefDenormals::flush(hpfG[s] * x + hpfMinusG[s] * hp.input + hpfA[s] * hp.output);
+        const float y = zefFlushTiny(hpfG[s] * x + hpfMinusG[s] * hp.input + hpfA[s] * hp.output);
         hp.input = x;
         hp.output = y;
 
@@ -616,7 +616,7 @@ float ZefCore::decimate(int source, float x) noexcept
     DecimationTail& tail = decimationTail[static_cast<size_t>(source)];
     const float y1 = f.y1, y2 = f.y2;
     const float y = f.processSample(x);
-    const float z = ZefDenormals::flush(f.a0 * y + f.a1 * y1 + f.a2 * y2 - f.b1 * tail.z1 - f.b2 * tail.z2);
+    const float z = zefFlushTiny(f.a0 * y + f.a1 * y1 + f.a2 * y2 - f.b1 * tail.z1 - f.b2 * tail.z2);
     tail.z2 = tail.z1;
     tail.z1 = z;
     return z;
@@ -626,7 +626,7 @@ void ZefCore::runEnvFmChain(float x) noexcept
 {
     auto stage = [](EnvFmStage& st, const EnvFmHighPass& c, float in) noexcept
     {
-        st.output = ZefDenormals::flush(c.a * st.output + c.g * (in - st.input));
+        st.output = zefFlushTiny(c.a * st.output + c.g * (in - st.input));
         st.input = in;
         return st.output;
     };
