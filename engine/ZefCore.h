@@ -384,13 +384,14 @@ private:
         float phaseComp = 0.0f;
     };
     LadderCoefficients ladderCoefficientsAt(float position) const noexcept;
-    /** One oversampled step of a source's ladder; returns its last stage. */
-    float runLadder(int source, float input, float dither, const LadderCoefficients& k, float feedback,
-                    float seed) noexcept;
+    /** One oversampled step of a ladder; returns its last stage. */
+    static float runLadder(LadderState& state, float input, float dither, const LadderCoefficients& k,
+                           float feedback, float seed) noexcept;
     /** One oversampled sample through a source's two decimation sections. */
-    float decimate(int source, float x) noexcept;
-    /** One oversampled step of the WAVE ENV FM chain on source 2's output. */
-    void runEnvFmChain(float x) noexcept;
+    static float decimate(ZefBiquadFilter& first, DecimationTail& tail, float x) noexcept;
+    /** One oversampled step of the WAVE ENV FM chain on source 2's output;
+        returns the ENV FM signal. */
+    float runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const noexcept;
     /** The external source's sample before mixing. */
     float renderExternalSource() noexcept;
     /** Keeps the SoundFont oscillator's note on the voice's pitch. */

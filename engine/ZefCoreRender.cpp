@@ -492,14 +492,21 @@ void ZefCore::runAudioPath(float* left, float* right)
     const float dither = (noiseState & 1u) != 0 ? 5.0e-6f : -5.0e-6f;
 
     // The oversampled loop: oscillators, sync, filter FM, ladders and ENV FM;
-    // each ladder output goes straight into its decimation low-pass.
+    // each ladder output goes straight into its decimation low-pass. The
+    // filter states live in local copies for the loop's length, so they stay
+    // in registers.
     const int steps = oversampling;
     const bool withTriangle[numSources] = {fmDepth[0] > 0.0f, fmDepth[1] > 0.0f};
     float firstSourceInput = 0.0f, firstOsc2 = 0.0f;
     float decimated[numSources] = {0.0f, 0.0f};
+    LadderState ladder[numSources] = {ladderState[0], ladderState[1]};
+    ZefBiquadFilter decimation[numSources] = {decimationLpf[0], decimationLpf[1]};
+    DecimationTail tail[numSources] = {decimationTail[0], decimationTail[1]};
+    std::array<EnvFmStage, 3> envFm = envFmState;
+    float envFmOut = envFmSignal;
     for (int j = 0; j < steps; ++j)
     {
-        const float envFmNote = 12.0f * envFmSignal;
+        const float envFmNote = 12.0f * envFmOut;
         const float increment1 = envFmNote != 0.0f ? incrementForNote(note[0] + envFmNote) : increment[0];
 
         bool sync = false;
@@ -537,17 +544,24 @@ void ZefCore::runAudioPath(float* left, float* right)
                 k = ladderCoefficientsAt(
                     limit(cutoffPosition[s] + 12.0f * ZefDspMath::log2LookupF(m), 0.0f, maxCutoffPosition));
             }
-            filtered[s] =
-                runLadder(static_cast<int>(s), input[s], dither, k, feedback[s], seed[s]) * outputGain[s];
-            ladderState[s].lastOutput = filtered[s];
+            filtered[s] = runLadder(ladder[s], input[s], dither, k, feedback[s], seed[s]) * outputGain[s];
 
-            const float z = decimate(static_cast<int>(s), filtered[s]);
+            const float z = decimate(decimation[s], tail[s], filtered[s]);
             if (j == 0)
                 decimated[s] = z;
         }
 
-        runEnvFmChain(filtered[1]);
+        envFmOut = runEnvFmChain(envFm, filtered[1]);
     }
+    for (size_t s = 0; s < numSources; ++s)
+    {
+        ladder[s].lastOutput = ladder[s].stage[3] * outputGain[s];
+        ladderState[s] = ladder[s];
+        decimationLpf[s] = decimation[s];
+        decimationTail[s] = tail[s];
+    }
+    envFmState = envFm;
+    envFmSignal = envFmOut;
 
     scopeBuffers[0].push(firstSourceInput);
     scopeBuffers[1].push(firstOsc2);
@@ -577,10 +591,9 @@ void ZefCore::runAudioPath(float* left, float* right)
     *left = *right = limit(mix, -1.0f, 1.0f);
 }
 
-float ZefCore::runLadder(int source, float input, float dither, const LadderCoefficients& k, float r,
+float ZefCore::runLadder(LadderState& st, float input, float dither, const LadderCoefficients& k, float r,
                          float seed) noexcept
 {
-    LadderState& st = ladderState[static_cast<size_t>(source)];
     st.dcTracker += (input - st.dcTracker) * 1.0e-5f;
 
     // The feedback passes an all-pass that keeps the resonance peak at the
@@ -608,33 +621,32 @@ float ZefCore::runLadder(int source, float input, float dither, const LadderCoef
     return st.stage[3];
 }
 
-float ZefCore::decimate(int source, float x) noexcept
+float ZefCore::decimate(ZefBiquadFilter& first, DecimationTail& tail, float x) noexcept
 {
     // Two identical sections in series; the second reads the first's previous
     // outputs as its input history.
-    ZefBiquadFilter& f = decimationLpf[static_cast<size_t>(source)];
-    DecimationTail& tail = decimationTail[static_cast<size_t>(source)];
-    const float y1 = f.y1, y2 = f.y2;
-    const float y = f.processSample(x);
-    const float z = zefFlushTiny(f.a0 * y + f.a1 * y1 + f.a2 * y2 - f.b1 * tail.z1 - f.b2 * tail.z2);
+    const float y1 = first.y1, y2 = first.y2;
+    const float y = first.processSample(x);
+    const float z =
+        zefFlushTiny(first.a0 * y + first.a1 * y1 + first.a2 * y2 - first.b1 * tail.z1 - first.b2 * tail.z2);
     tail.z2 = tail.z1;
     tail.z1 = z;
     return z;
 }
 
-void ZefCore::runEnvFmChain(float x) noexcept
+float ZefCore::runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const noexcept
 {
-    auto stage = [](EnvFmStage& st, const EnvFmHighPass& c, float in) noexcept
+    const auto stage = [](EnvFmStage& st, const EnvFmHighPass& c, float in) noexcept
     {
         st.output = zefFlushTiny(c.a * st.output + c.g * (in - st.input));
         st.input = in;
         return st.output;
     };
-    const float h1 = stage(envFmState[0], envFmHpf[0], x);
-    const float h2 = stage(envFmState[1], envFmHpf[1], h1);
+    const float h1 = stage(chain[0], envFmHpf[0], x);
+    const float h2 = stage(chain[1], envFmHpf[1], h1);
     const float depth = limit(waveEnvFm, 0.0f, 1.0f);
-    const float h3 = stage(envFmState[2], envFmHpf[2], depth * h2);
-    envFmSignal = waveEnvFm > 0.0f ? 4.0f * h3 : 0.0f;
+    const float h3 = stage(chain[2], envFmHpf[2], depth * h2);
+    return waveEnvFm > 0.0f ? 4.0f * h3 : 0.0f;
 }
 
 float ZefCore::renderExternalSource() noexcept

@@ -17,16 +17,22 @@ namespace
 {
 constexpr const char* timidityFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-std::shared_ptr<vlm::SoundFont> loadPreset(const char* path, int preset)
+/** Reads a SoundFont and the sample data of one of its presets. */
+std::shared_ptr<vlm::SoundFont> loadPreset(const vlm::SoundFontSource& source, int preset)
 {
     std::string message;
-    auto soundFont = vlm::SoundFont::load(vlm::JuceSoundFontSource(juce::File(path)), message);
-    EXPECT_TRUE(soundFont != nullptr) << path << ": " << message;
+    auto soundFont = vlm::SoundFont::load(source, message);
+    EXPECT_TRUE(soundFont != nullptr) << message;
     if (soundFont != nullptr)
     {
         EXPECT_TRUE(soundFont->loadPresetSamples(preset, message)) << message;
     }
     return soundFont;
+}
+
+std::shared_ptr<vlm::SoundFont> loadPreset(const char* path, int preset)
+{
+    return loadPreset(vlm::JuceSoundFontSource(juce::File(path)), preset);
 }
 
 /** Frequency by autocorrelation, searched within a semitone of the expected
@@ -78,14 +84,7 @@ std::shared_ptr<vlm::SoundFont> sinePreset()
     fixture.instruments.push_back({"Sine", {{Sf2Fixture::gen(sampleModes, 1), Sf2Fixture::sampleId(0)}}});
     fixture.presets.push_back({"Sine", 0, 0, {{Sf2Fixture::instrument(0)}}});
 
-    std::string message;
-    auto soundFont = vlm::SoundFont::load(MemorySoundFontSource(fixture.build()), message);
-    EXPECT_TRUE(soundFont != nullptr) << message;
-    if (soundFont != nullptr)
-    {
-        EXPECT_TRUE(soundFont->loadPresetSamples(0, message)) << message;
-    }
-    return soundFont;
+    return loadPreset(MemorySoundFontSource(fixture.build()), 0);
 }
 
 /** The rig with a SoundFont preset as the only source: OSC-1 is balanced out
