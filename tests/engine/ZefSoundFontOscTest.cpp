@@ -1,5 +1,8 @@
 #include "engine/ZefSoundFontOsc.h"
 
+#include "engine/ZefCore.h"
+#include "engine/ZefManager.h"
+
 #include "soundfont/JuceSoundFontSource.h"
 #include "tests/soundfont/MemorySoundFontSource.h"
 #include "tests/soundfont/Sf2Fixture.h"
@@ -595,4 +598,32 @@ TEST(ZefSoundFontOscTest, NotesAndRenderingAllocateNothing)
     player.osc.resetVoices();
     player.osc.render();
     EXPECT_EQ(counter.count(), 0);
+}
+
+//==============================================================================
+// The voice's side
+
+TEST(ZefSoundFontOscTest, TheAttachedOscillatorTakesTheVoicesTuningAndStartTimes)
+{
+    ZefManager manager;
+    manager.setGlobalParameter(1, 442.0f);
+    manager.setParameter(84, 40);
+    manager.setParameter(86, 100);
+
+    ZefSoundFontOsc osc;
+    manager.getCore().attachSoundFontOsc(&osc);
+    EXPECT_FLOAT_EQ(osc.tuningRatio.load(), 442.0f / 440.0f);
+    EXPECT_EQ(osc.startMs.load(), 40.0f);
+    EXPECT_EQ(osc.legatoStartMs.load(), 0.0f);
+    EXPECT_EQ(osc.legatoXfadeMs.load(), 100.0f);
+
+    manager.setParameter(85, 25);
+    manager.setGlobalParameter(1, 435.0f);
+    EXPECT_EQ(osc.legatoStartMs.load(), 25.0f);
+    EXPECT_EQ(osc.startMs.load(), 40.0f);
+    EXPECT_FLOAT_EQ(osc.tuningRatio.load(), 435.0f / 440.0f);
+
+    manager.getCore().attachSoundFontOsc(nullptr);
+    manager.setParameter(84, 10);
+    EXPECT_EQ(osc.startMs.load(), 40.0f);
 }
