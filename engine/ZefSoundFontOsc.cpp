@@ -331,13 +331,21 @@ float ZefSoundFontOsc::renderSoundFontVoice(const std::vector<vlm::SoundFont::Sa
     if (!(key >= -48.0f)) // also catches a NaN note
         key = -48.0f;
 
-    const float cents = static_cast<float>(voice.pitchCorrection + voice.fineTune) +
-                        (key - static_cast<float>(voice.rootKey)) * static_cast<float>(voice.scaleTuning);
-    const float octaves = (cents / 100.0f + static_cast<float>(voice.coarseTune)) / 12.0f;
-    float step = zoneRate * tuningRatio * ZefDspMath::exp2LookupF(octaves) / outputRate;
-    step = std::min(step, 128.0f);
-    if (!(step >= 0.001f))
-        step = 0.001f;
+    if (key != voice.cachedKey || tuningRatio != voice.cachedTuning || outputRate != voice.cachedOutputRate)
+    {
+        const float cents = static_cast<float>(voice.pitchCorrection + voice.fineTune) +
+                            (key - static_cast<float>(voice.rootKey)) * static_cast<float>(voice.scaleTuning);
+        const float octaves = (cents / 100.0f + static_cast<float>(voice.coarseTune)) / 12.0f;
+        float step = zoneRate * tuningRatio * ZefDspMath::exp2LookupF(octaves) / outputRate;
+        step = std::min(step, 128.0f);
+        if (!(step >= 0.001f))
+            step = 0.001f;
+        voice.cachedKey = key;
+        voice.cachedTuning = tuningRatio;
+        voice.cachedOutputRate = outputRate;
+        voice.cachedStep = step;
+    }
+    const float step = voice.cachedStep;
 
     const int frames = sample.pcmCount;
     const bool looping = loops(sample, voice.sampleModes, frames);

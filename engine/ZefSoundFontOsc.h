@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 /** The voice's SoundFont player: one preset of a loaded SoundFont 2 or DLS
@@ -53,6 +54,13 @@ public:
         int pan = 0;             // 0.1 % units
         int sampleModes = 0;     // bit 0: loops
         std::uint8_t active = 0;
+
+        // The step last computed and what it was computed from: a held note
+        // then costs no exponential per sample.
+        float cachedKey = std::numeric_limits<float>::quiet_NaN();
+        float cachedTuning = 0.0f;
+        float cachedOutputRate = 0.0f;
+        float cachedStep = 0.0f;
     };
 
     /** The zones of one note, with the fade that moves between notes. */
