@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZefDenormals.h"
+#include "engine/ZefDenormal.h"
 
 /** Second-order resonant low-pass. The voice uses two as decimation filters
     (20 kHz at the oversampled rate) and the voice filter one on its all-pass
@@ -18,7 +18,7 @@ public:
     /** Filters one sample. */
     float processSample(float x) noexcept
     {
-        const float y = ZefDenormals::flush(a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2);
+        const float y = zefFlushTiny(a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2);
         x2 = x1;
         x1 = x;
         y2 = y1;

@@ -1,6 +1,6 @@
 #include "engine/ZefFilter.h"
 
-#include "engine/ZefDenormals.h"
+#include "engine/ZefDenormal.h"
 #include "engine/ZefInterpolator.h"
 
 #include <algorithm>
@@ -46,12 +46,12 @@ void ZefFilter::process(float* sample) noexcept
     // All-pass chain, each stage y = a (y' - x) + x' with the new input x and
     // the previous input x'; the stages' previous values are in chain[].
     float previousIn = chain[0];
-    float in = ZefDenormals::flush(x + feedback * chain[feedbackTap]);
+    float in = zefFlushTiny(x + feedback * chain[feedbackTap]);
     chain[0] = in;
     for (int k = 1; k <= numStages; ++k)
     {
         const float previousOut = chain[k];
-        const float out = ZefDenormals::flush(a * (previousOut - in) + previousIn);
+        const float out = zefFlushTiny(a * (previousOut - in) + previousIn);
         chain[k] = out;
         previousIn = previousOut;
         in = out;
@@ -59,7 +59,7 @@ void ZefFilter::process(float* sample) noexcept
 
     const float low = lowPass.processSample(chain[numStages]);
 
-    const float band = ZefDenormals::flush(bpB0 * x + bpB1 * bpX1 + bpB2 * bpX2 + bpC1 * bpY1 + bpC2 * bpY2);
+    const float band = zefFlushTiny(bpB0 * x + bpB1 * bpX1 + bpB2 * bpX2 + bpC1 * bpY1 + bpC2 * bpY2);
     bpX2 = bpX1;
     bpX1 = x;
     bpY2 = bpY1;

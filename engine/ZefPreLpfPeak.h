@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZefDenormals.h"
+#include "engine/ZefDenormal.h"
 
 /** Peaking equaliser at 150 Hz ahead of each source's amplifier. Realises
     H(z) = 1 + g (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2). Its gain constant
@@ -20,8 +20,8 @@ public:
     {
         const float u = input < -2.0f ? -2.0f : (input > 2.0f ? 2.0f : input);
         const float w = g * u + s1;
-        s1 = ZefDenormals::flush(s2 - a1 * w);
-        s2 = ZefDenormals::flush(-g * u - a2 * w);
+        s1 = zefFlushTiny(s2 - a1 * w);
+        s2 = zefFlushTiny(-g * u - a2 * w);
         return u + w;
     }
 

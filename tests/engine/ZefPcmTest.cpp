@@ -4,8 +4,10 @@
 #include "tests/support/SignalMeasure.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,6 +143,28 @@ TEST(ZefPcm, EmbeddedWavesHaveTheirRatesLengthsKeysAndLoops)
         }
     }
     EXPECT_EQ(ZefSampledWaves::get(ZefSampledWaves::count).image, nullptr);
+}
+
+TEST(ZefPcm, EmbeddedWavesAreWhatTheGeneratorWrites)
+{
+    const char* sourceDir = std::getenv("VLM_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    const juce::File root(sourceDir);
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE(folder.getFile().createDirectory());
+    const auto command = "python3 \"" + root.getChildFile("tools/make_sampled_waves.py").getFullPathName() +
+                         "\" \"" + folder.getFile().getFullPathName() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.toRawUTF8()), 0);
+
+    for (const char* name : {"PanFlute", "MutedTrumpet", "Trumpet", "Brass"})
+    {
+        juce::MemoryBlock generated, committed;
+        ASSERT_TRUE(folder.getFile().getChildFile(juce::String(name) + ".wav").loadFileAsData(generated));
+        ASSERT_TRUE(
+            root.getChildFile("resources/waves/" + juce::String(name) + ".wav").loadFileAsData(committed));
+        EXPECT_TRUE(generated == committed) << name;
+    }
+    folder.getFile().deleteRecursively();
 }
 
 TEST(ZefPcm, PanFluteIsABreathyC5)

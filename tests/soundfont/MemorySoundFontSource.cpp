@@ -1,7 +1,6 @@
 #include "tests/soundfont/MemorySoundFontSource.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -22,17 +21,38 @@ public:
     }
 
     int64_t getPosition() override { return position; }
-    int64_t getTotalLength() override { return static_cast<int64_t>(shared->bytes.size()); }
+    int64_t getTotalLength() override
+    {
+        const auto head = static_cast<int64_t>(shared->bytes.size());
+        return shared->tail.empty() ? head : shared->tailOffset + static_cast<int64_t>(shared->tail.size());
+    }
 
     int read(void* destination, int numBytes) override
     {
-        const auto size = static_cast<int64_t>(shared->bytes.size());
-        int64_t available = std::clamp<int64_t>(size - position, 0, numBytes);
+        int64_t available = std::clamp<int64_t>(getTotalLength() - position, 0, numBytes);
         const int64_t failAt = shared->failReadsAtOrAfter.load();
         if (failAt >= 0 && position + numBytes > failAt)
             available = std::clamp<int64_t>(failAt - position, 0, available);
-        if (available > 0)
-            std::memcpy(destination, shared->bytes.data() + position, static_cast<size_t>(available));
+
+        auto* out = static_cast<uint8_t*>(destination);
+        const auto headSize = static_cast<int64_t>(shared->bytes.size());
+        if (position + available <= headSize)
+        {
+            std::copy_n(shared->bytes.data() + position, available, out);
+            position += available;
+            shared->bytesRead += available;
+            return static_cast<int>(available);
+        }
+        for (int64_t i = 0; i < available; ++i)
+        {
+            const int64_t at = position + i;
+            if (at < headSize)
+                out[i] = shared->bytes[(size_t)at];
+            else if (at >= shared->tailOffset && !shared->tail.empty())
+                out[i] = shared->tail[(size_t)(at - shared->tailOffset)];
+            else
+                out[i] = 0;
+        }
         position += available;
         shared->bytesRead += available;
         return static_cast<int>(available);
@@ -51,6 +71,14 @@ MemorySoundFontSource::MemorySoundFontSource(std::vector<uint8_t> bytes, std::st
     shared->bytes = std::move(bytes);
     shared->displayName = std::move(displayName);
     shared->cacheKey = shared->displayName + "\nmemory " + std::to_string(++serial);
+}
+
+MemorySoundFontSource::MemorySoundFontSource(std::vector<uint8_t> head, int64_t tailOffset,
+                                             std::vector<uint8_t> tail, std::string displayName)
+    : MemorySoundFontSource(std::move(head), std::move(displayName))
+{
+    shared->tailOffset = tailOffset;
+    shared->tail = std::move(tail);
 }
 
 std::unique_ptr<vlm::SoundFontStream> MemorySoundFontSource::createStream() const

@@ -19,6 +19,10 @@ public:
     struct Shared
     {
         std::vector<uint8_t> bytes;
+        // Optional bytes placed far beyond `bytes`; the gap reads as zeros, so
+        // a test can describe a file of several gigabytes in a few kilobytes.
+        int64_t tailOffset = 0;
+        std::vector<uint8_t> tail;
         std::string displayName;
         std::string cacheKey;
         std::atomic<int> streamsCreated{0};
@@ -29,6 +33,9 @@ public:
     };
 
     explicit MemorySoundFontSource(std::vector<uint8_t> bytes, std::string displayName = "/memory/test.sf2");
+    /** A virtual file: head at 0, zeros, then tail at tailOffset. */
+    MemorySoundFontSource(std::vector<uint8_t> head, int64_t tailOffset, std::vector<uint8_t> tail,
+                          std::string displayName);
 
     std::unique_ptr<vlm::SoundFontStream> createStream() const override;
     std::string getCacheKey() const override { return shared->cacheKey; }
