@@ -606,9 +606,16 @@ TEST(ZefSoundFontOscTest, NotesAndRenderingAllocateNothing)
 TEST(ZefSoundFontOscTest, TheAttachedOscillatorTakesTheVoicesTuningAndStartTimes)
 {
     ZefManager manager;
+    // Edits reach the blocks by the next render at the latest.
+    const auto render = [&manager]
+    {
+        float left[16] = {}, right[16] = {};
+        manager.renderBlock(left, right, 16);
+    };
     manager.setGlobalParameter(1, 442.0f);
     manager.setParameter(84, 40);
     manager.setParameter(86, 100);
+    render();
 
     ZefSoundFontOsc osc;
     manager.getCore().attachSoundFontOsc(&osc);
@@ -619,11 +626,13 @@ TEST(ZefSoundFontOscTest, TheAttachedOscillatorTakesTheVoicesTuningAndStartTimes
 
     manager.setParameter(85, 25);
     manager.setGlobalParameter(1, 435.0f);
+    render();
     EXPECT_EQ(osc.legatoStartMs.load(), 25.0f);
     EXPECT_EQ(osc.startMs.load(), 40.0f);
     EXPECT_FLOAT_EQ(osc.tuningRatio.load(), 435.0f / 440.0f);
 
     manager.getCore().attachSoundFontOsc(nullptr);
     manager.setParameter(84, 10);
+    render();
     EXPECT_EQ(osc.startMs.load(), 40.0f);
 }
