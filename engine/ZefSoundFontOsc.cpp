@@ -57,14 +57,21 @@ void ZefSoundFontOsc::resetVoices()
     resetRequested.store(true);
 }
 
-void ZefSoundFontOsc::applyResetRequest() noexcept
+const vlm::SoundFont* ZefSoundFontOsc::beginRead(const ReadScope& read) noexcept
 {
-    if (!resetRequested.load(std::memory_order_relaxed) || !resetRequested.exchange(false))
-        return;
-
-    for (auto& block : blocks)
-        resetBlock(block, 60.0f);
-    currentBlock = 0;
+    // The blocks are reset when asked to, and also whenever the SoundFont is
+    // not the one they were set up from: a publication seen here before its
+    // reset request must not play old zones on new samples.
+    const vlm::SoundFont* soundFont = read.get();
+    const bool requested = resetRequested.load(std::memory_order_relaxed) && resetRequested.exchange(false);
+    if (requested || soundFont != blocksSoundFont)
+    {
+        for (auto& block : blocks)
+            resetBlock(block, 60.0f);
+        currentBlock = 0;
+        blocksSoundFont = soundFont;
+    }
+    return soundFont;
 }
 
 void ZefSoundFontOsc::resetBlock(VoiceBlock& block, float blockNote) noexcept
@@ -82,10 +89,8 @@ void ZefSoundFontOsc::resetBlock(VoiceBlock& block, float blockNote) noexcept
 
 void ZefSoundFontOsc::noteOn(float newNote, bool legato) noexcept
 {
-    applyResetRequest();
-
     const ReadScope read(*this);
-    const vlm::SoundFont* soundFont = read.get();
+    const vlm::SoundFont* soundFont = beginRead(read);
     if (soundFont == nullptr)
         return;
 
@@ -145,14 +150,9 @@ void ZefSoundFontOsc::setNote(float newNote) noexcept
 
 float ZefSoundFontOsc::render() noexcept
 {
-    applyResetRequest();
-
-    if (pending.load(std::memory_order_relaxed))
-        return 0.0f;
-
     const ReadScope read(*this);
-    const vlm::SoundFont* soundFont = read.get();
-    if (soundFont == nullptr)
+    const vlm::SoundFont* soundFont = beginRead(read);
+    if (soundFont == nullptr || pending.load(std::memory_order_relaxed))
         return 0.0f;
 
     std::array<float, numBlocks> fadeGains{};

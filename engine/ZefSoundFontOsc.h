@@ -134,11 +134,14 @@ public:
 
 private:
     static void resetBlock(VoiceBlock& block, float note) noexcept;
-    void applyResetRequest() noexcept;
+    /** The SoundFont this call plays from, with the blocks reset first when
+        a reset was asked for or the SoundFont has changed. */
+    const vlm::SoundFont* beginRead(const ReadScope& read) noexcept;
 
     float note = 60.0f;
     int currentBlock = 0;
     std::array<VoiceBlock, numBlocks> blocks{};
+    const vlm::SoundFont* blocksSoundFont = nullptr; // compared only, never read through
 
     std::atomic<bool> resetRequested{false};
 };

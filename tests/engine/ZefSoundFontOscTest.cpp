@@ -545,6 +545,27 @@ TEST(ZefSoundFontOscTest, PublishingNothingOrAPendingLoadSilencesAtOnce)
     EXPECT_GT(SignalMeasure::rms(play(player.osc, 4410)), 0.01);
 }
 
+TEST(ZefSoundFontOscTest, ANewSoundFontSilencesOldZonesEvenBeforeItsResetRequestArrives)
+{
+    // The audio thread may see a new SoundFont a moment before the reset that
+    // follows its publication; the old zones must not play the new samples.
+    struct ResetArrivesLate : ZefSoundFontOsc
+    {
+        void resetVoices() override {}
+    };
+    const auto flute = loadReal("/usr/share/sounds/sf2/TimGM6mb.sf2", 0);
+    const auto hum = loadReal("/usr/share/calf/sf2/Hum.sf2", 0);
+    ResetArrivesLate osc;
+    osc.setSoundFont(hum); // its zones play samples 0 and 1, which the flute preset has too
+    osc.noteOn(60, false);
+    ASSERT_GT(SignalMeasure::rms(play(osc, 1000)), 0.01);
+
+    osc.setSoundFont(flute);
+    EXPECT_EQ(SignalMeasure::peak(play(osc, 100)), 0.0);
+    osc.noteOn(62, false);
+    EXPECT_GT(SignalMeasure::rms(play(osc, 4410)), 0.01);
+}
+
 TEST(ZefSoundFontOscTest, PlaysWhileTheLibraryPublishesOnAnotherThread)
 {
     const auto flute = loadReal("/usr/share/sounds/sf2/TimGM6mb.sf2", 0);
