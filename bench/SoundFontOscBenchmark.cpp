@@ -1,6 +1,6 @@
 // The SoundFont oscillator's per-sample cost at 48 kHz on real presets: one
-// held note, a legato phrase that keeps four blocks cross-fading, and a
-// layered preset. "audio_s_per_cpu_s" is how many seconds of audio one
+// held note at a steady and at a moving pitch, a legato phrase that keeps
+// four blocks cross-fading, and a layered preset. "audio_s_per_cpu_s" is how many seconds of audio one
 // second of CPU renders.
 
 #include "engine/ZefSoundFontOsc.h"
@@ -29,8 +29,9 @@ void report(benchmark::State& state)
         benchmark::Counter(static_cast<double>(frames) / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-/** Renders a preset with a note every `noteEvery` samples (0: one held note). */
-void renderPreset(benchmark::State& state, const char* path, int preset, int noteEvery)
+/** Renders a preset with a note every `noteEvery` samples (0: one held note),
+    its pitch moving every sample as vibrato moves it, or steady. */
+void renderPreset(benchmark::State& state, const char* path, int preset, int noteEvery, bool movingPitch)
 {
     const auto soundFont = loadPreset(path, preset);
     if (soundFont == nullptr)
@@ -53,7 +54,8 @@ void renderPreset(benchmark::State& state, const char* path, int preset, int not
         {
             if (noteEvery > 0 && sample % noteEvery == 0)
                 osc.noteOn(static_cast<float>(55 + (sample / noteEvery) % 12), true);
-            osc.setNote(60.0f + 0.001f * static_cast<float>(i % 100)); // a moving pitch, as vibrato gives
+            if (movingPitch)
+                osc.setNote(60.0f + 0.001f * static_cast<float>(i % 100));
             sink += osc.render();
         }
         benchmark::DoNotOptimize(sink);
@@ -63,19 +65,25 @@ void renderPreset(benchmark::State& state, const char* path, int preset, int not
 
 void BM_SoundFontOscHeldNote(benchmark::State& state)
 {
-    renderPreset(state, "/usr/share/sounds/sf2/TimGM6mb.sf2", 0, 0); // Flute: one zone
+    renderPreset(state, "/usr/share/sounds/sf2/TimGM6mb.sf2", 0, 0, false); // Flute: one zone
 }
 BENCHMARK(BM_SoundFontOscHeldNote);
 
+void BM_SoundFontOscHeldNoteMovingPitch(benchmark::State& state)
+{
+    renderPreset(state, "/usr/share/sounds/sf2/TimGM6mb.sf2", 0, 0, true);
+}
+BENCHMARK(BM_SoundFontOscHeldNoteMovingPitch);
+
 void BM_SoundFontOscLegatoFourBlocks(benchmark::State& state)
 {
-    renderPreset(state, "/usr/share/sounds/sf2/TimGM6mb.sf2", 0, 1200);
+    renderPreset(state, "/usr/share/sounds/sf2/TimGM6mb.sf2", 0, 1200, true);
 }
 BENCHMARK(BM_SoundFontOscLegatoFourBlocks);
 
 void BM_SoundFontOscLayeredPreset(benchmark::State& state)
 {
-    renderPreset(state, "/usr/share/sounds/sf2/TimGM6mb.sf2", 68, 0); // French Horns: three zones a key
+    renderPreset(state, "/usr/share/sounds/sf2/TimGM6mb.sf2", 68, 0, true); // French Horns: three zones a key
 }
 BENCHMARK(BM_SoundFontOscLayeredPreset);
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -20,6 +21,23 @@ double wrapIntoLoop(const vlm::SoundFont::Sample& sample, double position) noexc
 {
     const double loopStart = sample.loopStart;
     return loopStart + std::fmod(position - loopStart, static_cast<double>(sample.loopEnd) - loopStart);
+}
+
+/** 2^octaves, the value of the engine's single-precision lookup, with the
+    power of two built from its bits instead of a library call: it runs for
+    every zone voice on every sample while the pitch moves. */
+float transposition(float octaves) noexcept
+{
+    if (!(octaves > -126.0f && octaves < 126.0f))
+        return ZefDspMath::exp2LookupF(octaves);
+    const float whole = std::floor(octaves);
+    const float t = (octaves - whole) * 1024.0f;
+    const int i = static_cast<int>(t);
+    const float mantissa = ZefDspMath::interpolate(ZefDspMath::tables.powerF, i, t - static_cast<float>(i));
+    const auto bits = static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23;
+    float power = 0.0f;
+    std::memcpy(&power, &bits, sizeof power);
+    return mantissa * power;
 }
 
 bool hasPcm(const vlm::SoundFont::Sample& sample) noexcept
@@ -336,7 +354,7 @@ float ZefSoundFontOsc::renderSoundFontVoice(const std::vector<vlm::SoundFont::Sa
         const float cents = static_cast<float>(voice.pitchCorrection + voice.fineTune) +
                             (key - static_cast<float>(voice.rootKey)) * static_cast<float>(voice.scaleTuning);
         const float octaves = (cents / 100.0f + static_cast<float>(voice.coarseTune)) / 12.0f;
-        float step = zoneRate * tuningRatio * ZefDspMath::exp2LookupF(octaves) / outputRate;
+        float step = zoneRate * tuningRatio * transposition(octaves) / outputRate;
         step = std::min(step, 128.0f);
         if (!(step >= 0.001f))
             step = 0.001f;
