@@ -49,8 +49,9 @@ Q7AlertComponent::Q7AlertComponent(juce::Component* parent, const juce::String& 
         parent->addAndMakeVisible(this);
     titleLabel.setText(title, juce::dontSendNotification);
     messageLabel.setText(message, juce::dontSendNotification);
-    numButtons = buttonCount;
-    for (int i = 0; i < juce::jmin(numButtons, 3, buttonTexts.size()); ++i)
+    // Callers ask for one to three buttons; anything else is held to that.
+    numButtons = juce::jlimit(1, 3, buttonCount);
+    for (int i = 0; i < juce::jmin(numButtons, buttonTexts.size()); ++i)
         buttons[i].setButtonText(buttonTexts[i]);
 
     if (showProgressBar)
