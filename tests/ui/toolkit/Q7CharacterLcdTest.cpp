@@ -29,12 +29,6 @@ struct TestLcd : Q7CharacterLcd
         setBackgroundColour(background);
         setSize(columns * 24 + (columns - 1) * 2 + 4, rows * 39 + (rows - 1) * 5 + 4);
     }
-    void paint(juce::Graphics& g) override
-    {
-        ++paints;
-        Q7CharacterLcd::paint(g);
-    }
-    int paints = 0;
 };
 
 /** The cell's dots as eight row bytes, read back from a rendering. */
@@ -201,25 +195,21 @@ TEST(Q7CharacterLcd, BlinkingCursorTogglesWhileShowing)
 
 TEST(Q7CharacterLcd, UnchangedCharactersAndGlyphsDoNotRepaint)
 {
-    TestWindow window;
     TestLcd lcd;
-    lcd.setTopLeftPosition(10, 10);
-    window.content().addAndMakeVisible(lcd);
-    pumpUntil([&] { return lcd.paints > 0; });
-    const auto paintsAfter = [&](const std::function<void()>& change)
+    auto& repaints = RepaintCounter::attachTo(lcd);
+    const auto repaintsOf = [&](const std::function<void()>& change)
     {
-        pump(30);
-        const int before = lcd.paints;
+        const int before = repaints.count;
         change();
-        pump(60);
-        return lcd.paints - before;
+        return repaints.count - before;
     };
-    pump(100); // let the window's first paints settle
-    EXPECT_GE(paintsAfter([&] { lcd.setCustomCharacter('A', Q7LcdCharacterRom::glyph('A')); }), 1);
-    EXPECT_EQ(paintsAfter([&] { lcd.setCustomCharacter('A', Q7LcdCharacterRom::glyph('A')); }), 0);
-    EXPECT_GE(paintsAfter([&] { lcd.setCharacter(1, 0, 'A'); }), 1);
-    EXPECT_EQ(paintsAfter([&] { lcd.setCharacter(1, 0, 'A'); }), 0);
-    EXPECT_EQ(paintsAfter([&] { lcd.setCursor(0, 0, 0, 0, 1000); }), 0); // the defaults
+    EXPECT_EQ(repaintsOf([&] { lcd.setCustomCharacter('A', Q7LcdCharacterRom::glyph('A')); }), 1);
+    EXPECT_EQ(repaintsOf([&] { lcd.setCustomCharacter('A', Q7LcdCharacterRom::glyph('A')); }), 0);
+    EXPECT_EQ(repaintsOf([&] { lcd.setCustomCharacter('A', Q7LcdCharacterRom::glyph('B')); }), 1);
+    EXPECT_EQ(repaintsOf([&] { lcd.setCharacter(1, 0, 'A'); }), 1);
+    EXPECT_EQ(repaintsOf([&] { lcd.setCharacter(1, 0, 'A'); }), 0);
+    EXPECT_EQ(repaintsOf([&] { lcd.setCursor(0, 0, 0, 0, 1000); }), 0); // the defaults
+    EXPECT_EQ(repaintsOf([&] { lcd.setCursor(1, 0, 0, 0, 1000); }), 1);
 }
 
 TEST(Q7CharacterLcd, GridAndGlyphSizeChanges)

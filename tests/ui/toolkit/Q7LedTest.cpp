@@ -28,17 +28,6 @@ int shownFrame(Q7Led& led)
         return -1;
     return (image.getPixelAt(4, 4).getRed() - 10 + 10) / 20;
 }
-
-struct CountingLed : Q7Led
-{
-    using Q7Led::Q7Led;
-    void paint(juce::Graphics& g) override
-    {
-        ++paints;
-        Q7Led::paint(g);
-    }
-    int paints = 0;
-};
 } // namespace
 
 TEST(Q7Led, ShowsTheFrameOfItsValue)
@@ -81,20 +70,15 @@ TEST(Q7Led, StripsWithoutFramesPaintNothing)
 
 TEST(Q7Led, RepaintsOnlyWhenTheValueChanges)
 {
-    TestWindow window;
-    CountingLed led(greyStrip(2), 2);
-    led.setBounds(10, 10, 20, 20);
-    window.content().addAndMakeVisible(led);
-    pumpUntil([&] { return led.paints > 0; });
-
-    const int before = led.paints;
+    Q7Led led(greyStrip(2), 2);
+    led.setSize(20, 20);
+    auto& repaints = RepaintCounter::attachTo(led);
     led.setValue(0.7f);
-    pumpUntil([&] { return led.paints > before; });
-    EXPECT_EQ(led.paints, before + 1);
-
+    EXPECT_EQ(repaints.count, 1);
     led.setValue(0.7f);
-    pump(100);
-    EXPECT_EQ(led.paints, before + 1);
+    EXPECT_EQ(repaints.count, 1);
+    led.setValue(0.0f);
+    EXPECT_EQ(repaints.count, 2);
 }
 
 TEST(Q7Led, PressAndReleaseReachTheCallbacks)

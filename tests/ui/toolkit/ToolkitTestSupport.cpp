@@ -12,8 +12,18 @@ TestWindow::TestWindow(int width, int height)
     root.setOpaque(true);
     root.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     root.setVisible(true);
-    root.toFront(true);
-    pumpUntil([this] { return root.isShowing() && peer().isFocused(); }, 3000);
+    // A focus request made before the window is mapped is lost: ask again
+    // until the window has the focus.
+    pumpUntil(
+        [this]
+        {
+            if (root.isShowing() && peer().isFocused())
+                return true;
+            root.toFront(true);
+            return false;
+        },
+        5000);
+    jassert(peer().isFocused());
 }
 
 TestWindow::~TestWindow()
@@ -80,6 +90,15 @@ void TestWindow::type(const juce::String& text)
 {
     for (auto c : text)
         pressKey(juce::KeyPress((int)c, {}, c));
+}
+
+RepaintCounter& RepaintCounter::attachTo(juce::Component& component)
+{
+    auto* counter = new RepaintCounter();
+    component.setCachedComponentImage(counter);
+    component.setVisible(true);
+    counter->count = 0; // becoming visible asked for one
+    return *counter;
 }
 
 void pump(int milliseconds)

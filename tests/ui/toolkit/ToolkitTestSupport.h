@@ -48,6 +48,23 @@ private:
     juce::int64 eventTime = 1000;
 };
 
+/** Counts the repaint requests of a component, without any window: it takes
+    the place of the component's cached image (which the component then owns)
+    and stops each request there. The component must be visible; its own
+    rendering (snapshots) does not work while the counter is attached. */
+class RepaintCounter : public juce::CachedComponentImage
+{
+public:
+    static RepaintCounter& attachTo(juce::Component& component);
+
+    int count = 0;
+
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override { return ++count, false; }
+    bool invalidate(const juce::Rectangle<int>&) override { return ++count, false; }
+    void releaseResources() override {}
+};
+
 /** Runs the message loop for the given time (timers, async calls, repaints). */
 void pump(int milliseconds = 20);
 
