@@ -14,10 +14,14 @@ packages=(
   libcurl4-openssl-dev libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the fuzz target: clang with its sanitizer and libFuzzer runtimes
+  clang libclang-rt-14-dev
   # fonts: Latin and a CJK-capable fallback
   fonts-dejavu-core fonts-droid-fallback
   # real test data and tools that make or check it
-  timgm6mb-soundfont fluid-soundfont-gs freewheeling calf-plugins sox
+  timgm6mb-soundfont fluid-soundfont-gs freewheeling calf-plugins sox fluidsynth
+  # asset generators in tools/
+  python3
 )
 
 missing=()

@@ -1,0 +1,68 @@
+#include "soundfont/FixedName.h"
+
+namespace vlm
+{
+namespace
+{
+/** Length of the well-formed UTF-8 multi-byte sequence at p (at most `left`
+    bytes available), or 0 when none starts there. */
+size_t multiByteSequenceLength(const uint8_t* p, size_t left) noexcept
+{
+    const uint8_t lead = p[0];
+    size_t length = 0;
+    uint8_t secondLow = 0x80, secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        if (lead == 0xE0)
+            secondLow = 0xA0; // no overlong forms
+        else if (lead == 0xED)
+            secondHigh = 0x9F; // no surrogates
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        if (lead == 0xF0)
+            secondLow = 0x90;
+        else if (lead == 0xF4)
+            secondHigh = 0x8F; // nothing above U+10FFFF
+    }
+    else
+        return 0;
+
+    if (length > left || p[1] < secondLow || p[1] > secondHigh)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return length;
+}
+} // namespace
+
+std::string fixedNameToString(const uint8_t* bytes, size_t fieldSize)
+{
+    size_t end = 0;
+    while (end < fieldSize && bytes[end] != 0)
+        ++end;
+
+    std::string text;
+    text.reserve(end + 4);
+    for (size_t i = 0; i < end;)
+    {
+        if (const auto sequence = multiByteSequenceLength(bytes + i, end - i); sequence > 0)
+        {
+            text.append(reinterpret_cast<const char*>(bytes + i), sequence);
+            i += sequence;
+            continue;
+        }
+        if (bytes[i] == 0xA5)
+            text += "\xC2\xA5";
+        else
+            text += static_cast<char>(bytes[i]);
+        ++i;
+    }
+    return text;
+}
+} // namespace vlm
