@@ -4,7 +4,7 @@
 
 ZefLookAndFeel::ZefLookAndFeel()
 {
-    setDefaultSansSerifTypeface(ZefToolkitAssets::createProgramTypeface());
+    setDefaultSansSerifTypeface(sharedTypeface->typeface);
 
     // JUCE on Linux takes every glyph that a typeface lacks from one global
     // fallback font; without a CJK-capable one Japanese texts draw nothing.

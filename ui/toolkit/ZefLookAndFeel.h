@@ -33,5 +33,13 @@ public:
     static int knobFrameIndex(double start, double end, double value, int numFrames);
 
 private:
+    /** One parsed copy of the program's typeface, shared by every
+        look-and-feel alive (each view owns several). */
+    struct SharedTypeface
+    {
+        juce::Typeface::Ptr typeface = ZefToolkitAssets::createProgramTypeface();
+    };
+
+    juce::SharedResourcePointer<SharedTypeface> sharedTypeface;
     juce::Image knobStrips[3];
 };
