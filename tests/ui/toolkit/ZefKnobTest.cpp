@@ -40,6 +40,38 @@ struct KnobFixture : ::testing::Test
 };
 } // namespace
 
+TEST(ZefKnob, RendersAtViewSizes)
+{
+    // A row of knobs as views show them, for a human to look at.
+    ZefLookAndFeel lookAndFeel;
+    juce::Component row;
+    row.setSize(360, 80);
+    std::vector<std::unique_ptr<ZefKnob>> knobs;
+    const juce::uint32 colours[] = {0xffff0000, 0xff00ffff, 0xffffffff, 0xffff0000, 0xff00ffff};
+    for (int i = 0; i < 5; ++i)
+    {
+        auto knob = std::make_unique<ZefKnob>("k");
+        knob->setLookAndFeel(&lookAndFeel);
+        knob->setRange(0.0, 127.0, 1.0);
+        knob->setValue(i * 31.0);
+        knob->setColour(juce::Slider::thumbColourId, juce::Colour(colours[i]));
+        knob->setBounds(8 + i * 70, 8, 64, 64);
+        row.addAndMakeVisible(*knob);
+        knobs.push_back(std::move(knob));
+    }
+    juce::Image image(juce::Image::ARGB, 360, 80, true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colour(0xff2b2d31));
+        row.paintEntireComponent(g, false);
+    }
+    savePreview(image, "knobs-64px.png");
+    for (auto& knob : knobs)
+        knob->setLookAndFeel(nullptr);
+    EXPECT_GT(countPixels(image, {8, 8, 64, 64}, juce::Colour(0xff2b2d31)),
+              0); // the corners stay see-through
+}
+
 TEST_F(KnobFixture, ArrowKeysStepFromTheGrid)
 {
     const auto cmd = juce::ModifierKeys::commandModifier;
