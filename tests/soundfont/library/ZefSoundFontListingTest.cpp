@@ -92,11 +92,12 @@ TEST_F(ListingTest, DestroyingTheLibraryEndsAWaitingListing)
 {
     CloudStandInFolders::setDownloadDelay(600000);
     host.presetSaveLocation = 1;
-    const auto item = folders.addCloudOnlyFile("SoundFonts/Slow.sf2", timGm6mb);
+    // Outside the watched folder, so not known as cloud-only: the listing
+    // waits for the download.
+    const auto item = folders.addCloudOnlyFile("Elsewhere/Slow.sf2", timGm6mb);
     makeLibrary();
     bool called = false;
 
-    // Not yet seen by the scan, so the listing waits for the download.
     library->listPresetNamesAsync({item}, [&called](auto) { called = true; });
     pumpFor(300);
 
