@@ -201,8 +201,8 @@ DlsWave readWave(SoundFontStream& stream, int64_t position)
         {
             std::vector<uint8_t> bytes(chunkSize); // bounded by the list, inside the file
             std::string ignored;
-            if (!riff::readFully(stream, bytes.data(), chunkSize)
-                || !parseDlsWsmp(bytes.data(), chunkSize, wave.sampleInfo, ignored))
+            if (!riff::readFully(stream, bytes.data(), chunkSize) ||
+                !parseDlsWsmp(bytes.data(), chunkSize, wave.sampleInfo, ignored))
                 return unusable;
         }
         else if (id == "data")
@@ -227,8 +227,8 @@ bool readInstruments(const SoundFontSource& source, std::vector<uint32_t>& poolO
                      std::vector<DlsInstrument>& instruments, int64_t& wavePoolBase, std::string& message)
 {
     std::vector<uint8_t> instrumentList;
-    if (!readDlsFile(source, poolOffsets, instrumentList, wavePoolBase, message)
-        || !parseDlsInstruments(instrumentList, instruments, message))
+    if (!readDlsFile(source, poolOffsets, instrumentList, wavePoolBase, message) ||
+        !parseDlsInstruments(instrumentList, instruments, message))
         return false;
     if (instruments.empty())
     {
@@ -268,25 +268,21 @@ bool readDlsFile(const SoundFontSource& source, std::vector<uint32_t>& poolOffse
     instrumentList.clear();
     wavePoolBase = -1;
 
-    auto stream = source.createStream();
-    const int64_t total = stream != nullptr ? stream->getTotalLength() : -1;
-    if (stream == nullptr || total < 12)
+    auto form = openRiffForm(source);
+    if (form.status == RiffForm::Status::unreadable)
     {
         message = "DLS file could not be read: " + source.getDisplayName();
         return false;
     }
-
-    std::string tag, formType;
-    uint32_t riffSize = 0;
-    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, riffSize)
-        || !riff::readFourCC(*stream, formType) || formType != "DLS ")
+    if (form.status != RiffForm::Status::ok || form.formType != "DLS ")
     {
         message = "not a DLS RIFF file";
         return false;
     }
 
     // A RIFF size that overstates the file is accepted.
-    const int64_t formEnd = std::min(total, static_cast<int64_t>(riffSize) + 8);
+    auto& stream = form.stream;
+    const int64_t formEnd = std::min(form.totalLength, static_cast<int64_t>(form.riffSize) + 8);
     for (int64_t position = stream->getPosition(); position < formEnd; position = stream->getPosition())
     {
         std::string id;
@@ -461,7 +457,9 @@ bool readDlsContents(const SoundFontSource& source, SoundFont::Contents& content
 
             auto found = waves.find(region.waveIndex);
             if (found == waves.end())
-                found = waves.emplace(region.waveIndex, readWave(*stream, wavePoolBase + poolOffsets[region.waveIndex]))
+                found = waves
+                            .emplace(region.waveIndex,
+                                     readWave(*stream, wavePoolBase + poolOffsets[region.waveIndex]))
                             .first;
             const DlsWave& wave = found->second;
             if (wave.dataOffset < 0 || wave.length < 1)
@@ -490,7 +488,8 @@ bool readDlsContents(const SoundFontSource& source, SoundFont::Contents& content
                 sample.sampleRate = wave.sampleRate;
                 sample.rootKey = info.rootKey;
                 sample.pitchCorrection = 0;
-                sampleIndex = sampleOfWaveAndLoop.emplace(key, static_cast<int32_t>(contents.samples.size())).first;
+                sampleIndex =
+                    sampleOfWaveAndLoop.emplace(key, static_cast<int32_t>(contents.samples.size())).first;
                 contents.samples.push_back(std::move(sample));
             }
 

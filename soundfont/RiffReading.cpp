@@ -42,17 +42,30 @@ bool readU32(SoundFontStream& stream, uint32_t& value)
 }
 } // namespace riff
 
+RiffForm openRiffForm(const SoundFontSource& source)
+{
+    RiffForm form;
+    form.stream = source.createStream();
+    if (form.stream == nullptr)
+        return form;
+    form.totalLength = form.stream->getTotalLength();
+    if (form.totalLength < 12)
+        return form;
+
+    std::string tag;
+    form.status = riff::readFourCC(*form.stream, tag) && tag == "RIFF" &&
+                          riff::readU32(*form.stream, form.riffSize) &&
+                          riff::readFourCC(*form.stream, form.formType)
+                      ? RiffForm::Status::ok
+                      : RiffForm::Status::notRiff;
+    return form;
+}
+
 std::optional<std::string> readRiffFormType(const SoundFontSource& source)
 {
-    auto stream = source.createStream();
-    if (stream == nullptr || stream->getTotalLength() < 12)
+    auto form = openRiffForm(source);
+    if (form.status != RiffForm::Status::ok)
         return std::nullopt;
-
-    std::string tag, formType;
-    uint32_t size = 0;
-    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, size)
-        || !riff::readFourCC(*stream, formType))
-        return std::nullopt;
-    return formType;
+    return form.formType;
 }
 } // namespace vlm

@@ -19,8 +19,8 @@ inline uint16_t u16(const uint8_t* p) noexcept
 
 inline uint32_t u32(const uint8_t* p) noexcept
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-           | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 inline int16_t s16(const uint8_t* p) noexcept
@@ -49,6 +49,25 @@ bool readFourCC(SoundFontStream& stream, std::string& code);
 /** Reads a little-endian 32-bit value; false on a short read. */
 bool readU32(SoundFontStream& stream, uint32_t& value);
 } // namespace riff
+
+/** A stream opened on a source and positioned after its 12-byte RIFF header. */
+struct RiffForm
+{
+    enum class Status
+    {
+        unreadable, // no stream, or fewer than 12 bytes
+        notRiff,    // no "RIFF" tag, or a short read
+        ok
+    };
+
+    Status status = Status::unreadable;
+    std::unique_ptr<SoundFontStream> stream;
+    int64_t totalLength = -1;
+    uint32_t riffSize = 0;
+    std::string formType;
+};
+
+RiffForm openRiffForm(const SoundFontSource& source);
 
 /** The four-character form type of the source's RIFF header ("sfbk",
     "DLS " ...), or nothing when the bytes cannot be opened, hold fewer than 12

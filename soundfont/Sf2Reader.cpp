@@ -43,41 +43,48 @@ struct Sf2SampleHeader
     int8_t pitchCorrection = 0;
 };
 
-bool parseInstruments(const uint8_t* data, uint32_t size, std::vector<uint16_t>& bagIndices, std::string& message)
+/** Decodes whole records of recordSize bytes; a partial record gives
+    partialMessage and adds nothing. */
+template <typename Record, typename Decode>
+bool parseRecords(const uint8_t* data, uint32_t size, uint32_t recordSize, const char* partialMessage,
+                  std::vector<Record>& records, std::string& message, Decode decode)
 {
-    if (size % instrumentRecordSize != 0)
+    if (size % recordSize != 0)
     {
-        message = "SF2 instrument chunk has a partial record";
+        message = partialMessage;
         return false;
     }
-    for (uint32_t at = 0; at < size; at += instrumentRecordSize)
-        bagIndices.push_back(riff::u16(data + at + 20));
+    records.reserve(records.size() + size / recordSize);
+    for (uint32_t at = 0; at < size; at += recordSize)
+        records.push_back(decode(data + at));
     return true;
+}
+
+bool parseInstruments(const uint8_t* data, uint32_t size, std::vector<uint16_t>& bagIndices,
+                      std::string& message)
+{
+    return parseRecords(data, size, instrumentRecordSize, "SF2 instrument chunk has a partial record",
+                        bagIndices, message, [](const uint8_t* record) { return riff::u16(record + 20); });
 }
 
 bool parseSampleHeaders(const uint8_t* data, uint32_t size, std::vector<Sf2SampleHeader>& headers,
                         std::string& message)
 {
-    if (size % sampleRecordSize != 0)
-    {
-        message = "SF2 sample header chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += sampleRecordSize)
-    {
-        const uint8_t* record = data + at;
-        Sf2SampleHeader header;
-        header.name = fixedNameToString(record, 20);
-        header.start = riff::u32(record + 20);
-        header.end = riff::u32(record + 24);
-        header.startLoop = riff::u32(record + 28);
-        header.endLoop = riff::u32(record + 32);
-        header.sampleRate = riff::u32(record + 36);
-        header.originalPitch = record[40];
-        header.pitchCorrection = static_cast<int8_t>(record[41]);
-        headers.push_back(std::move(header));
-    }
-    return true;
+    return parseRecords(data, size, sampleRecordSize, "SF2 sample header chunk has a partial record", headers,
+                        message,
+                        [](const uint8_t* record)
+                        {
+                            Sf2SampleHeader header;
+                            header.name = fixedNameToString(record, 20);
+                            header.start = riff::u32(record + 20);
+                            header.end = riff::u32(record + 24);
+                            header.startLoop = riff::u32(record + 28);
+                            header.endLoop = riff::u32(record + 32);
+                            header.sampleRate = riff::u32(record + 36);
+                            header.originalPitch = record[40];
+                            header.pitchCorrection = static_cast<int8_t>(record[41]);
+                            return header;
+                        });
 }
 
 const Sf2Generator* findOperator(const Sf2GeneratorList& generators, uint16_t op) noexcept
@@ -114,8 +121,8 @@ SoundFont::Preset presetFromHeader(const Sf2PresetHeader& header)
 
 int32_t clampToInt32(int64_t value) noexcept
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 struct Sf2Records
@@ -207,8 +214,8 @@ void appendPresetZones(SoundFont::Preset& preset, const std::vector<Sf2Generator
             continue;
 
         const auto instrumentZones = collectZoneGenerators(
-            records.instrumentZoneBags, records.instrumentGenerators, records.instrumentBags[(size_t) instrument],
-            records.instrumentBags[(size_t) instrument + 1]);
+            records.instrumentZoneBags, records.instrumentGenerators,
+            records.instrumentBags[(size_t)instrument], records.instrumentBags[(size_t)instrument + 1]);
         Sf2GeneratorList instrumentGlobal;
         std::vector<const Sf2GeneratorList*> sampleLinks;
         splitZones(instrumentZones, opSampleId, instrumentGlobal, sampleLinks);
@@ -226,7 +233,7 @@ void appendPresetZones(SoundFont::Preset& preset, const std::vector<Sf2Generator
             const int sampleIndex = findOperator(*instrumentZone, opSampleId)->amount();
             if (sampleIndex < 0 || static_cast<size_t>(sampleIndex) >= samples.size())
                 continue;
-            const auto& sample = samples[(size_t) sampleIndex];
+            const auto& sample = samples[(size_t)sampleIndex];
 
             SoundFont::Zone zone;
             zone.sampleIndex = sampleIndex;
@@ -286,24 +293,22 @@ bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint6
     sampleDataCount = 0;
     presetData.clear();
 
-    auto stream = source.createStream();
-    if (stream == nullptr || stream->getTotalLength() < 12)
+    auto form = openRiffForm(source);
+    if (form.status == RiffForm::Status::unreadable)
     {
         message = "SoundFont file could not be read: " + source.getDisplayName();
         return false;
     }
-
-    std::string tag, formType;
-    uint32_t riffSize = 0;
-    if (!riff::readFourCC(*stream, tag) || tag != "RIFF" || !riff::readU32(*stream, riffSize)
-        || !riff::readFourCC(*stream, formType) || formType != "sfbk")
+    if (form.status != RiffForm::Status::ok || form.formType != "sfbk")
     {
         message = "not a SoundFont 2 RIFF file";
         return false;
     }
 
+    auto& stream = form.stream;
+    const uint32_t riffSize = form.riffSize;
     const int64_t formEnd = static_cast<int64_t>(riffSize) + 8;
-    if (riffSize < 4 || stream->getTotalLength() < formEnd)
+    if (riffSize < 4 || form.totalLength < formEnd)
     {
         message = "SoundFont RIFF size is invalid";
         return false;
@@ -360,7 +365,8 @@ bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint6
                 {
                     ok = false;
                 }
-                if (!ok || !riff::readFully(*stream, presetData.data(), static_cast<int64_t>(presetData.size())))
+                if (!ok ||
+                    !riff::readFully(*stream, presetData.data(), static_cast<int64_t>(presetData.size())))
                 {
                     presetData.clear();
                     message = "SF2 preset data could not be read";
@@ -378,52 +384,39 @@ bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint6
 bool parseSf2PresetHeaders(const uint8_t* data, uint32_t size, std::vector<Sf2PresetHeader>& headers,
                            std::string& message)
 {
-    if (size % presetRecordSize != 0)
-    {
-        message = "SF2 preset chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += presetRecordSize)
-    {
-        const uint8_t* record = data + at;
-        Sf2PresetHeader header;
-        header.name = fixedNameToString(record, 20);
-        header.preset = riff::u16(record + 20);
-        header.bank = riff::u16(record + 22);
-        header.bagIndex = riff::u16(record + 24);
-        headers.push_back(std::move(header));
-    }
-    return true;
+    return parseRecords(data, size, presetRecordSize, "SF2 preset chunk has a partial record", headers,
+                        message,
+                        [](const uint8_t* record)
+                        {
+                            Sf2PresetHeader header;
+                            header.name = fixedNameToString(record, 20);
+                            header.preset = riff::u16(record + 20);
+                            header.bank = riff::u16(record + 22);
+                            header.bagIndex = riff::u16(record + 24);
+                            return header;
+                        });
 }
 
-bool parseSf2Bags(const uint8_t* data, uint32_t size, std::vector<uint16_t>& generatorIndices, std::string& message)
+bool parseSf2Bags(const uint8_t* data, uint32_t size, std::vector<uint16_t>& generatorIndices,
+                  std::string& message)
 {
-    if (size % bagRecordSize != 0)
-    {
-        message = "SF2 bag chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += bagRecordSize)
-        generatorIndices.push_back(riff::u16(data + at));
-    return true;
+    return parseRecords(data, size, bagRecordSize, "SF2 bag chunk has a partial record", generatorIndices,
+                        message, [](const uint8_t* record) { return riff::u16(record); });
 }
 
 bool parseSf2Generators(const uint8_t* data, uint32_t size, std::vector<Sf2Generator>& generators,
                         std::string& message)
 {
-    if (size % generatorRecordSize != 0)
-    {
-        message = "SF2 generator chunk has a partial record";
-        return false;
-    }
-    for (uint32_t at = 0; at < size; at += generatorRecordSize)
-        generators.push_back({riff::u16(data + at), data[at + 2], data[at + 3]});
-    return true;
+    return parseRecords(data, size, generatorRecordSize, "SF2 generator chunk has a partial record",
+                        generators, message,
+                        [](const uint8_t* record) {
+                            return Sf2Generator{riff::u16(record), record[2], record[3]};
+                        });
 }
 
 std::vector<Sf2GeneratorList> collectZoneGenerators(const std::vector<uint16_t>& bagGeneratorIndices,
-                                                    const std::vector<Sf2Generator>& generators, size_t firstBag,
-                                                    size_t endBag)
+                                                    const std::vector<Sf2Generator>& generators,
+                                                    size_t firstBag, size_t endBag)
 {
     std::vector<Sf2GeneratorList> zones;
     if (endBag < firstBag || endBag > bagGeneratorIndices.size() || firstBag == endBag)
@@ -432,10 +425,12 @@ std::vector<Sf2GeneratorList> collectZoneGenerators(const std::vector<uint16_t>&
     for (size_t bag = firstBag; bag < endBag; ++bag)
     {
         const size_t first = bagGeneratorIndices[bag];
-        const size_t end = bag + 1 < bagGeneratorIndices.size() ? bagGeneratorIndices[bag + 1] : generators.size();
+        const size_t end =
+            bag + 1 < bagGeneratorIndices.size() ? bagGeneratorIndices[bag + 1] : generators.size();
         if (end < first || end > generators.size())
             continue;
-        zones.emplace_back(generators.begin() + (std::ptrdiff_t) first, generators.begin() + (std::ptrdiff_t) end);
+        zones.emplace_back(generators.begin() + (std::ptrdiff_t)first,
+                           generators.begin() + (std::ptrdiff_t)end);
     }
     return zones;
 }
@@ -534,8 +529,9 @@ bool readSf2Contents(const SoundFontSource& source, SoundFont::Contents& content
     if (!parseRecords(presetData, records, message))
         return false;
 
-    if (records.presetHeaders.size() < 2 || records.presetBags.size() < 2 || records.instrumentBags.size() < 2
-        || records.instrumentZoneBags.size() < 2 || records.sampleHeaders.size() < 2)
+    if (records.presetHeaders.size() < 2 || records.presetBags.size() < 2 ||
+        records.instrumentBags.size() < 2 || records.instrumentZoneBags.size() < 2 ||
+        records.sampleHeaders.size() < 2)
     {
         message = "SoundFont is missing required preset, instrument, or sample records";
         return false;

@@ -69,15 +69,16 @@ bool readSf2ChunkHeader(SoundFontStream& stream, int64_t limit, Sf2ChunkHeader& 
 // Record parsers: they check for whole records and append.
 bool parseSf2PresetHeaders(const uint8_t* data, uint32_t size, std::vector<Sf2PresetHeader>& headers,
                            std::string& message);
-bool parseSf2Bags(const uint8_t* data, uint32_t size, std::vector<uint16_t>& generatorIndices, std::string& message);
+bool parseSf2Bags(const uint8_t* data, uint32_t size, std::vector<uint16_t>& generatorIndices,
+                  std::string& message);
 bool parseSf2Generators(const uint8_t* data, uint32_t size, std::vector<Sf2Generator>& generators,
                         std::string& message);
 
 /** The generator list of each zone of the bags firstBag .. endBag - 1; a bag
     whose generator range is malformed yields no zone. */
 std::vector<Sf2GeneratorList> collectZoneGenerators(const std::vector<uint16_t>& bagGeneratorIndices,
-                                                    const std::vector<Sf2Generator>& generators, size_t firstBag,
-                                                    size_t endBag);
+                                                    const std::vector<Sf2Generator>& generators,
+                                                    size_t firstBag, size_t endBag);
 
 void applyGenerators(Sf2ZoneAccumulator& zone, const Sf2GeneratorList& generators, bool presetLevel);
 

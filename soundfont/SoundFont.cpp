@@ -136,12 +136,12 @@ bool SoundFont::loadPresetSamples(int presetIndex, std::string& message)
         message = "SoundFont preset index is out of range";
         return false;
     }
-    if (presetLoaded[(size_t) presetIndex] != 0)
+    if (presetLoaded[(size_t)presetIndex] != 0)
         return true;
 
-    for (const auto& zone : presets[(size_t) presetIndex].zones)
+    for (const auto& zone : presets[(size_t)presetIndex].zones)
     {
-        auto& sample = samples[(size_t) zone.sampleIndex];
+        auto& sample = samples[(size_t)zone.sampleIndex];
         if ((sample.pcm != nullptr && sample.pcmCount >= 1) || sample.length <= 0)
             continue;
         if (!readSamplePcm(sample))
@@ -151,7 +151,7 @@ bool SoundFont::loadPresetSamples(int presetIndex, std::string& message)
         }
     }
 
-    presetLoaded[(size_t) presetIndex] = 1;
+    presetLoaded[(size_t)presetIndex] = 1;
     return true;
 }
 
@@ -165,7 +165,12 @@ bool SoundFont::readSamplePcm(Sample& sample)
         if (stream == nullptr || !stream->setPosition(sample.dataOffset))
             return false;
 
-        // The length was bounded by the file's length when it was parsed.
+        // The parse bounded the data by the file's length; the file may have
+        // shrunk since, and nothing is allocated for data that is not there.
+        const int64_t byteCount = static_cast<int64_t>(sample.length) * (sample.bitsPerSample == 8 ? 1 : 2);
+        if (stream->getTotalLength() - sample.dataOffset < byteCount)
+            return false;
+
         sample.pcmStorage.resize(static_cast<size_t>(sample.length));
         bool ok = false;
         if (sample.bitsPerSample == 8)
@@ -180,7 +185,7 @@ bool SoundFont::readSamplePcm(Sample& sample)
         {
             // The file's little-endian words go straight into their storage.
             static_assert(sizeof(int16_t) == 2);
-            ok = riff::readFully(*stream, sample.pcmStorage.data(), 2 * static_cast<int64_t>(sample.length));
+            ok = riff::readFully(*stream, sample.pcmStorage.data(), byteCount);
             if (ok && juce::ByteOrder::isBigEndian())
                 for (auto& value : sample.pcmStorage)
                     value = static_cast<int16_t>(juce::ByteOrder::swap(static_cast<uint16_t>(value)));

@@ -54,7 +54,7 @@ public:
 
     struct Sample
     {
-        std::string name; // UTF-8
+        std::string name;      // UTF-8
         int32_t loopStart = 0; // frames from the first frame, 0 .. length
         int32_t loopEnd = 0;
         int64_t dataOffset = 0; // absolute byte offset of the first frame

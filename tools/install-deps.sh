@@ -17,7 +17,9 @@ packages=(
   # fonts: Latin and a CJK-capable fallback
   fonts-dejavu-core fonts-droid-fallback
   # real test data and tools that make or check it
-  timgm6mb-soundfont fluid-soundfont-gs freewheeling calf-plugins sox
+  timgm6mb-soundfont fluid-soundfont-gs freewheeling calf-plugins sox fluidsynth
+  # asset generators in tools/
+  python3
 )
 
 missing=()
