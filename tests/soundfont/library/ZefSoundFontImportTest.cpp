@@ -1,6 +1,7 @@
 #include "tests/soundfont/library/LibraryTestSupport.h"
 
 #include "soundfont/library/ZefSoundFontImporter.h"
+#include "tests/soundfont/Sf2Fixture.h"
 
 using namespace vlm::test;
 
@@ -28,6 +29,12 @@ TEST_F(ImportTest, RejectsWhatIsNotASoundFontWithItsReason)
     folders.scratch().createDirectory();
     textAsDls.replaceWithText("just some text, long enough to be read as something");
 
+    auto withoutPresets = Sf2Fixture::single();
+    withoutPresets.presets.clear(); // only the terminal preset record is left
+    const auto bytes = withoutPresets.build();
+    const auto emptySf2 = folders.scratch().getChildFile("Empty.sf2");
+    emptySf2.replaceWithData(bytes.data(), bytes.size());
+
     const struct
     {
         juce::File source;
@@ -38,6 +45,7 @@ TEST_F(ImportTest, RejectsWhatIsNotASoundFontWithItsReason)
         {juce::File(), "File does not exist"},
         {outside("Strings.sf3"), "Not a SoundFont 2 or DLS file"},
         {textAsDls, nullptr},
+        {emptySf2, "No presets found"},
     };
 
     for (const auto& c : cases)
