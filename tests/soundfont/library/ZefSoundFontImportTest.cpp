@@ -1,6 +1,7 @@
 #include "tests/soundfont/library/LibraryTestSupport.h"
 
 #include "soundfont/library/ZefSoundFontImporter.h"
+#include "tests/soundfont/library/LocalHttpServer.h"
 #include "tests/soundfont/Sf2Fixture.h"
 
 using namespace vlm::test;
@@ -14,6 +15,14 @@ protected:
     {
         host.extSource = 0;
         makeLibrary();
+    }
+
+    juce::Result importAndWait(const juce::URL& url)
+    {
+        std::optional<juce::Result> result;
+        library->importUrlAsync(url, [&result](juce::Result r) { result = r; });
+        EXPECT_TRUE(pumpUntil([&result] { return result.has_value(); }, 30000));
+        return result.value_or(juce::Result::fail("no result"));
     }
 
     juce::File outside(const juce::String& name, const juce::File& source = timGm6mb) const
@@ -118,6 +127,23 @@ TEST_F(ImportTest, UrlImportsReportOnTheMessageThread)
     library->importUrlAsync(juce::URL(folders.scratch().getChildFile("Nothing.sf2")), collect);
     ASSERT_TRUE(pumpUntil([&results] { return results.size() == 2; }));
     EXPECT_EQ(results[1].getErrorMessage(), "File does not exist");
+}
+
+TEST_F(ImportTest, OtherUrlsAreDownloadedThroughTheTemporaryFolder)
+{
+    juce::MemoryBlock soundFont;
+    ASSERT_TRUE(timGm6mb.loadFileAsData(soundFont));
+    LocalHttpServer server({{"/fonts/Remote.sf2", soundFont}, {"/fonts/Empty.sf2", {}}});
+
+    const auto downloaded = importAndWait(server.urlFor("/fonts/Remote.sf2"));
+    EXPECT_TRUE(downloaded.wasOk()) << downloaded.getErrorMessage();
+    EXPECT_EQ(localSoundFonts().getChildFile("Remote.sf2").getSize(), timGm6mb.getSize());
+
+    EXPECT_EQ(importAndWait(server.urlFor("/fonts/Empty.sf2")).getErrorMessage(), "Could not read Empty.sf2");
+
+    const auto temporary = ZefSoundFontImporter::temporaryFolder();
+    EXPECT_FALSE(temporary.getChildFile("Remote.sf2").exists());
+    EXPECT_FALSE(temporary.getChildFile("Empty.sf2").exists());
 }
 
 TEST_F(ImportTest, TheNewestWaitingImportWins)
