@@ -32,11 +32,6 @@ juce::File existingOrCreatedFolder(const juce::File& folder)
 
     return folder.createDirectory().wasOk() ? folder : juce::File();
 }
-
-juce::File placeholderFor(const juce::File& item)
-{
-    return item.getSiblingFile("." + item.getFileName() + ".icloud");
-}
 } // namespace
 
 ZefSoundFontLibrary::ZefSoundFontLibrary(ZefSoundFontLibraryHost& ownerHost) : host(ownerHost)
@@ -214,13 +209,11 @@ void ZefSoundFontLibrary::applyScan()
             break;
 
         const auto& name = info.filename;
+        const auto itemName = vlm::iCloudItemNameOfPlaceholder(name);
 
-        if (name.startsWith(".") && name.endsWithIgnoreCase(".icloud"))
+        if (itemName.isNotEmpty())
         {
-            const auto itemName = name.substring(1, name.length() - 7);
-
-            if (itemName.isNotEmpty())
-                placeholderNames.add(itemName);
+            placeholderNames.add(itemName);
         }
         else if (!seenNames.contains(name))
         {
@@ -687,7 +680,7 @@ void ZefSoundFontLibrary::loadProgramsFile()
             programs = ZefSoundFontAssignmentJson::readPrograms(value);
         }
     }
-    else if (placeholderFor(file).exists())
+    else if (vlm::iCloudPlaceholderFor(file).exists())
     {
         vlm::iCloudStartDownload(juce::URL(file));
         return;
@@ -770,7 +763,7 @@ void ZefSoundFontLibrary::loadFavorites()
     // empty the list, or the next toggle would write the loss back.
     const bool waitsForCloud = file.existsAsFile()
                                    ? usesICloudStorage() && !vlm::iCloudIsDownloaded(juce::URL(file))
-                                   : placeholderFor(file).exists();
+                                   : vlm::iCloudPlaceholderFor(file).exists();
 
     if (waitsForCloud)
     {

@@ -98,12 +98,7 @@ bool poolAskedToStop()
 
 juce::File placeholderTarget(const juce::File& file)
 {
-    const auto name = file.getFileName();
-
-    if (!name.startsWith(".") || !name.endsWithIgnoreCase(".icloud"))
-        return {};
-
-    const auto itemName = name.substring(1, name.length() - 7);
+    const auto itemName = vlm::iCloudItemNameOfPlaceholder(file.getFileName());
     return ZefSoundFontImporter::hasSoundFontExtension(itemName) ? file.getSiblingFile(itemName)
                                                                  : juce::File();
 }
