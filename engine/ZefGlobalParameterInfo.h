@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 /** Range, default and transport scale of one global parameter. Wherever a
     global travels as an integer (saved state, device and NRPN messages) it is
     multiplied by scale, so that fractional values survive. */
@@ -87,6 +90,22 @@ inline constexpr GlobalParameterInfo info[count] = {
     {0, 100, 0, 1},       // 29 noise level
     {-100, 100, 0, 1},    // 30 breath curve
 };
+
+/** The integer a global travels as (saved state, device and NRPN messages):
+    value x scale, rounded to the nearest integer so that a value survives a
+    save and load (1.4 x 10 is 13.99999 in single precision). */
+inline int toTransport(int index, float value) noexcept
+{
+    const double scaled = static_cast<double>(value) * static_cast<double>(info[index].scale);
+    const double rounded = scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5);
+    return static_cast<int>(std::clamp(rounded, -32768.0, 32767.0));
+}
+
+/** The value of a global from its transported integer. */
+inline float fromTransport(int index, int raw) noexcept
+{
+    return static_cast<float>(raw) / info[index].scale;
+}
 
 /** A value outside its range, or not a number, becomes the default; a value
     out of range is never clamped to the nearer limit. */

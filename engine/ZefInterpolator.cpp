@@ -4,61 +4,15 @@ void ZefInterpolator::add(float* target, float value, float time)
 {
     if (target == nullptr)
         return;
-
-    const Request request{target, value, time};
-
-    if (isTickingThread())
-    {
-        if (tryAcquireSlots())
-        {
-            drainQueues();
-            applyRequest(request);
-            releaseSlots();
-        }
-        else if (numDeferred < deferredCapacity)
-        {
-            deferred[static_cast<size_t>(numDeferred++)] = request;
-        }
-        else
-        {
-            // Cannot happen in practice: another thread owns the slots only
-            // for the few microseconds of a queue overflow. Keep the newest.
-            deferred[deferredCapacity - 1] = request;
-        }
-        return;
-    }
-
-    const std::lock_guard<std::mutex> lock(producerMutex);
-    const int write = queueWrite.load(std::memory_order_relaxed);
-    const int next = (write + 1) % queueCapacity;
-    if (next != queueRead.load(std::memory_order_acquire))
-    {
-        queue[static_cast<size_t>(write)] = request;
-        queueWrite.store(next, std::memory_order_release);
-        return;
-    }
-
-    // The queue is full, typically because no audio is running. Take the slots
-    // over for a moment so the queued requests keep their order.
-    while (!tryAcquireSlots())
-        std::this_thread::yield();
-    drainQueues();
-    applyRequest(request);
-    releaseSlots();
+    edits.submit(Request{target, value, time}, [this](const Request& request) { applyRequest(request); });
 }
 
 void ZefInterpolator::tick() noexcept
 {
-    const auto self = std::this_thread::get_id();
-    if (tickingThread.load(std::memory_order_relaxed) != self)
-        tickingThread.store(self, std::memory_order_relaxed);
-
     // Another thread owns the slots only while draining an overflowing queue;
     // the ramps then simply move one sample later.
-    if (!tryAcquireSlots())
+    if (!edits.beginRealtime([this](const Request& request) { applyRequest(request); }))
         return;
-
-    drainQueues();
 
     for (auto& slot : slots)
     {
@@ -72,28 +26,8 @@ void ZefInterpolator::tick() noexcept
         }
     }
 
-    releaseSlots();
+    edits.endRealtime();
 }
-
-void ZefInterpolator::drainQueues() noexcept
-{
-    int read = queueRead.load(std::memory_order_relaxed);
-    const int write = queueWrite.load(std::memory_order_acquire);
-    while (read != write)
-    {
-        applyRequest(queue[static_cast<size_t>(read)]);
-        read = (read + 1) % queueCapacity;
-    }
-    queueRead.store(read, std::memory_order_release);
-
-    if (isTickingThread())
-    {
-        for (int i = 0; i < numDeferred; ++i)
-            applyRequest(deferred[static_cast<size_t>(i)]);
-        numDeferred = 0;
-    }
-}
-
 void ZefInterpolator::applyRequest(const Request& request) noexcept
 {
     int n = static_cast<int>(static_cast<double>(request.time) * sampleRate);
@@ -128,9 +62,4 @@ void ZefInterpolator::applyRequest(const Request& request) noexcept
 
     for (auto& s : slots)
         ++s.age;
-}
-
-bool ZefInterpolator::isTickingThread() const noexcept
-{
-    return tickingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }

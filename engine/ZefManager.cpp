@@ -83,6 +83,7 @@ ZefManager::ZefManager()
     }
     jassert(parameterCount == numParameters);
 
+    // No audio runs yet: the blocks are set up directly.
     for (auto& module : modules)
     {
         module->setInterpolator(&interpolator);
@@ -104,6 +105,9 @@ void ZefManager::setSampleRate(double rate)
     if (!(rate >= 22050.0))
         rate = 22050.0;
     rate = std::min(rate, 384000.0);
+
+    // No render runs now: bring the blocks up to date before they change rate.
+    moduleEdits.flush([this](const ModuleEdit& edit) { applyModuleEdit(edit); });
 
     const auto shelf = ZefOutputShelf::designFor(rate);
     shelfLeft.setCoefficients(shelf);
@@ -134,6 +138,16 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0 || left == nullptr)
         return;
+
+    // Apply the edits made on other threads. Another thread holds the blocks
+    // only while applying an overflowing edit queue: this block is then silent.
+    if (!moduleEdits.beginRealtime([this](const ModuleEdit& edit) { applyModuleEdit(edit); }))
+    {
+        std::fill(left, left + numSamples, 0.0f);
+        if (right != nullptr)
+            std::fill(right, right + numSamples, 0.0f);
+        return;
+    }
 
     ZefCore& voice = *core;
 
@@ -263,6 +277,8 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
             voice.skippedSamples = 0;
         }
     }
+
+    moduleEdits.endRealtime();
 }
 
 // --- programs and parameters ------------------------------------------------------------------
@@ -279,7 +295,7 @@ void ZefManager::loadRecordParameters(const ProgramRecord& record) noexcept
         const auto [m, k] = parameterMap[static_cast<size_t>(i)];
         const std::int8_t value = record.parameters[static_cast<size_t>(i)];
         programs.editBuffer.parameters[static_cast<size_t>(moduleStart[m] + k)] = value;
-        modules[m]->setParameter(k, value, 0);
+        submit({ModuleEdit::Kind::parameter, i, static_cast<float>(value)});
         parameterChanged[static_cast<size_t>(i)].store(1, std::memory_order_release);
     }
 }
@@ -288,16 +304,18 @@ void ZefManager::setParameter(int index, int value)
 {
     if (index < 0 || index >= numParameters)
         return;
-    const auto [m, k] = parameterMap[static_cast<size_t>(index)];
     programs.editBuffer.parameters[static_cast<size_t>(index)] = static_cast<std::int8_t>(value);
-    modules[m]->setParameter(k, value, 0);
+    submit({ModuleEdit::Kind::parameter, index, static_cast<float>(value)});
     parameterChanged[static_cast<size_t>(index)].store(1, std::memory_order_release);
 }
 
 int ZefManager::getParameter(int index)
 {
+    // Read from the edit buffer, which this thread may read at any time; the
+    // block holds the same value once the edit has reached it.
     const auto [m, k] = parameterMap[static_cast<size_t>(index)];
-    return modules[m]->getParameter(k);
+    const int value = programs.editBuffer.parameters[static_cast<size_t>(index)];
+    return std::clamp(value, modules[m]->getParameterMin(k), modules[m]->getParameterMax(k));
 }
 
 const char* ZefManager::getParameterName(int index)
@@ -309,7 +327,7 @@ const char* ZefManager::getParameterName(int index)
 std::string ZefManager::getParameterValueText(int index)
 {
     const auto [m, k] = parameterMap[static_cast<size_t>(index)];
-    const int value = modules[m]->getParameter(k);
+    const int value = getParameter(index);
     int count = 0;
     const char* const* names = modules[m]->getParameterValueStringArray(k, count);
     if (names != nullptr && value >= 0 && value < count)
@@ -501,12 +519,30 @@ void ZefManager::setGlobalParameter(int index, float value)
     value = ZefGlobals::validated(index, value);
     globals[static_cast<size_t>(index)] = value;
     core->changedFlag.store(1);
-    applyGlobal(index, value);
+    submit({ModuleEdit::Kind::global, index, value});
 
     if (onMessageThread())
         callListeners([index, value](ZefManagerListener& l) { l.globalParameterChanged(index, value); });
     else
         globalChanged[static_cast<size_t>(index)].store(1, std::memory_order_release);
+}
+
+void ZefManager::submit(const ModuleEdit& edit)
+{
+    moduleEdits.submit(edit, [this](const ModuleEdit& e) { applyModuleEdit(e); });
+}
+
+void ZefManager::applyModuleEdit(const ModuleEdit& edit) noexcept
+{
+    if (edit.kind == ModuleEdit::Kind::parameter)
+    {
+        const auto [m, k] = parameterMap[static_cast<size_t>(edit.index)];
+        modules[m]->setParameter(k, static_cast<int>(edit.value), 0);
+    }
+    else
+    {
+        applyGlobal(edit.index, edit.value);
+    }
 }
 
 void ZefManager::setBypass(int module, float value)
@@ -541,7 +577,7 @@ void ZefManager::applyGlobal(int index, float v)
             voice.vibratoControllerNumber = static_cast<std::uint8_t>(v);
             break;
         case ZefGlobals::receiveProgramChange:
-            receiveProgramChange = v != 0.0f;
+            receiveProgramChange.store(v != 0.0f);
             break;
         case breathSmoothingType:
             voice.globalSmoothingType.exchange(static_cast<int>(v));
@@ -631,20 +667,18 @@ int chunkVersion(const std::uint8_t* chunk)
 }
 } // namespace
 
-void ZefManager::applyProgramRecord(const std::uint8_t* chunk)
+void ZefManager::applyProgramRecord(const std::uint8_t* chunk, size_t size)
 {
-    if (chunk == nullptr)
+    if (chunk == nullptr || size < static_cast<size_t>(programChunkSize))
         return;
     constexpr int headerSize = 10;
-    std::uint8_t copy[headerSize + ProgramRecord::size];
-    std::memcpy(copy, chunk, sizeof(copy));
-    const int length = (copy[8] << 8) | copy[9];
-    if (std::memcmp(copy, "VLMP", 4) != 0 || length != ProgramRecord::size)
+    const int length = (chunk[8] << 8) | chunk[9];
+    if (std::memcmp(chunk, "VLMP", 4) != 0 || length != ProgramRecord::size)
         return;
 
     ProgramRecord record;
-    std::memcpy(record.bytes(), copy + headerSize, ProgramRecord::size);
-    if (chunkVersion(copy) < firstCurrentProgramVersion)
+    std::memcpy(record.bytes(), chunk + headerSize, ProgramRecord::size);
+    if (chunkVersion(chunk) < firstCurrentProgramVersion)
         convertLegacyProgram(record.bytes());
 
     loadRecordParameters(record);
@@ -653,17 +687,38 @@ void ZefManager::applyProgramRecord(const std::uint8_t* chunk)
     callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
 }
 
-void ZefManager::applyGlobalRecord(const std::uint8_t* chunk)
+void ZefManager::applyGlobalRecord(const std::uint8_t* chunk, size_t size)
 {
-    if (chunk == nullptr || std::memcmp(chunk, "VLMG", 4) != 0)
+    if (chunk == nullptr || size < 10 || std::memcmp(chunk, "VLMG", 4) != 0)
         return;
     const int count = chunkVersion(chunk) >= firstThirtyOneGlobalsVersion ? numGlobals : numGlobals - 1;
+    if (size < static_cast<size_t>(10 + 2 * count))
+        return;
     for (int i = 0; i < count; ++i)
     {
         const auto raw = static_cast<std::int16_t>((chunk[10 + 2 * i] << 8) | chunk[11 + 2 * i]);
-        const float value = static_cast<float>(raw) / globalParameterInfo[i].scale;
-        setGlobalParameter(i, value); // out-of-range values become the default there
+        setGlobalParameter(i, ZefGlobals::fromTransport(i, raw)); // out of range: the default
     }
     if (count < numGlobals)
         setGlobalParameter(ZefGlobals::breathCurve, 0.0f);
+}
+
+std::array<std::uint8_t, ZefManager::programChunkSize> ZefManager::createProgramChunk() const
+{
+    std::array<std::uint8_t, programChunkSize> chunk{'V', 'L', 'M', 'P', 1, 0, 27, 0, 0, ProgramRecord::size};
+    std::memcpy(chunk.data() + 10, programs.editBuffer.bytes(), ProgramRecord::size);
+    return chunk;
+}
+
+std::array<std::uint8_t, ZefManager::globalChunkSize> ZefManager::createGlobalChunk() const
+{
+    std::array<std::uint8_t, globalChunkSize> chunk{'V', 'L', 'M', 'G', 1, 0, 35, 0, 0, 2 * numGlobals};
+    for (int i = 0; i < numGlobals; ++i)
+    {
+        const auto raw =
+            static_cast<std::uint16_t>(ZefGlobals::toTransport(i, globals[static_cast<size_t>(i)]));
+        chunk[static_cast<size_t>(10 + 2 * i)] = static_cast<std::uint8_t>(raw >> 8);
+        chunk[static_cast<size_t>(11 + 2 * i)] = static_cast<std::uint8_t>(raw & 0xFF);
+    }
+    return chunk;
 }

@@ -6,6 +6,7 @@
 #include "engine/ZefNoiseLoop.h"
 #include "engine/ZefOutputShelf.h"
 #include "engine/ZefProgramRecord.h"
+#include "engine/ZefRealtimeEdits.h"
 
 #include <array>
 #include <atomic>
@@ -27,9 +28,12 @@ class ZefMasterEQ;
     Threads: renderBlock runs on the audio thread. Program, parameter and
     global setters run on the message thread, and setParameter,
     setGlobalParameter and setCurrentProgram also on the audio thread (MIDI and
-    device messages). A change made on the message thread is announced to the
-    listeners at once; one made elsewhere only sets change flags, which the
-    editing views' change pump (deliverPendingChanges) turns into listener
+    device messages). The blocks belong to the audio thread: a setter called
+    elsewhere updates the edit buffer and the globals at once and hands the
+    block changes to the audio thread through a lock-free queue, which the
+    next render applies first. A change made on the message thread is announced
+    to the listeners at once; one made elsewhere only sets change flags, which
+    the editing views' change pump (deliverPendingChanges) turns into listener
     calls on the message thread. */
 class ZefManager
 {
@@ -68,7 +72,8 @@ public:
     void setParameter(int index, int value);
     /** The value as the user sees it: its value name, or the decimal number. */
     std::string getParameterValueText(int index);
-    /** The block's stored, clamped value of a flat parameter. */
+    /** The value of a flat parameter as its block holds it: the edit buffer's
+        value limited to the block's range. */
     int getParameter(int index);
     const char* getParameterName(int index);
 
@@ -103,11 +108,21 @@ public:
     float getGlobalParameter(int index) const noexcept { return globals[static_cast<size_t>(index)]; }
 
     // --- records -------------------------------------------------------------------------
-    /** Applies a "VLMP" chunk (tag, version, length 135, record) to the edit
-        buffer and the blocks; anything else changes nothing. */
-    void applyProgramRecord(const std::uint8_t* chunk);
-    /** Applies a "VLMG" chunk of 30 or 31 big-endian globals. */
-    void applyGlobalRecord(const std::uint8_t* chunk);
+    static constexpr int programChunkSize = 10 + ProgramRecord::size;
+    static constexpr int globalChunkSize = 10 + 2 * numGlobals;
+
+    /** Applies a "VLMP" chunk (tag, version, length 135, record) of `size`
+        available bytes to the edit buffer and the blocks; a wrong tag or
+        length, or a chunk cut short, changes nothing. */
+    void applyProgramRecord(const std::uint8_t* chunk, size_t size);
+    /** Applies a "VLMG" chunk of 30 (before 1.0.35) or 31 big-endian globals;
+        a chunk cut short changes nothing. */
+    void applyGlobalRecord(const std::uint8_t* chunk, size_t size);
+
+    /** The edit buffer as a "VLMP" chunk of the current version. */
+    std::array<std::uint8_t, programChunkSize> createProgramChunk() const;
+    /** The globals as a "VLMG" chunk of the current version. */
+    std::array<std::uint8_t, globalChunkSize> createGlobalChunk() const;
 
     ProgramRecord& getEditBuffer() noexcept { return programs.editBuffer; }
     ProgramRecord& getProgram(int program) noexcept { return programs.bank[static_cast<size_t>(program)]; }
@@ -142,7 +157,7 @@ public:
     int selectedParameter = -1;
     std::array<int, numModules> moduleStart{};
     int currentProgram = 0;
-    bool receiveProgramChange = true;
+    std::atomic<bool> receiveProgramChange{true};
     bool memoryProtect = false;
 
     ZefInterpolator interpolator;
@@ -173,6 +188,25 @@ public:
     std::atomic<int> programChangedCount{0};
 
 private:
+    /** A change of block state made off the audio thread, applied there. */
+    struct ModuleEdit
+    {
+        enum class Kind : std::uint8_t
+        {
+            parameter,
+            global
+        };
+        Kind kind;
+        int index;
+        float value;
+    };
+
+    void submit(const ModuleEdit& edit);
+    void applyModuleEdit(const ModuleEdit& edit) noexcept;
+
+    /** Edits of the blocks from threads other than the audio thread. */
+    ZefRealtimeEdits<ModuleEdit, 4096> moduleEdits;
+
     /** Whether announcements can be made at once (message thread) or must go
         through the change flags. */
     static bool onMessageThread();

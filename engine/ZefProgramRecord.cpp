@@ -18,6 +18,17 @@ int utf8Length(std::uint8_t lead) noexcept
         return 4;
     return 1;
 }
+/** Whether the `count` bytes at text form a lead byte followed by
+    continuation bytes, all inside `available`. */
+bool isValidSequence(const std::uint8_t* text, size_t available, size_t count) noexcept
+{
+    if (count < 2 || count > available)
+        return false;
+    for (size_t k = 1; k < count; ++k)
+        if ((text[k] & 0xC0) != 0x80)
+            return false;
+    return true;
+}
 } // namespace
 
 void ProgramRecord::setName(const char* utf8) noexcept
@@ -83,11 +94,11 @@ std::string ProgramRecord::getName() const
         }
         else
         {
-            // A whole multi-byte character is copied as it stands, so a
-            // continuation byte 0xA5 (as in "ュ", E3 83 A5) is not read as a
+            // A valid multi-byte character is copied as it stands, so its
+            // continuation byte 0xA5 (as in "ァ", E3 82 A5) is not read as a
             // yen sign.
             size_t characterLength = static_cast<size_t>(utf8Length(byte));
-            if (i + characterLength > length)
+            if (!isValidSequence(name.data() + i, length - i, characterLength))
                 characterLength = 1;
             result.append(reinterpret_cast<const char*>(name.data() + i), characterLength);
             i += characterLength;

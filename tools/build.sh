@@ -16,4 +16,7 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE="${VLM_BUILD_TYPE:-Debug}" "$@"
-cmake --build "$build" --parallel "${VLM_JOBS:-$(nproc)}"
+# VLM_BUILD_TARGETS limits the build to some targets (default: all).
+targets=()
+for t in ${VLM_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "${VLM_JOBS:-$(nproc)}" "${targets[@]}"

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
 
-CC=clang CXX=clang++ "$root/tools/build.sh" "$build" \
+CC=clang CXX=clang++ VLM_BUILD_TARGETS="vlm_soundfont_fuzzer vlm_soundfont_fuzz_seeds" "$root/tools/build.sh" "$build" \
     -DVLM_FUZZ=ON -DVLM_SANITIZE=ON -DVLM_BUILD_BENCHMARKS=OFF
 
 corpus=$(mktemp -d)

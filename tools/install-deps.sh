@@ -14,6 +14,8 @@ packages=(
   libcurl4-openssl-dev libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the fuzz target: clang with its sanitizer and libFuzzer runtimes
+  clang libclang-rt-14-dev
   # fonts: Latin and a CJK-capable fallback
   fonts-dejavu-core fonts-droid-fallback
   # real test data and tools that make or check it

@@ -332,7 +332,7 @@ TEST_F(ManagerFixture, ProgramChunksAreAppliedByVersion)
     record.terminator = 9;
 
     auto current = programChunk(1, 0, 27, record);
-    manager.applyProgramRecord(current.data());
+    manager.applyProgramRecord(current.data(), current.size());
     EXPECT_EQ(manager.getEditBuffer().parameters[16], 30);
     EXPECT_EQ(manager.getEditBuffer().name, record.name);
     EXPECT_EQ(manager.getEditBuffer().terminator, 0);
@@ -340,7 +340,7 @@ TEST_F(ManagerFixture, ProgramChunksAreAppliedByVersion)
     EXPECT_EQ(listener.calls, std::vector<std::string>{"name"});
 
     auto legacy = programChunk(1, 0, 26, record);
-    manager.applyProgramRecord(legacy.data());
+    manager.applyProgramRecord(legacy.data(), legacy.size());
     EXPECT_EQ(manager.getEditBuffer().parameters[16], 0);
 
     const ProgramRecord before = manager.getEditBuffer();
@@ -348,9 +348,10 @@ TEST_F(ManagerFixture, ProgramChunksAreAppliedByVersion)
     wrongLength[9] = 134;
     auto wrongTag = current;
     wrongTag[3] = 'X';
-    manager.applyProgramRecord(wrongLength.data());
-    manager.applyProgramRecord(wrongTag.data());
-    manager.applyProgramRecord(nullptr);
+    manager.applyProgramRecord(wrongLength.data(), wrongLength.size());
+    manager.applyProgramRecord(wrongTag.data(), wrongTag.size());
+    manager.applyProgramRecord(current.data(), current.size() - 1); // cut short
+    manager.applyProgramRecord(nullptr, 145);
     EXPECT_EQ(std::memcmp(manager.getEditBuffer().bytes(), before.bytes(), 135), 0);
 }
 
@@ -372,19 +373,120 @@ TEST_F(ManagerFixture, GlobalChunksOfThirtyAndThirtyOneValues)
     }
     manager.setGlobalParameter(30, 20.0f);
     listener.calls.clear();
-    manager.applyGlobalRecord(chunk.data());
+    manager.applyGlobalRecord(chunk.data(), chunk.size());
     EXPECT_EQ(manager.globals[1], 440.0f);
     EXPECT_EQ(manager.globals[24], 77.0f);
     EXPECT_EQ(manager.globals[30], 0.0f); // older chunks hold 30 values
     EXPECT_EQ(listener.calls.back(), "global 30 0.000000");
 
     chunk[6] = 35;
-    manager.applyGlobalRecord(chunk.data());
+    manager.applyGlobalRecord(chunk.data(), chunk.size());
     EXPECT_EQ(manager.globals[30], 55.0f);
     EXPECT_NEAR(manager.globals[9], 0.675f, 1e-6f);
 
+    manager.setGlobalParameter(24, 10.0f);
+    manager.applyGlobalRecord(chunk.data(), chunk.size() - 1); // 31 values need 72 bytes
+    EXPECT_EQ(manager.globals[24], 10.0f);
+    chunk[6] = 34;
+    manager.applyGlobalRecord(chunk.data(), 70); // 30 values fit in 70
+    EXPECT_EQ(manager.globals[24], 77.0f);
+
     chunk[0] = 'X';
     manager.setGlobalParameter(24, 10.0f);
-    manager.applyGlobalRecord(chunk.data());
+    manager.applyGlobalRecord(chunk.data(), chunk.size());
     EXPECT_EQ(manager.globals[24], 10.0f);
+}
+
+TEST_F(ManagerFixture, ChunksRoundTripEveryGlobalValue)
+{
+    // Every value a global can take on its transport grid survives a save
+    // and load, also where value x scale is inexact in single precision.
+    ZefManager other;
+    for (int i = 0; i < ZefManager::numGlobals; ++i)
+    {
+        const auto& info = ZefManager::globalParameterInfo[i];
+        for (int raw = static_cast<int>(info.min * info.scale);
+             raw <= static_cast<int>(info.max * info.scale); ++raw)
+        {
+            const float value = static_cast<float>(raw) / info.scale;
+            manager.globals[static_cast<size_t>(i)] = value;
+            ASSERT_EQ(ZefGlobals::toTransport(i, value), raw) << "global " << i << " value " << value;
+        }
+        manager.globals[static_cast<size_t>(i)] = info.defaultValue;
+    }
+    manager.setGlobalParameter(21, 1.4f);
+    manager.setGlobalParameter(9, 0.333f);
+    const auto globalsChunk = manager.createGlobalChunk();
+    other.applyGlobalRecord(globalsChunk.data(), globalsChunk.size());
+    EXPECT_EQ(other.globals[21], 1.4f);
+    EXPECT_EQ(other.globals[9], 0.333f);
+
+    manager.setParameter(40, 77);
+    manager.setProgramName(0, "Round");
+    const auto programChunk = manager.createProgramChunk();
+    EXPECT_EQ(programChunk[6], 27);
+    other.applyProgramRecord(programChunk.data(), programChunk.size());
+    EXPECT_EQ(other.getEditBuffer().parameters[40], 77);
+    EXPECT_EQ(other.getProgramName(0), "Round");
+}
+
+TEST(ZefManagerThreads, EditsWhileRenderingStayConsistent)
+{
+    // One thread renders as an audio device would while this one edits as the
+    // user interface would; run under ThreadSanitizer this shows the blocks
+    // are only ever touched by the audio thread.
+    ZefManager manager;
+    manager.setSampleRate(48000.0);
+    RecordingListener listener;
+    manager.addListener(&listener);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> left(256), right(256);
+            while (!stop.load())
+            {
+                std::fill(left.begin(), left.end(), 0.1f);
+                std::fill(right.begin(), right.end(), -0.1f);
+                manager.renderBlock(left.data(), right.data(), 256);
+                for (float s : left)
+                    ASSERT_TRUE(std::isfinite(s));
+                blocks.fetch_add(1);
+            }
+        });
+
+    while (blocks.load() < 4)
+        std::this_thread::yield();
+
+    for (int round = 0; round < 200; ++round)
+    {
+        manager.setParameter(round % 124, (round * 7) % 50);
+        manager.setGlobalParameter(round % 31, static_cast<float>(round % 3));
+        if (round % 20 == 0)
+            manager.setCurrentProgram(round % 128);
+        if (round % 33 == 0)
+            manager.swapPrograms(round % 128, (round + 1) % 128);
+        if (round % 17 == 0)
+        {
+            manager.setProgramName(manager.getCurrentProgram(), "Stress");
+            manager.storeProgram(100);
+        }
+        (void)manager.getParameterValueText(round % 124);
+        manager.deliverPendingChanges();
+    }
+
+    // Every edit reaches the blocks once the audio thread has run again.
+    manager.setParameter(116, 42);
+    manager.setGlobalParameter(28, 55.0f);
+    const int seen = blocks.load();
+    while (blocks.load() < seen + 2)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ(manager.getModule(3).getParameter(3), 42);
+    EXPECT_EQ(manager.analogTarget, 55.0f);
+    EXPECT_GT(listener.count("parameter "), 0u);
 }
