@@ -59,8 +59,24 @@ private:
         const auto header = juce::String("HTTP/1.0 ") + status +
                             "\r\nContent-Length: " + juce::String(body.getSize()) +
                             "\r\nConnection: close\r\n\r\n";
-        connection.write(header.toRawUTF8(), (int)header.getNumBytesAsUTF8());
-        connection.write(body.getData(), (int)body.getSize());
+        writeAll(connection, header.toRawUTF8(), header.getNumBytesAsUTF8());
+        writeAll(connection, body.getData(), body.getSize());
+    }
+
+    static void writeAll(juce::StreamingSocket& connection, const void* data, size_t size)
+    {
+        auto* bytes = static_cast<const char*>(data);
+
+        while (size > 0)
+        {
+            const int sent = connection.write(bytes, (int)size);
+
+            if (sent <= 0)
+                return;
+
+            bytes += sent;
+            size -= (size_t)sent;
+        }
     }
 
     juce::StreamingSocket listener;

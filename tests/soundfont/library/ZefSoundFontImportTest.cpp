@@ -131,13 +131,14 @@ TEST_F(ImportTest, UrlImportsReportOnTheMessageThread)
 
 TEST_F(ImportTest, OtherUrlsAreDownloadedThroughTheTemporaryFolder)
 {
+    const juce::File small("/usr/share/sounds/sf2/basic.sf2");
     juce::MemoryBlock soundFont;
-    ASSERT_TRUE(timGm6mb.loadFileAsData(soundFont));
+    ASSERT_TRUE(small.loadFileAsData(soundFont));
     LocalHttpServer server({{"/fonts/Remote.sf2", soundFont}, {"/fonts/Empty.sf2", {}}});
 
     const auto downloaded = importAndWait(server.urlFor("/fonts/Remote.sf2"));
     EXPECT_TRUE(downloaded.wasOk()) << downloaded.getErrorMessage();
-    EXPECT_EQ(localSoundFonts().getChildFile("Remote.sf2").getSize(), timGm6mb.getSize());
+    EXPECT_EQ(localSoundFonts().getChildFile("Remote.sf2").getSize(), small.getSize());
 
     EXPECT_EQ(importAndWait(server.urlFor("/fonts/Empty.sf2")).getErrorMessage(), "Could not read Empty.sf2");
 
