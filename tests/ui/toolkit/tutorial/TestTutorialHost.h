@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +16,7 @@ public:
     {
         const auto design = getDesignBounds(layout);
         setSize(design.getWidth(), design.getHeight());
+        setOpaque(true);
         viewButton.onClick = [this] { ++viewButtonClicks; };
         addAndMakeVisible(viewButton);
         viewButton.setBounds(getWidth() - 60, getHeight() - 40, 50, 30);
@@ -25,6 +27,8 @@ public:
         // Like the real views: the player goes first, while the view is whole.
         player.reset();
     }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkslategrey); }
 
     /** Parses and starts a script; the player stays owned by the host. */
     bool startScript(const juce::String& json)
@@ -143,9 +147,3 @@ public:
     juce::TextButton viewButton{"View"};
     int viewButtonClicks = 0;
 };
-
-/** Runs the message loop for a while, so that posted calls and timers run. */
-inline void runMessageLoop(int milliseconds = 50)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}

@@ -1,4 +1,5 @@
 #include "TestTutorialHost.h"
+#include "ui/toolkit/ZefLookAndFeel.h"
 #include "UiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST(TutorialOverlay, HighlightBlinksBetweenFullAndFaint)
     EXPECT_EQ(f.overlay.createComponentSnapshot({0, 0, 100, 100}).getPixelAt(50, 55).getAlpha(), 0);
 
     for (int i = 0; i < 40 && !f.overlay.isBlinkOn(); ++i)
-        runMessageLoop(20);
+        toolkittest::pump(20);
     ASSERT_TRUE(f.overlay.isBlinkOn());
     EXPECT_EQ(alphaOnFrame(), 255);
     EXPECT_EQ(parent.getChildren().getLast(), &f.overlay); // the tick brings it to the front
@@ -154,32 +155,32 @@ TEST(TutorialOverlay, EndAsksFirstAndOnlyYesEnds)
     f.overlay.setCallbacks([&] { ++nexts; }, [&] { ++ends; });
 
     f.overlay.getEndButton().triggerClick();
-    runMessageLoop();
+    toolkittest::pump(50);
     auto* no = findTextButton(f.overlay, "No");
     ASSERT_NE(no, nullptr);
     EXPECT_NE(findTextButton(f.overlay, "Yes"), nullptr);
     no->triggerClick();
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(findTextButton(f.overlay, "No"), nullptr);
 
     f.overlay.getEndButton().triggerClick();
-    runMessageLoop();
+    toolkittest::pump(50);
     auto* yes = findTextButton(f.overlay, "Yes");
     ASSERT_NE(yes, nullptr);
     yes->triggerClick();
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(nexts, 0);
 
     f.overlay.getNextButton().triggerClick();
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(nexts, 1);
 
     // Detached callbacks: nothing runs.
     f.overlay.setCallbacks({}, {});
     f.overlay.getNextButton().triggerClick();
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(nexts, 1);
 }
 
@@ -196,7 +197,35 @@ TEST(TutorialOverlay, QuestionDiesWithTheOverlay)
     overlay->confirmEnd();
     ASSERT_NE(findTextButton(*overlay, "Yes"), nullptr);
     overlay.reset();
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(findTextButton(parent, "Yes"), nullptr);
+}
+
+TEST(TutorialOverlay, JapaneseCardTextRendersThroughTheFallbackFont)
+{
+    ZefLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    {
+        OverlayFixture f(320, 568, 320, 568);
+        f.overlay.setCardArea({16, 220, 288, 128});
+        f.overlay.layoutCard();
+        auto& body = f.overlay.getBodyLabel();
+
+        const auto renderBody = [&](const char* utf8)
+        {
+            f.overlay.setTexts("1/3", juce::String::fromUTF8("はじめに"), juce::String::fromUTF8(utf8));
+            return toolkittest::snapshot(body);
+        };
+
+        // Missing glyphs would all be the same box (or nothing); real ones differ.
+        const auto first = renderBody("音色を選びましょう。");
+        const auto second = renderBody("設定を開いてください。");
+        toolkittest::savePreview(toolkittest::snapshot(f.overlay.getCard()), "tutorial-card-japanese.png");
+
+        EXPECT_GT(toolkittest::countPixels(first, first.getBounds(), juce::Colours::white, 80), 60);
+        EXPECT_GT(toolkittest::imageDifference(first, second), 20000);
+        EXPECT_GT(body.getFont().getStringWidthFloat(body.getText()), 100.0f);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }

@@ -186,7 +186,7 @@ TEST(TutorialPlayer, LastStepCompletesOnceAfterTheOverlayIsGone)
     EXPECT_EQ(overlay->getNextButton().getButtonText(), "Done");
 
     overlay->getNextButton().triggerClick();
-    runMessageLoop();
+    toolkittest::pump(50);
 
     EXPECT_FALSE(host.player->isRunning());
     EXPECT_EQ(host.player->getOverlay(), nullptr);
@@ -201,7 +201,7 @@ TEST(TutorialPlayer, LastStepCompletesOnceAfterTheOverlayIsGone)
     host.player->notifyEvent("settings.opened");
     host.player->advanceStep();
     host.player->complete();
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(host.completions, 1);
 }
 
@@ -220,7 +220,7 @@ TEST(TutorialPlayer, CompletionIsDetachedAtOnceAndDeliveredLater)
     // The shown steps stay readable until the next start or stop.
     EXPECT_EQ(host.player->getActiveSteps().size(), 2u);
 
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(overlay, nullptr);
     EXPECT_EQ(host.completions, 1);
 }
@@ -233,7 +233,7 @@ TEST(TutorialPlayer, StopRightAfterCompleteSuppressesTheCallback)
 
     host.player->complete();
     host.player->stop();
-    runMessageLoop();
+    toolkittest::pump(50);
 
     EXPECT_EQ(host.completions, 0);
     EXPECT_EQ(overlay, nullptr);
@@ -249,7 +249,7 @@ TEST(TutorialPlayer, RestartDropsTheOldCompletion)
     juce::String error;
     ASSERT_TRUE(host.player->start(host, parseTutorialScript(scriptWith(step("b")), error),
                                    [&] { ++secondCompletions; }));
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(host.completions, 0);
     EXPECT_EQ(secondCompletions, 0);
     EXPECT_TRUE(host.player->isRunning());
@@ -323,7 +323,7 @@ TEST(TutorialPlayer, HostDestroyedWhileAStepShowsEndsCleanly)
 
     host->player->getOverlay()->getNextButton().triggerClick(); // a click still in flight
     host.reset();
-    runMessageLoop();
+    toolkittest::pump(50);
 
     EXPECT_EQ(overlay, nullptr);
     EXPECT_EQ(restores, 1);
@@ -341,7 +341,7 @@ TEST(TutorialPlayer, HostDestroyedWithACompletionPendingSkipsTheCallback)
         overlay = host.player->getOverlay();
         host.player->complete();
     }
-    runMessageLoop();
+    toolkittest::pump(50);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(overlay, nullptr);
 }

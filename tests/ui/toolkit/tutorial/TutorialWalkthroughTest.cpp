@@ -38,22 +38,24 @@ TEST(TutorialWalkthrough, UserWalksThroughAndEndsTheTutorial)
     host.addAndMakeVisible(coveredButton);
     coveredButton.setBounds(300, 200, 60, 30); // lies under the card
 
-    ScopedWindow window(host);
+    toolkittest::TestWindow window(host.getWidth(), host.getHeight());
+    window.content().setOpaque(false); // it paints nothing; the host covers it
+    window.content().addAndMakeVisible(host);
     ASSERT_TRUE(host.startScript(walkthroughScript));
     auto& player = *host.player;
     auto* overlay = player.getOverlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(host.program, 2000);
-    runMessageLoop();
+    toolkittest::pump(50);
 
     // Outside the card the view stays usable; on the card nothing reaches it.
-    clickOn(host, host.viewButton);
+    clickOn(window, host.viewButton);
     EXPECT_EQ(host.viewButtonClicks, 1);
-    clickOn(host, coveredButton);
+    clickOn(window, coveredButton);
     EXPECT_EQ(coveredClicks, 0);
     EXPECT_EQ(player.getCurrentIndex(), 0);
 
-    clickOn(host, overlay->getNextButton());
+    clickOn(window, overlay->getNextButton());
     EXPECT_EQ(player.getCurrentIndex(), 1);
     EXPECT_FALSE(overlay->getNextButton().isVisible());
     EXPECT_EQ(player.getCurrentStep()->place, "settings");
@@ -71,31 +73,31 @@ TEST(TutorialWalkthrough, UserWalksThroughAndEndsTheTutorial)
     EXPECT_EQ(overlay->getNextButton().getButtonText(), "Done");
 
     // End, then No: the tutorial goes on.
-    clickOn(host, overlay->getEndButton());
-    runMessageLoop();
+    clickOn(window, overlay->getEndButton());
+    toolkittest::pump(50);
     auto* no = findTextButton(*overlay, "No");
     ASSERT_NE(no, nullptr);
-    clickOn(host, *no);
-    runMessageLoop();
+    clickOn(window, *no);
+    toolkittest::pump(50);
     EXPECT_TRUE(player.isRunning());
     EXPECT_EQ(host.completions, 0);
 
     // End, then Yes: completed, program back, overlay gone.
-    clickOn(host, overlay->getEndButton());
-    runMessageLoop();
+    clickOn(window, overlay->getEndButton());
+    toolkittest::pump(50);
     auto* yes = findTextButton(*overlay, "Yes");
     ASSERT_NE(yes, nullptr);
-    clickOn(host, *yes);
+    clickOn(window, *yes);
     EXPECT_FALSE(player.isRunning());
     EXPECT_EQ(host.program, 7);
-    runMessageLoop();
+    toolkittest::pump(50);
 
     EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(host.overlayGoneAtCompletion);
     EXPECT_EQ(host.numOverlayChildren(), 0);
 
     // With the overlay gone, the whole view takes clicks again.
-    clickOn(host, coveredButton);
+    clickOn(window, coveredButton);
     EXPECT_EQ(coveredClicks, 1);
 }
 
@@ -105,16 +107,18 @@ TEST(TutorialWalkthrough, ViewClosedWhileTheEndQuestionShows)
     auto host = std::make_unique<TestTutorialHost>("portrait");
     host->restoresSeen = &restores;
     host->completionsSeen = &completions;
-    auto window = std::make_unique<ScopedWindow>(*host);
+    auto window = std::make_unique<toolkittest::TestWindow>(host->getWidth(), host->getHeight());
+    window->content().setOpaque(false);
+    window->content().addAndMakeVisible(*host);
     ASSERT_TRUE(host->startScript(walkthroughScript));
 
-    clickOn(*host, host->player->getOverlay()->getEndButton());
-    runMessageLoop();
+    clickOn(*window, host->player->getOverlay()->getEndButton());
+    toolkittest::pump(50);
     ASSERT_NE(findTextButton(*host, "Yes"), nullptr);
 
-    window.reset();
     host.reset();
-    runMessageLoop();
+    window.reset();
+    toolkittest::pump(50);
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(completions, 0);
 }
