@@ -39,7 +39,12 @@ public:
 private:
     void send(juce::Component& target, juce::Point<int> where, juce::ModifierKeys mods);
 
-    juce::Component root;
+    struct Background : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff505860)); }
+    };
+
+    Background root;
     juce::int64 eventTime = 1000;
 };
 
