@@ -147,10 +147,11 @@ TEST(TutorialOverlay, HighlightBlinksBetweenFullAndFaint)
 
 TEST(TutorialOverlay, EndAsksFirstAndOnlyYesEnds)
 {
-    juce::Component parent;
-    parent.setSize(1024, 768);
+    // The question takes the keyboard focus, so it needs a window.
+    toolkittest::TestWindow window(1024, 768);
+    window.content().setOpaque(false);
     OverlayFixture f(1024, 768, 1024, 768);
-    parent.addAndMakeVisible(f.overlay);
+    window.content().addAndMakeVisible(f.overlay);
     int nexts = 0, ends = 0;
     f.overlay.setCallbacks([&] { ++nexts; }, [&] { ++ends; });
 
@@ -186,8 +187,9 @@ TEST(TutorialOverlay, EndAsksFirstAndOnlyYesEnds)
 
 TEST(TutorialOverlay, QuestionDiesWithTheOverlay)
 {
-    juce::Component parent;
-    parent.setSize(1024, 768);
+    toolkittest::TestWindow window(1024, 768);
+    window.content().setOpaque(false);
+    auto& parent = window.content();
     int ends = 0;
     auto overlay = std::make_unique<Q7TutorialOverlay>();
     parent.addAndMakeVisible(*overlay);
