@@ -244,6 +244,12 @@ void Q7TutorialOverlay::placeEndButton()
 {
     endButton.setBounds(card.getX() + 8, card.getY() + 8, endButtonSize, endButtonSize);
     endButton.toFront(false);
+
+    // The host re-places the card while the end question may be open; the
+    // question must stay on top of the button it answers.
+    for (auto* child : getChildren())
+        if (dynamic_cast<q7juce::Q7AlertComponent*>(child) != nullptr)
+            child->toFront(false);
 }
 
 void Q7TutorialOverlay::confirmEnd()

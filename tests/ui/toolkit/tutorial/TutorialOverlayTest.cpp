@@ -1,4 +1,5 @@
 #include "TestTutorialHost.h"
+#include "ui/toolkit/Q7AlertComponent.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
 #include "UiTestHelpers.h"
 
@@ -167,6 +168,8 @@ TEST(TutorialOverlay, EndAsksFirstAndOnlyYesEnds)
 
     f.overlay.getEndButton().triggerClick();
     toolkittest::pump(50);
+    f.overlay.placeEndButton(); // as the host does when it moves the card
+    EXPECT_NE(dynamic_cast<q7juce::Q7AlertComponent*>(f.overlay.getChildren().getLast()), nullptr);
     auto* yes = findTextButton(f.overlay, "Yes");
     ASSERT_NE(yes, nullptr);
     yes->triggerClick();
