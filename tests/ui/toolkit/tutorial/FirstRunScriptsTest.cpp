@@ -89,3 +89,21 @@ TEST(FirstRunScripts, EachRunsToTheEndOnItsLayout)
         }
     }
 }
+
+TEST(FirstRunScripts, EveryCutOfARealScriptFailsCleanly)
+{
+    const auto text = scriptText("firstrun_pt_json");
+    const auto complete = text.trimEnd().length();
+
+    for (int length = 0; length < text.length(); ++length)
+    {
+        juce::String error;
+        const auto script = parseTutorialScript(text.substring(0, length), error);
+        if (length >= complete)
+            continue;
+
+        EXPECT_TRUE(script.id.isEmpty()) << length;
+        EXPECT_TRUE(script.steps.empty()) << length;
+        EXPECT_TRUE(error.isNotEmpty()) << length;
+    }
+}

@@ -76,7 +76,7 @@ public:
     {
         ++programLoads;
         loadedFactoryIndex = factoryIndex;
-        loadedDump = dump;
+        loadedDump = juce::MemoryBlock(dump); // JUCE's copy assignment memcpys from null when empty
         if (tutorialProgramLoaded)
             return;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -21,6 +22,13 @@ Q7TutorialStep parseStep(const juce::String& stepJson)
     const auto script = parse(R"({"id": "t", "steps": [)" + stepJson + "]}");
     EXPECT_EQ(script.steps.size(), 1u);
     return script.steps.empty() ? Q7TutorialStep{} : script.steps.front();
+}
+
+/** The bytes as a string; JUCE's MemoryBlock comparison memcmps null when empty. */
+std::string bytesOf(const juce::MemoryBlock& block)
+{
+    return block.isEmpty() ? std::string()
+                           : std::string(static_cast<const char*>(block.getData()), block.getSize());
 }
 
 void expectDefaults(const Q7TutorialScript& script)
@@ -92,7 +100,7 @@ TEST(TutorialScriptParser, ProgramDumpIsStrictBase64)
     auto script =
         parse(R"({"id": "x", "steps": [], "program": {"factoryIndex": 4, "dump": ")" + encoded + "\"}}");
     EXPECT_EQ(script.factoryIndex, 4);
-    EXPECT_EQ(script.programDump, record);
+    EXPECT_EQ(bytesOf(script.programDump), bytesOf(record));
 
     struct Valid
     {
@@ -103,7 +111,7 @@ TEST(TutorialScriptParser, ProgramDumpIsStrictBase64)
                     Valid{"+/+/", "\xfb\xff\xbf"}})
     {
         script = parse(R"({"id": "x", "steps": [], "program": {"dump": ")" + juce::String(c.dump) + "\"}}");
-        EXPECT_EQ(script.programDump, juce::MemoryBlock(c.bytes, strlen(c.bytes))) << c.dump;
+        EXPECT_EQ(bytesOf(script.programDump), std::string(c.bytes)) << c.dump;
     }
 
     for (auto* dump : {"TWFu TWFu", "TWFu\\nTWFu", "TWF", "TWFuT", "T===", "TQ==TWFu", "TW=u", "TWF-", "TWF_",
