@@ -1,5 +1,7 @@
 #include "engine/ZefEffect.h"
 
+#include "engine/ZefInterpolator.h"
+
 #include <cassert>
 #include <cstddef>
 
@@ -41,4 +43,27 @@ int ZefEffect::getParameterDefault(int index)
 const char* ZefEffect::getParameterName(int index)
 {
     return isValidIndex(index) ? specs[index].name : "";
+}
+
+void ZefEffect::setBypassed(bool shouldBypass)
+{
+    bypassTarget = shouldBypass ? 1.0f : 0.0f;
+    rampTo(bypass, bypassTarget);
+}
+
+void ZefEffect::applyDefaults()
+{
+    ZefInterpolator* const ramps = interpolator;
+    interpolator = nullptr;
+    for (int i = 0; i < numParameters; ++i)
+        setParameter(i, specs[i].defaultValue, 0);
+    interpolator = ramps;
+}
+
+void ZefEffect::rampTo(float& value, float target)
+{
+    if (interpolator != nullptr)
+        interpolator->add(&value, target, rampTime);
+    else
+        value = target;
 }

@@ -25,11 +25,27 @@ public:
     int getParameterDefault(int index) override;
     const char* getParameterName(int index) override;
 
+    /** Fades the effect out of (true) or back into the chain over 0.1 s.
+        The exciter, doubling, delay and reverb mix their output with it; the
+        master equaliser has no bypass. */
+    void setBypassed(bool shouldBypass);
+
+    /** Length of every parameter and bypass glide, in seconds. */
+    static constexpr float rampTime = 0.1f;
+
 protected:
     ZefEffect(const ZefParameterSpec* table, int count);
 
     /** Called by setParameter after the value has been stored. */
     virtual void applyParameter(int index, int value) = 0;
+
+    /** Applies every parameter's default at once, without ramps. Subclasses
+        call it at the end of their constructor. */
+    void applyDefaults();
+
+    /** Glides value to target over rampTime through the engine's ramps, or
+        sets it at once while no ramp list is attached. */
+    void rampTo(float& value, float target);
 
     bool isValidIndex(int index) const noexcept { return index >= 0 && index < numParameters; }
 

@@ -95,10 +95,13 @@ TEST(ZefInterpolator, AddsFromAnotherThreadArriveInOrderAtTheNextTick)
     ZefInterpolator ramps;
     ramps.tick();
     float value = 0.0f;
-    std::thread([&] {
-        ramps.add(&value, 0.25f, 0.0f);
-        ramps.add(&value, 0.5f, 0.0f);
-    }).join();
+    std::thread(
+        [&]
+        {
+            ramps.add(&value, 0.25f, 0.0f);
+            ramps.add(&value, 0.5f, 0.0f);
+        })
+        .join();
     EXPECT_EQ(value, 0.0f);
     ramps.tick();
     EXPECT_EQ(value, 0.5f);
@@ -109,10 +112,13 @@ TEST(ZefInterpolator, OverflowingRequestsWithoutAudioKeepTheirOrder)
     ZefInterpolator ramps;
     ramps.tick();
     float value = 0.0f;
-    std::thread([&] {
-        for (int i = 1; i <= 5000; ++i)
-            ramps.add(&value, static_cast<float>(i), 0.0f);
-    }).join();
+    std::thread(
+        [&]
+        {
+            for (int i = 1; i <= 5000; ++i)
+                ramps.add(&value, static_cast<float>(i), 0.0f);
+        })
+        .join();
     ramps.tick();
     EXPECT_EQ(value, 5000.0f);
 }
@@ -122,11 +128,13 @@ TEST(ZefInterpolator, ConcurrentAddsAndTicksLoseNoRequest)
     ZefInterpolator ramps;
     float values[4] = {};
     std::atomic<bool> done{false};
-    std::thread audio([&] {
-        while (!done.load())
+    std::thread audio(
+        [&]
+        {
+            while (!done.load())
+                ramps.tick();
             ramps.tick();
-        ramps.tick();
-    });
+        });
     for (int i = 1; i <= 20000; ++i)
         ramps.add(&values[i % 4], static_cast<float>(i), 0.0f);
     done = true;

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <complex>
 
 namespace SignalMeasure
 {
@@ -48,6 +49,24 @@ double zeroCrossingFrequency(const std::vector<float>& samples, double sampleRat
     if (crossings < 2)
         return 0.0;
     return (crossings - 1) * sampleRate / (last - first);
+}
+
+double componentLevel(const std::vector<float>& samples, double frequency, double sampleRate)
+{
+    constexpr double twoPi = 6.283185307179586;
+    const double n = static_cast<double>(samples.size());
+    if (samples.size() < 2)
+        return 0.0;
+    std::complex<double> sum = 0.0;
+    double windowSum = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        const double r = twoPi * static_cast<double>(i) / (n - 1.0);
+        const double w = 0.35875 - 0.48829 * std::cos(r) + 0.14128 * std::cos(2 * r) - 0.01168 * std::cos(3 * r);
+        sum += w * samples[i] * std::polar(1.0, -twoPi * frequency * static_cast<double>(i) / sampleRate);
+        windowSum += w;
+    }
+    return 2.0 * std::abs(sum) / windowSum;
 }
 
 bool allFiniteAndNormal(const std::vector<float>& samples)

@@ -15,6 +15,11 @@ double peak(const std::vector<float>& samples);
     interpolation of the first and last crossing; 0 when fewer than two. */
 double zeroCrossingFrequency(const std::vector<float>& samples, double sampleRate);
 
+/** Amplitude of the sinusoidal component at one frequency, by a
+    Blackman-Harris windowed DFT evaluated at exactly that frequency (side
+    lobes below -92 dB, main lobe four bins either side). */
+double componentLevel(const std::vector<float>& samples, double frequency, double sampleRate);
+
 /** True when every sample is finite and none is subnormal. */
 bool allFiniteAndNormal(const std::vector<float>& samples);
 

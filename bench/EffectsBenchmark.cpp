@@ -1,0 +1,96 @@
+// The effects' per-sample cost on stereo noise at 48 kHz, each effect alone
+// and the whole chain in engine order. "audio_s_per_cpu_s" is how many seconds
+// of audio one second of CPU renders.
+
+#include "engine/ZefDelay.h"
+#include "engine/ZefDoubling.h"
+#include "engine/ZefExciter.h"
+#include "engine/ZefInterpolator.h"
+#include "engine/ZefMasterEQ.h"
+#include "engine/ZefVerb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int frames = 4800;
+
+struct Chain
+{
+    Chain()
+    {
+        blocks.push_back(std::make_unique<ZefExciter>());
+        blocks.push_back(std::make_unique<ZefDoubling>());
+        blocks.push_back(std::make_unique<ZefDelay>());
+        blocks.push_back(std::make_unique<ZefVerb>());
+        blocks.push_back(std::make_unique<ZefMasterEQ>());
+        for (auto& block : blocks)
+        {
+            block->setInterpolator(&ramps);
+            block->setSampleRate(rate);
+        }
+        // Settings under which every effect does its full work.
+        blocks[0]->setParameter(0, 60, 0);
+        blocks[0]->setParameter(1, 50, 0);
+        blocks[1]->setParameter(1, 60, 0);
+        blocks[2]->setParameter(1, 30, 0);
+        blocks[2]->setParameter(2, 50, 0);
+        blocks[2]->setParameter(3, 30, 0);
+        blocks[4]->setParameter(0, 3, 0);
+        blocks[4]->setParameter(1, -3, 0);
+        for (int i = 0; i < 5000; ++i)
+            ramps.tick();
+
+        std::minstd_rand random(11);
+        std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+        for (auto* channel : {&left, &right})
+        {
+            channel->resize(frames);
+            for (auto& x : *channel)
+                x = uniform(random);
+        }
+    }
+
+    /** Renders one buffer through blocks [first, last). */
+    void render(size_t first, size_t last)
+    {
+        for (int n = 0; n < frames; ++n)
+        {
+            float l = left[static_cast<size_t>(n)], r = right[static_cast<size_t>(n)];
+            for (size_t b = first; b < last; ++b)
+                blocks[b]->processOneSample(&l, &r);
+            ramps.tick();
+            benchmark::DoNotOptimize(l);
+            benchmark::DoNotOptimize(r);
+        }
+    }
+
+    ZefInterpolator ramps;
+    std::vector<std::unique_ptr<ZefFX>> blocks;
+    std::vector<float> left, right;
+};
+
+void run(benchmark::State& state, size_t first, size_t last)
+{
+    Chain chain;
+    for (auto _ : state)
+        chain.render(first, last);
+    state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["audio_s_per_cpu_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * frames / rate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+// The ramp tick alone, which every other figure includes.
+BENCHMARK_CAPTURE(run, rampsOnly, 0, 0);
+BENCHMARK_CAPTURE(run, exciter, 0, 1);
+BENCHMARK_CAPTURE(run, doubling, 1, 2);
+BENCHMARK_CAPTURE(run, delay, 2, 3);
+BENCHMARK_CAPTURE(run, reverb, 3, 4);
+BENCHMARK_CAPTURE(run, masterEQ, 4, 5);
+BENCHMARK_CAPTURE(run, effectChain, 0, 5);

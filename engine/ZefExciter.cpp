@@ -1,0 +1,71 @@
+#include "engine/ZefExciter.h"
+
+#include "engine/ZefEffectParameters.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int historyMask = ZefExciter::historyLength - 1;
+}
+
+ZefExciter::ZefExciter() : ZefEffect(ZefEffectParameters::exciter)
+{
+    applyDefaults();
+    setSampleRate(sampleRate);
+}
+
+void ZefExciter::setSampleRate(double rate)
+{
+    setSampleRateAndSilenceHold(rate);
+    freq = freqTarget;
+    mix = mixTarget;
+    inputHistory.fill(0.0f);
+    differenceHistory.fill(0.0f);
+}
+
+void ZefExciter::applyParameter(int index, int value)
+{
+    if (index == 0)
+    {
+        freqTarget = std::clamp(static_cast<float>(value) / 100.0f, 0.0f, 1.0f);
+        rampTo(freq, freqTarget);
+    }
+    else
+    {
+        mixTarget = static_cast<float>(value) / 100.0f;
+        rampTo(mix, mixTarget);
+    }
+}
+
+void ZefExciter::processOneSample(float* left, float* right)
+{
+    if (!silenceGateOpen(*left, *right))
+        return;
+
+    const float x = *left;
+
+    // The read position lies 21 - 20 * freq samples behind the write position.
+    float position = 20.0f * freq - 21.0f + static_cast<float>(writeIndex);
+    if (position < 0.0f)
+        position += static_cast<float>(historyLength);
+    const int k = static_cast<int>(position);
+    const float fraction = position - static_cast<float>(k);
+    const size_t i0 = static_cast<size_t>(k & historyMask);
+    const size_t i1 = static_cast<size_t>((k + 1) & historyMask);
+
+    const float a = inputHistory[i0] + fraction * (inputHistory[i1] - inputHistory[i0]);
+    const float b = differenceHistory[i0] + fraction * (differenceHistory[i1] - differenceHistory[i0]);
+
+    const float y = x - a;
+    inputHistory[static_cast<size_t>(writeIndex)] = x;
+    differenceHistory[static_cast<size_t>(writeIndex)] = y;
+    writeIndex = (writeIndex + 1) & historyMask;
+
+    const float e = a + 2.0f * mix * (b - y);
+    const float out = e + bypass * (x - e);
+    *left = out;
+    *right = out;
+
+    silenceGateClose(isAudible(a) || isAudible(b));
+}

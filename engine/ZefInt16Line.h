@@ -1,0 +1,45 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+/** A delay line of signed 16-bit samples with a power-of-two length, indexed
+    with a mask so that reads behind the write position wrap without a
+    negative modulo. A value x in -1..1 is stored as trunc(x * 32767) and read
+    back as stored / 32767; values outside are clipped on the way in. */
+class ZefInt16Line
+{
+public:
+    explicit ZefInt16Line(int powerOfTwoLength)
+        : samples(static_cast<size_t>(powerOfTwoLength)), mask(powerOfTwoLength - 1)
+    {
+    }
+
+    int getLength() const noexcept { return mask + 1; }
+
+    /** Zeroes every sample; the write position stays. */
+    void clear() noexcept { std::fill(samples.begin(), samples.end(), std::int16_t{0}); }
+
+    /** The sample written delay samples ago (delay 1 = the latest). */
+    float read(int delay) const noexcept
+    {
+        return static_cast<float>(samples[static_cast<size_t>((writeIndex - delay) & mask)]) / 32767.0f;
+    }
+
+    /** Stores one sample and moves the write position on. */
+    void write(float value) noexcept
+    {
+        // Written so that a NaN ends up at the lower limit instead of in an
+        // undefined float-to-integer conversion.
+        const float limited = value >= 1.0f ? 1.0f : (value > -1.0f ? value : -1.0f);
+        samples[static_cast<size_t>(writeIndex)] = static_cast<std::int16_t>(limited * 32767.0f);
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    int writeIndex = 0;
+
+private:
+    std::vector<std::int16_t> samples;
+    int mask;
+};

@@ -1,0 +1,669 @@
+#include "engine/ZefManager.h"
+
+#include "engine/ZefCore.h"
+#include "engine/ZefDelay.h"
+#include "engine/ZefDoubling.h"
+#include "engine/ZefDspMath.h"
+#include "engine/ZefEffect.h"
+#include "engine/ZefExciter.h"
+#include "engine/ZefFactoryPrograms.h"
+#include "engine/ZefLegacyProgram.h"
+#include "engine/ZefMasterEQ.h"
+#include "engine/ZefNoiseRecording.h"
+#include "engine/ZefVerb.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+constexpr int chainCore = 0;
+constexpr int chainExciter = 1;
+constexpr int chainMasterEQ = 5;
+constexpr float log2Of10 = 3.321928094887362f;
+
+/** 10^(dB / 20) through the engine's lookup; exactly 1 for 0 dB. */
+float decibelsToGain(float decibels)
+{
+    if (decibels == 0.0f)
+        return 1.0f;
+    return static_cast<float>(ZefDspMath::exp2Lookup(static_cast<double>(decibels / 20.0f * log2Of10)));
+}
+
+/** The control-clock re-synchronisation after `ticks` skipped blocks. */
+int moveCounterBack(int counter, int ticks, int period)
+{
+    if (period < 1)
+        return counter;
+    return ((counter - 1 - (ticks % period)) + period) % period + 1;
+}
+} // namespace
+
+ZefManager::ZefManager()
+{
+    // Output shelf at the construction rate; the noise loop stays empty until
+    // the first sample-rate set-up.
+    const auto shelf = ZefOutputShelf::designFor(44100.0);
+    shelfLeft.setCoefficients(shelf);
+    shelfRight.setCoefficients(shelf);
+
+    // The initial bank: the built-in programs, then copies of the first one,
+    // all converted from the format they were written in.
+    for (int p = 0; p < numPrograms; ++p)
+    {
+        auto& record = programs.bank[static_cast<size_t>(p)];
+        record = factoryProgram(p < numFactoryPrograms ? p : 0);
+        convertLegacyProgram(record.bytes());
+    }
+    programs.editBuffer = programs.bank[0];
+
+    auto voice = std::make_unique<ZefCore>();
+    core = voice.get();
+    auto eq = std::make_unique<ZefMasterEQ>();
+    masterEQ = eq.get();
+    modules = {std::move(voice),
+               std::make_unique<ZefExciter>(),
+               std::make_unique<ZefDoubling>(),
+               std::make_unique<ZefDelay>(),
+               std::make_unique<ZefVerb>(),
+               std::move(eq)};
+
+    parameterCount = 0;
+    for (int m = 0; m < numModules; ++m)
+    {
+        moduleStart[static_cast<size_t>(m)] = parameterCount;
+        const int count = modules[static_cast<size_t>(m)]->getNumberOfParameters();
+        for (int k = 0; k < count && parameterCount < numParameters; ++k)
+            parameterMap[static_cast<size_t>(parameterCount++)] = {static_cast<std::uint8_t>(m),
+                                                                   static_cast<std::uint8_t>(k)};
+    }
+    jassert(parameterCount == numParameters);
+
+    for (auto& module : modules)
+    {
+        module->setInterpolator(&interpolator);
+        module->setSampleRate(core->sampleRate);
+        for (int k = 0; k < module->getNumberOfParameters(); ++k)
+            module->setParameter(k, module->getParameterDefault(k), 0);
+    }
+
+    for (int i = 0; i < numGlobals; ++i)
+        setGlobalParameter(i, globalParameterInfo[i].defaultValue);
+}
+
+ZefManager::~ZefManager() = default;
+
+// --- rendering -----------------------------------------------------------------------------
+
+void ZefManager::setSampleRate(double rate)
+{
+    if (!(rate >= 22050.0))
+        rate = 22050.0;
+    rate = std::min(rate, 384000.0);
+
+    const auto shelf = ZefOutputShelf::designFor(rate);
+    shelfLeft.setCoefficients(shelf);
+    shelfRight.setCoefficients(shelf);
+
+    for (auto& module : modules)
+        module->setSampleRate(rate);
+
+    if (rate != noiseLoop.preparedRate || noiseLoop.isEmpty())
+        prepareNoiseLoop(rate);
+}
+
+void ZefManager::prepareNoiseLoop(double rate)
+{
+    noiseLoop.clear();
+    std::vector<std::vector<float>> channels;
+    double sourceRate = 0.0;
+    if (decodeNoiseRecording(channels, sourceRate))
+        noiseLoop.prepare(rate, channels, sourceRate);
+}
+
+void ZefManager::requestAutoTune() noexcept
+{
+    autoTuneRequest.store(true);
+}
+
+void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0 || left == nullptr)
+        return;
+
+    ZefCore& voice = *core;
+
+    // Block start: wake the resting voice after a change, or keep skipping it.
+    voice.soundedThisBlock = false;
+    bool voiceRuns = true;
+    if (voice.changedFlag.load(std::memory_order_relaxed) != 0)
+    {
+        if (voice.skipState)
+        {
+            const std::int64_t s = voice.skippedSamples - voice.blockCountdown;
+            int ticks = 0;
+            if (s >= 0)
+            {
+                ticks = static_cast<int>(s / 16 + 1);
+                voice.blockCountdown = static_cast<int>(16 - (s % 16));
+            }
+            else
+            {
+                voice.blockCountdown = static_cast<int>(voice.blockCountdown - voice.skippedSamples);
+            }
+            voice.egControl.tickCounter =
+                moveCounterBack(voice.egControl.tickCounter, ticks, voice.egControl.tickPeriod);
+            voice.glideTickCounter = moveCounterBack(voice.glideTickCounter, ticks, voice.glideTickPeriod);
+        }
+        voice.skipState = false;
+        voice.quietCount = 0;
+    }
+    else if (voice.skipState)
+    {
+        voice.skippedSamples += numSamples;
+        // Bring the noise generator forward as if the voice had run.
+        std::uint32_t x = voice.noiseState;
+        for (int i = 0; i < numSamples; ++i)
+            x = (x * 5u + 1u) & 0xFFFFu;
+        voice.noiseState = static_cast<std::uint16_t>(x);
+        voiceRuns = false;
+    }
+
+    const int firstModule = voiceRuns ? chainCore : chainExciter;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double dt = 1.0 / voice.sampleRate;
+
+        if (analogChanged.exchange(false))
+        {
+            warming = false;
+            analogValue = analogTarget;
+        }
+        const bool tuneRequested = autoTuneRequest.exchange(false);
+        if (tuneRequested)
+        {
+            warmupElapsed = 0.0;
+            warming = true;
+            muteRemaining = 1.0;
+        }
+
+        bool muted = false;
+        if (tuneRequested || muteRemaining > 1e-9)
+        {
+            muteRemaining = std::max(muteRemaining - dt, 0.0);
+            muted = true;
+            if (muteRemaining <= 1e-9 && warming)
+                analogValue = std::min(analogTarget, 10.0f);
+        }
+        else if (warming && analogTarget > 10.0f)
+        {
+            const double fraction = std::min(warmupElapsed / 1800.0, 1.0);
+            analogValue = static_cast<float>(10.0 + (analogTarget - 10.0) * fraction);
+            warmupElapsed = std::min(warmupElapsed + dt, 1800.0);
+        }
+        else
+        {
+            analogValue = analogTarget;
+        }
+
+        voice.analogDetune = analogValue * 0.001f;
+
+        float l = left[i];
+        float r = right != nullptr ? right[i] : left[i];
+        if (!voiceRuns)
+            l = r = 0.0f;
+
+        for (int m = firstModule; m < numModules; ++m)
+            modules[static_cast<size_t>(m)]->processOneSample(&l, &r);
+
+        float noiseLeft = 0.0f, noiseRight = 0.0f;
+        noiseLoop.next(noiseLeft, noiseRight);
+        const float level = masterEQ->outputLevel;
+        l += noiseLeft * level;
+        r += noiseRight * level;
+
+        l = shelfLeft.process(l);
+        r = shelfRight.process(r);
+
+        if (muted)
+            l = r = 0.0f;
+
+        if (right != nullptr)
+        {
+            left[i] = l;
+            right[i] = r;
+        }
+        else
+        {
+            left[i] = (l + r) * 0.5f;
+        }
+
+        interpolator.tick();
+    }
+
+    // Block end: decide whether the voice has come to rest.
+    if (voiceRuns)
+    {
+        if (voice.soundedThisBlock || !voice.filterSilent)
+        {
+            voice.quietCount = 0;
+        }
+        else
+        {
+            const auto watched = voice.idleWatchValues();
+            const bool unchanged = watched == voice.idleSnapshot;
+            voice.idleSnapshot = watched;
+            voice.quietCount = unchanged ? voice.quietCount + numSamples : 0;
+            voice.skipState = voice.quietCount >= voice.idleThreshold;
+            voice.skippedSamples = 0;
+        }
+    }
+}
+
+// --- programs and parameters ------------------------------------------------------------------
+
+bool ZefManager::onMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void ZefManager::loadRecordParameters(const ProgramRecord& record) noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto [m, k] = parameterMap[static_cast<size_t>(i)];
+        const std::int8_t value = record.parameters[static_cast<size_t>(i)];
+        programs.editBuffer.parameters[static_cast<size_t>(moduleStart[m] + k)] = value;
+        modules[m]->setParameter(k, value, 0);
+        parameterChanged[static_cast<size_t>(i)].store(1, std::memory_order_release);
+    }
+}
+
+void ZefManager::setParameter(int index, int value)
+{
+    if (index < 0 || index >= numParameters)
+        return;
+    const auto [m, k] = parameterMap[static_cast<size_t>(index)];
+    programs.editBuffer.parameters[static_cast<size_t>(index)] = static_cast<std::int8_t>(value);
+    modules[m]->setParameter(k, value, 0);
+    parameterChanged[static_cast<size_t>(index)].store(1, std::memory_order_release);
+}
+
+int ZefManager::getParameter(int index)
+{
+    const auto [m, k] = parameterMap[static_cast<size_t>(index)];
+    return modules[m]->getParameter(k);
+}
+
+const char* ZefManager::getParameterName(int index)
+{
+    const auto [m, k] = parameterMap[static_cast<size_t>(index)];
+    return modules[m]->getParameterName(k);
+}
+
+std::string ZefManager::getParameterValueText(int index)
+{
+    const auto [m, k] = parameterMap[static_cast<size_t>(index)];
+    const int value = modules[m]->getParameter(k);
+    int count = 0;
+    const char* const* names = modules[m]->getParameterValueStringArray(k, count);
+    if (names != nullptr && value >= 0 && value < count)
+        return names[value];
+    return std::to_string(value);
+}
+
+void ZefManager::setCurrentProgram(int program)
+{
+    if (program < 0 || program >= numPrograms)
+        return;
+    const bool announce = onMessageThread();
+    currentProgram = program;
+    const auto& record = programs.bank[static_cast<size_t>(program)];
+    loadRecordParameters(record);
+    setProgramNameFromField(program, record, announce);
+
+    if (announce)
+        callListeners([](ZefManagerListener& l) { l.programChanged(); });
+    else
+        programChangedCount.fetch_add(1);
+}
+
+ProgramRecord& ZefManager::nameFieldOwner(int program) noexcept
+{
+    return program == currentProgram ? programs.editBuffer : programs.bank[static_cast<size_t>(program)];
+}
+
+const ProgramRecord& ZefManager::nameFieldOwner(int program) const noexcept
+{
+    return program == currentProgram ? programs.editBuffer : programs.bank[static_cast<size_t>(program)];
+}
+
+void ZefManager::setProgramNameFromField(int program, const ProgramRecord& source, bool announce)
+{
+    // The field is not terminated when the name fills all ten bytes; copy it
+    // into a terminated buffer on the stack (this also runs on the audio thread).
+    char text[ProgramRecord::nameLength + 1] = {};
+    std::memcpy(text, source.name.data(), ProgramRecord::nameLength);
+    nameFieldOwner(program).setName(text);
+    if (announce && program == currentProgram)
+        callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
+}
+
+void ZefManager::setProgramName(int program, const char* utf8)
+{
+    if (program < 0 || program >= numPrograms)
+        return;
+    nameFieldOwner(program).setName(utf8);
+    if (program == currentProgram)
+        callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
+}
+
+std::string ZefManager::getProgramName(int program) const
+{
+    if (program < 0 || program >= numPrograms)
+        return {};
+    return nameFieldOwner(program).getName();
+}
+
+void ZefManager::storeProgram(int program)
+{
+    if (memoryProtect || program < 0 || program >= numPrograms)
+        return;
+    programs.bank[static_cast<size_t>(program)] = programs.editBuffer;
+    callListeners([program](ZefManagerListener& l) { l.programStored(program); });
+}
+
+void ZefManager::swapPrograms(int a, int b)
+{
+    if (a < 0 || a >= numPrograms || b < 0 || b >= numPrograms)
+        return;
+    const bool announce = onMessageThread();
+    auto& slotA = programs.bank[static_cast<size_t>(a)];
+    auto& slotB = programs.bank[static_cast<size_t>(b)];
+    // The edit buffer serves as scratch space: unstored edits are discarded.
+    programs.editBuffer = slotB;
+    slotB = slotA;
+    slotA = programs.editBuffer;
+
+    currentProgram = b;
+    loadRecordParameters(slotB);
+    setProgramNameFromField(b, slotB, announce);
+
+    if (announce)
+    {
+        callListeners([](ZefManagerListener& l) { l.programChanged(); });
+        callListeners(
+            [a, b](ZefManagerListener& l)
+            {
+                l.programSlotChanged(a);
+                l.programSlotChanged(b);
+            });
+    }
+    else
+    {
+        programChangedCount.fetch_add(1);
+        programSlotChanged[static_cast<size_t>(a)].store(1);
+        programSlotChanged[static_cast<size_t>(b)].store(1);
+    }
+}
+
+void ZefManager::selectParameter(int index)
+{
+    if (index < 0)
+        return;
+    selectedParameter = index;
+    selectedGlobal = -1;
+    callListeners(
+        [index](ZefManagerListener& l)
+        {
+            l.selectedParameterChanged(index);
+            l.selectedGlobalParameterChanged(-1);
+        });
+}
+
+void ZefManager::selectGlobalParameter(int index)
+{
+    selectedGlobal = index;
+    if (index >= 0)
+        selectedParameter = -1;
+    const int global = selectedGlobal, parameter = selectedParameter;
+    callListeners(
+        [global, parameter](ZefManagerListener& l)
+        {
+            l.selectedGlobalParameterChanged(global);
+            l.selectedParameterChanged(parameter);
+        });
+}
+
+void ZefManager::addListener(ZefManagerListener* listener)
+{
+    listeners.push_back(listener);
+}
+
+void ZefManager::removeListener(ZefManagerListener* listener)
+{
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void ZefManager::spinLock(std::atomic<std::uint8_t>& flag) noexcept
+{
+    while (flag.exchange(1, std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+}
+
+void ZefManager::deliverPendingChanges()
+{
+    std::array<bool, numParameters> parameters{};
+    std::array<bool, numGlobals> globalFlags{};
+    std::array<bool, numPrograms> slots{};
+
+    spinLock(flagsLock);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        parameters[i] = parameterChanged[i].exchange(0) != 0;
+    for (size_t j = 0; j < globalFlags.size(); ++j)
+        globalFlags[j] = globalChanged[j].exchange(0) != 0;
+    for (size_t p = 0; p < slots.size(); ++p)
+        slots[p] = programSlotChanged[p].exchange(0) != 0;
+    const int programChanges = programChangedCount.exchange(0);
+    spinUnlock(flagsLock);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (!parameters[static_cast<size_t>(i)])
+            continue;
+        spinLock(notifyLock);
+        callListeners([i](ZefManagerListener& l) { l.parameterChanged(i); });
+        spinUnlock(notifyLock);
+    }
+    for (int j = 0; j < numGlobals; ++j)
+        if (globalFlags[static_cast<size_t>(j)])
+            callListeners([this, j](ZefManagerListener& l)
+                          { l.globalParameterChanged(j, globals[static_cast<size_t>(j)]); });
+    for (int p = 0; p < numPrograms; ++p)
+        if (slots[static_cast<size_t>(p)])
+            callListeners([p](ZefManagerListener& l) { l.programSlotChanged(p); });
+    if (programChanges != 0)
+        callListeners([](ZefManagerListener& l) { l.programChanged(); });
+    callListeners([](ZefManagerListener& l) { l.changeBatchFinished(); });
+}
+
+// --- globals -----------------------------------------------------------------------------------
+
+void ZefManager::setGlobalParameter(int index, float value)
+{
+    if (index < 0 || index >= numGlobals)
+        return;
+    value = ZefGlobals::validated(index, value);
+    globals[static_cast<size_t>(index)] = value;
+    core->changedFlag.store(1);
+    applyGlobal(index, value);
+
+    if (onMessageThread())
+        callListeners([index, value](ZefManagerListener& l) { l.globalParameterChanged(index, value); });
+    else
+        globalChanged[static_cast<size_t>(index)].store(1, std::memory_order_release);
+}
+
+void ZefManager::setBypass(int module, float value)
+{
+    // Modules 1 to 4 (exciter, doubling, delay, reverb) are the bypassable effects.
+    static_cast<ZefEffect&>(*modules[static_cast<size_t>(module)]).setBypassed(value != 0.0f);
+}
+
+void ZefManager::applyGlobal(int index, float v)
+{
+    using namespace ZefGlobals;
+    ZefCore& voice = *core;
+    switch (index)
+    {
+        case outputLevel:
+            masterEQ->setMasterLevel(v);
+            break;
+        case tuningA4:
+            voice.tuningHz = v;
+            voice.tuningRatio = v / 440.0f;
+            voice.incrementTuningRatio = voice.tuningRatio;
+            for (auto& pcmVoice : voice.pcmVoices)
+                pcmVoice.tuningRatio = voice.tuningRatio;
+            break;
+        case breathController:
+            voice.breathControllerNumber = static_cast<std::uint8_t>(v);
+            break;
+        case glideController:
+            voice.glideControllerNumber = static_cast<std::uint8_t>(v);
+            break;
+        case vibratoController:
+            voice.vibratoControllerNumber = static_cast<std::uint8_t>(v);
+            break;
+        case ZefGlobals::receiveProgramChange:
+            receiveProgramChange = v != 0.0f;
+            break;
+        case breathSmoothingType:
+            voice.globalSmoothingType.exchange(static_cast<int>(v));
+            break;
+        case breathSmoothingTime:
+            voice.setGlobalBreathSmoothing(v);
+            break;
+        case testAllpassFrequency:
+            voice.filter.setAllpassFrequency(v);
+            break;
+        case testAllpassResonance:
+            voice.filter.feedback = v;
+            break;
+        case testAllpassGain:
+            voice.filter.allpassGain = decibelsToGain(v);
+            break;
+        case testBandpassFrequency:
+            voice.filter.bandPassFreq = v;
+            voice.filter.calcBpfCoefficients();
+            break;
+        case testBandpassBandwidth:
+            voice.filter.bandPassWidth = v;
+            voice.filter.calcBpfCoefficients();
+            break;
+        case testBandpassGain:
+            voice.filter.bandPassGain = decibelsToGain(v);
+            break;
+        case globalTranspose:
+            voice.globalTranspose = std::trunc(v);
+            break;
+        case bypassExciter:
+        case bypassDoubling:
+        case bypassDelay:
+        case bypassReverb:
+            setBypass(chainExciter + (index - bypassExciter), v);
+            break;
+        case vibratoReturnSpeed:
+            voice.vibratoReturnSpeed = std::clamp(v, 0.1f, 10.0f);
+            voice.calcVibHpf(voice.sampleRate);
+            break;
+        case vibratoSmoothingTime:
+            voice.vibratoSmoothingTime = std::clamp(v / 1000.0f, 0.0001f, 1.0f);
+            voice.calcVibHpf(voice.sampleRate);
+            break;
+        case pitchBendAsVibrato:
+            voice.vibratoWeight = v == 0.0f ? 1.0f : 0.0f;
+            break;
+        case vibratoDepth:
+            voice.vibratoDepth = v * 0.03f;
+            break;
+        case glideAmount:
+            voice.glideAmount = v / 100.0f;
+            break;
+        case accuracy:
+        {
+            const int setting = static_cast<int>(v);
+            voice.requestedOversampling.store(setting == 1 ? 16 : setting == 2 ? 64 : 4);
+            voice.changedFlag.store(1);
+            break;
+        }
+        case analogDrift:
+            analogTarget = v;
+            analogChanged.store(true);
+            break;
+        case noiseLevel:
+        {
+            const float level = v < 0.0f ? 0.0f : std::min(v, 100.0f) / 100.0f;
+            noiseLoop.gain = level * level;
+            break;
+        }
+        case breathCurve:
+            voice.breathCurve = std::clamp(v, -100.0f, 100.0f);
+            voice.changedFlag.store(1);
+            break;
+        default: // knob drag mode and the reserved globals change nothing in the sound
+            break;
+    }
+}
+
+// --- records -----------------------------------------------------------------------------------
+
+namespace
+{
+int chunkVersion(const std::uint8_t* chunk)
+{
+    return programVersion(chunk[4], chunk[5], chunk[6]);
+}
+} // namespace
+
+void ZefManager::applyProgramRecord(const std::uint8_t* chunk)
+{
+    if (chunk == nullptr)
+        return;
+    constexpr int headerSize = 10;
+    std::uint8_t copy[headerSize + ProgramRecord::size];
+    std::memcpy(copy, chunk, sizeof(copy));
+    const int length = (copy[8] << 8) | copy[9];
+    if (std::memcmp(copy, "VLMP", 4) != 0 || length != ProgramRecord::size)
+        return;
+
+    ProgramRecord record;
+    std::memcpy(record.bytes(), copy + headerSize, ProgramRecord::size);
+    if (chunkVersion(copy) < firstCurrentProgramVersion)
+        convertLegacyProgram(record.bytes());
+
+    loadRecordParameters(record);
+    programs.editBuffer.name = record.name;
+    programs.editBuffer.terminator = 0;
+    callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
+}
+
+void ZefManager::applyGlobalRecord(const std::uint8_t* chunk)
+{
+    if (chunk == nullptr || std::memcmp(chunk, "VLMG", 4) != 0)
+        return;
+    const int count = chunkVersion(chunk) >= firstThirtyOneGlobalsVersion ? numGlobals : numGlobals - 1;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto raw = static_cast<std::int16_t>((chunk[10 + 2 * i] << 8) | chunk[11 + 2 * i]);
+        const float value = static_cast<float>(raw) / globalParameterInfo[i].scale;
+        setGlobalParameter(i, value); // out-of-range values become the default there
+    }
+    if (count < numGlobals)
+        setGlobalParameter(ZefGlobals::breathCurve, 0.0f);
+}

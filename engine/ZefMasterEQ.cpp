@@ -1,0 +1,120 @@
+#include "engine/ZefMasterEQ.h"
+
+#include "engine/ZefDenormal.h"
+#include "engine/ZefDspMath.h"
+#include "engine/ZefEffectParameters.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+} // namespace
+
+ZefMasterEQ::ZefMasterEQ() : ZefEffect(ZefEffectParameters::masterEQ)
+{
+    applyDefaults();
+    setSampleRate(sampleRate);
+}
+
+double ZefMasterEQ::decibelsToGain(double decibels) noexcept
+{
+    return ZefDspMath::powLookup(10.0, decibels / 20.0);
+}
+
+void ZefMasterEQ::setSampleRate(double rate)
+{
+    setSampleRateAndSilenceHold(rate);
+    lowTan = std::tan(pi * lowFrequency / rate);
+    highCot = std::tan(pi / 2.0 - pi * highFrequency / rate);
+    updateLowShelf();
+    updateHighShelf();
+    dcPole = static_cast<float>(1.0 - 16.0 / rate);
+    states = {};
+}
+
+void ZefMasterEQ::updateLowShelf() noexcept
+{
+    const double v = decibelsToGain(lowGainDb);
+    const double k = lowTan;
+    if (v >= 1.0)
+    {
+        lowShelf.b0 = static_cast<float>((1.0 + v * k) / (1.0 + k));
+        lowShelf.b1 = static_cast<float>((v * k - 1.0) / (1.0 + k));
+        lowShelf.a = static_cast<float>((1.0 - k) / (1.0 + k));
+    }
+    else
+    {
+        const double e = static_cast<float>(k / v);
+        lowShelf.b0 = static_cast<float>((1.0 + k) / (1.0 + e));
+        lowShelf.b1 = static_cast<float>((k - 1.0) / (1.0 + e));
+        lowShelf.a = static_cast<float>((1.0 - e) / (1.0 + e));
+    }
+}
+
+void ZefMasterEQ::updateHighShelf() noexcept
+{
+    const double v = decibelsToGain(highGainDb);
+    const double m = highCot;
+    if (v >= 1.0)
+    {
+        highShelf.b0 = static_cast<float>((v * m + 1.0) / (m + 1.0));
+        highShelf.b1 = static_cast<float>((1.0 - v * m) / (m + 1.0));
+        highShelf.a = static_cast<float>((m - 1.0) / (m + 1.0));
+    }
+    else
+    {
+        const double e = m / v;
+        highShelf.b0 = static_cast<float>((m + 1.0) / (e + 1.0));
+        highShelf.b1 = static_cast<float>((1.0 - m) / (e + 1.0));
+        highShelf.a = static_cast<float>((e - 1.0) / (e + 1.0));
+    }
+}
+
+void ZefMasterEQ::applyParameter(int index, int value)
+{
+    switch (index)
+    {
+        case 0:
+            lowGainDb = value;
+            updateLowShelf();
+            break;
+        case 1:
+            highGainDb = value;
+            updateHighShelf();
+            break;
+        case 2:
+            gainFactor = static_cast<float>(decibelsToGain(value));
+            levelTarget = level * level * gainFactor;
+            rampTo(outputLevel, levelTarget);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZefMasterEQ::setMasterLevel(float value)
+{
+    level = value / 100.0f;
+    levelTarget = level * level * gainFactor;
+    rampTo(outputLevel, levelTarget);
+}
+
+void ZefMasterEQ::processChannel(float& sample, ChannelState& state) noexcept
+{
+    const float x = sample;
+    const float h = zefFlushTiny(highShelf.process(x, state.input, state.highShelf));
+    const float w = zefFlushTiny(lowShelf.process(h, state.highShelf, state.lowShelf));
+    const float d = zefFlushTiny((w - state.lowShelf) + dcPole * state.dcBlocker);
+    state = {x, h, w, d};
+    sample = d * outputLevel;
+}
+
+void ZefMasterEQ::processOneSample(float* left, float* right)
+{
+    if (!silenceGateOpen(*left, *right))
+        return;
+    processChannel(*left, states[0]);
+    processChannel(*right, states[1]);
+    silenceGateClose(isAudible(states[0].lowShelf) || isAudible(states[1].lowShelf));
+}

@@ -1,0 +1,390 @@
+#include "engine/ZefManager.h"
+#include "engine/ZefCore.h"
+#include "engine/ZefMasterEQ.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** Records every listener call as text, in order. */
+struct RecordingListener : ZefManagerListener
+{
+    std::vector<std::string> calls;
+
+    void parameterChanged(int i) override { calls.push_back("parameter " + std::to_string(i)); }
+    void selectedParameterChanged(int i) override { calls.push_back("selected " + std::to_string(i)); }
+    void programChanged() override { calls.push_back("program"); }
+    void programNameChanged() override { calls.push_back("name"); }
+    void programSlotChanged(int p) override { calls.push_back("slot " + std::to_string(p)); }
+    void programStored(int p) override { calls.push_back("stored " + std::to_string(p)); }
+    void globalParameterChanged(int i, float v) override
+    {
+        calls.push_back("global " + std::to_string(i) + " " + std::to_string(v));
+    }
+    void selectedGlobalParameterChanged(int i) override
+    {
+        calls.push_back("selected global " + std::to_string(i));
+    }
+    void changeBatchFinished() override { calls.push_back("batch"); }
+
+    size_t count(const std::string& prefix) const
+    {
+        size_t n = 0;
+        for (const auto& c : calls)
+            n += c.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
+struct ManagerFixture : ::testing::Test
+{
+    ZefManager manager;
+    RecordingListener listener;
+
+    void SetUp() override
+    {
+        manager.setSampleRate(44100.0);
+        manager.addListener(&listener);
+    }
+
+    /** Renders n stereo samples of silent input; returns the left channel. */
+    std::vector<float> render(int n, std::vector<float>* rightOut = nullptr)
+    {
+        std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+        manager.renderBlock(left.data(), right.data(), n);
+        if (rightOut != nullptr)
+            *rightOut = right;
+        return left;
+    }
+
+    static std::vector<std::uint8_t> programChunk(int major, int minor, int patch,
+                                                  const ProgramRecord& record)
+    {
+        std::vector<std::uint8_t> chunk{'V',
+                                        'L',
+                                        'M',
+                                        'P',
+                                        static_cast<std::uint8_t>(major),
+                                        static_cast<std::uint8_t>(minor),
+                                        static_cast<std::uint8_t>(patch),
+                                        0,
+                                        0,
+                                        135};
+        chunk.insert(chunk.end(), record.bytes(), record.bytes() + ProgramRecord::size);
+        return chunk;
+    }
+};
+} // namespace
+
+TEST_F(ManagerFixture, ConstructionMapsTheParametersAndSetsTheDefaults)
+{
+    EXPECT_EQ(manager.parameterCount, 124);
+    EXPECT_EQ(manager.moduleStart, (std::array<int, 6>{0, 109, 111, 113, 117, 121}));
+    EXPECT_EQ(manager.parameterMap[108].module, 0);
+    EXPECT_EQ(manager.parameterMap[109].module, 1);
+    EXPECT_EQ(manager.parameterMap[123].module, 5);
+    EXPECT_EQ(manager.parameterMap[123].localIndex, 2);
+    EXPECT_STREQ(manager.getParameterName(116), "DL:MIX");
+    for (int i = 0; i < ZefManager::numGlobals; ++i)
+        EXPECT_EQ(manager.globals[static_cast<size_t>(i)], ZefManager::globalParameterInfo[i].defaultValue)
+            << i;
+    EXPECT_EQ(manager.nrpnState, (std::array<std::uint8_t, 4>{0xFF, 0xFF, 0, 0}));
+    EXPECT_EQ(manager.getProgramName(0), "Wind Lead");
+    EXPECT_EQ(std::memcmp(manager.getEditBuffer().bytes(), manager.getProgram(0).bytes(), 135), 0);
+    // Programs past the built-in ones start as copies of the first.
+    EXPECT_EQ(std::memcmp(manager.getProgram(127).bytes(), manager.getProgram(0).bytes(), 135), 0);
+    EXPECT_EQ(manager.getCore().getParameter(7), 100); // blocks hold their defaults
+}
+
+TEST_F(ManagerFixture, EmptyRenderChangesNothingAndKeepsTheRequests)
+{
+    manager.requestAutoTune();
+    manager.setGlobalParameter(28, 30.0f);
+    manager.renderBlock(nullptr, nullptr, 0);
+    float sample = 0.0f;
+    manager.renderBlock(&sample, nullptr, 0);
+    EXPECT_TRUE(manager.autoTuneRequest.load());
+    EXPECT_TRUE(manager.analogChanged.load());
+}
+
+TEST_F(ManagerFixture, AutoTuneMutesOneSecondThenWarmsUp)
+{
+    manager.setGlobalParameter(29, 100.0f); // noise makes the output audible
+    manager.setGlobalParameter(28, 70.0f);
+    render(64);
+    EXPECT_EQ(manager.analogValue, 70.0f);
+
+    manager.requestAutoTune();
+    const auto muted = render(44100);
+    for (size_t i = 0; i < muted.size(); ++i)
+        ASSERT_EQ(muted[i], 0.0f) << i;
+    EXPECT_EQ(manager.analogValue, 10.0f);
+
+    const auto after = render(100);
+    EXPECT_NE(after[99], 0.0f);
+
+    manager.warmupElapsed = 900.0;
+    render(1);
+    EXPECT_NEAR(manager.analogValue, 40.0f, 1e-3f);
+    manager.warmupElapsed = 1800.0;
+    render(1);
+    EXPECT_EQ(manager.analogValue, 70.0f);
+    EXPECT_NEAR(manager.getCore().analogDetune, 0.07f, 1e-7f);
+
+    // A new analog setting ends the warm-up on the next sample.
+    manager.requestAutoTune();
+    render(44101);
+    manager.setGlobalParameter(28, 30.0f);
+    render(1);
+    EXPECT_EQ(manager.analogValue, 30.0f);
+    EXPECT_FALSE(manager.warming);
+}
+
+TEST_F(ManagerFixture, MonoOutputIsTheAverageOfBothChannels)
+{
+    ZefManager stereo;
+    stereo.setSampleRate(44100.0);
+    for (auto* m : {&manager, &stereo})
+        m->setGlobalParameter(29, 80.0f);
+
+    std::vector<float> monoBuffer(512, 0.0f), left(512, 0.0f), right(512, 0.0f);
+    manager.renderBlock(monoBuffer.data(), nullptr, 512);
+    stereo.renderBlock(left.data(), right.data(), 512);
+    for (size_t i = 0; i < 512; ++i)
+        ASSERT_NEAR(monoBuffer[i], (left[i] + right[i]) * 0.5f, 1e-7f) << i;
+    EXPECT_NE(left[100], right[100]);
+}
+
+TEST_F(ManagerFixture, NoiseLoopAdvancesAtLevelZeroAndFollowsTheRate)
+{
+    const auto start = manager.noiseLoop.position;
+    render(1000);
+    EXPECT_EQ(manager.noiseLoop.position, start + 1000);
+    EXPECT_EQ(manager.noiseLoop.gain, 0.0f);
+    manager.setGlobalParameter(29, 50.0f);
+    EXPECT_EQ(manager.noiseLoop.gain, 0.25f);
+
+    const double lengthAt44k = static_cast<double>(manager.noiseLoop.left.size());
+    EXPECT_NEAR(lengthAt44k / 44100.0, 11.5, 0.01);
+    struct Case
+    {
+        double requested, used;
+    };
+    for (const auto c : {Case{8000.0, 22050.0}, Case{768000.0, 384000.0}, Case{std::nan(""), 22050.0},
+                         Case{48000.0, 48000.0}})
+    {
+        manager.setSampleRate(c.requested);
+        EXPECT_EQ(manager.noiseLoop.preparedRate, c.used);
+        EXPECT_EQ(manager.getCore().sampleRate, c.used);
+        EXPECT_NEAR(static_cast<double>(manager.noiseLoop.left.size()), lengthAt44k * c.used / 44100.0, 1.0);
+    }
+}
+
+TEST_F(ManagerFixture, ProgramNamesAndAnnouncements)
+{
+    manager.setProgramName(5, "Other");
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(manager.getProgramName(5), "Other");
+
+    manager.setProgramName(0, "Edited");
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"name"});
+    EXPECT_EQ(manager.getProgramName(0), "Edited");
+    EXPECT_EQ(manager.getProgram(0).getName(), "Wind Lead"); // the stored slot is unchanged
+
+    listener.calls.clear();
+    manager.setCurrentProgram(1);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"name", "program"}));
+    EXPECT_EQ(manager.getProgramName(1), "Brass");
+}
+
+TEST_F(ManagerFixture, StoreIsRefusedWhileMemoryIsProtected)
+{
+    manager.setProgramName(0, "Mine");
+    const ProgramRecord before = manager.getProgram(9);
+    manager.memoryProtect = true;
+    listener.calls.clear();
+    manager.storeProgram(9);
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(std::memcmp(manager.getProgram(9).bytes(), before.bytes(), 135), 0);
+
+    manager.memoryProtect = false;
+    manager.storeProgram(9);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"stored 9"});
+    EXPECT_EQ(manager.getProgram(9).getName(), "Mine");
+}
+
+TEST_F(ManagerFixture, SwapExchangesSlotsAndAnnouncesInOrder)
+{
+    const ProgramRecord three = manager.getProgram(3), four = manager.getProgram(4);
+    listener.calls.clear();
+    manager.swapPrograms(3, 4);
+    EXPECT_EQ(std::memcmp(manager.getProgram(4).bytes(), three.bytes(), 135), 0);
+    EXPECT_EQ(std::memcmp(manager.getProgram(3).bytes(), four.bytes(), 135), 0);
+    EXPECT_EQ(manager.getCurrentProgram(), 4);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"name", "program", "slot 3", "slot 4"}));
+    EXPECT_EQ(manager.getProgramName(4), three.getName());
+}
+
+TEST_F(ManagerFixture, ChangesFromAnotherThreadArriveThroughThePump)
+{
+    std::thread audio(
+        [this]
+        {
+            manager.setCurrentProgram(2);
+            manager.setGlobalParameter(16, -3.7f);
+            manager.swapPrograms(5, 6);
+        });
+    audio.join();
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(manager.getCore().globalTranspose, -3.0f);
+
+    manager.deliverPendingChanges();
+    EXPECT_EQ(listener.count("parameter "), 124u);
+    EXPECT_EQ(listener.count("program"), 1u);
+    EXPECT_EQ(listener.count("name"), 0u);
+    EXPECT_EQ(listener.count("global 16"), 1u);
+    EXPECT_EQ(listener.count("slot "), 2u);
+    EXPECT_EQ(listener.calls.back(), "batch");
+
+    listener.calls.clear();
+    manager.deliverPendingChanges();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"batch"});
+}
+
+TEST_F(ManagerFixture, ParameterWritesAndValueTexts)
+{
+    manager.setParameter(8, 1);
+    EXPECT_EQ(manager.getEditBuffer().parameters[8], 1);
+    EXPECT_EQ(manager.getParameterValueText(8), "NOISE");
+    manager.setParameter(121, -12);
+    EXPECT_EQ(manager.getParameterValueText(121), "-12");
+    manager.setParameter(63, 2);
+    EXPECT_EQ(manager.getParameterValueText(63), "2");
+    EXPECT_TRUE(listener.calls.empty()); // parameter writes go through the flags
+    manager.deliverPendingChanges();
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"parameter 8", "parameter 63", "parameter 121", "batch"}));
+}
+
+TEST_F(ManagerFixture, SelectionIsExclusive)
+{
+    manager.selectParameter(12);
+    manager.selectGlobalParameter(3);
+    EXPECT_EQ(manager.selectedParameter, -1);
+    manager.selectGlobalParameter(-1);
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"selected 12", "selected global -1", "selected global 3",
+                                        "selected -1", "selected global -1", "selected -1"}));
+}
+
+TEST_F(ManagerFixture, GlobalsAreValidatedAppliedAndAnnounced)
+{
+    manager.setGlobalParameter(1, 450.0f);
+    EXPECT_EQ(manager.globals[1], 440.0f);
+    manager.setGlobalParameter(1, 442.0f);
+    EXPECT_FLOAT_EQ(manager.getCore().tuningRatio, 442.0f / 440.0f);
+    manager.setGlobalParameter(27, 2.0f);
+    EXPECT_EQ(manager.getCore().requestedOversampling.load(), 64);
+    manager.setGlobalParameter(27, 0.5f);
+    EXPECT_EQ(manager.getCore().requestedOversampling.load(), 4);
+    manager.setGlobalParameter(2, 96.0f);
+    EXPECT_EQ(manager.getCore().breathControllerNumber, 96);
+    manager.setGlobalParameter(0, 50.0f);
+    EXPECT_FLOAT_EQ(manager.masterEQ->levelTarget, 0.25f);
+    manager.setGlobalParameter(11, 0.0f);
+    EXPECT_EQ(manager.getCore().filter.allpassGain, 1.0f);
+    manager.setGlobalParameter(14, -20.0f);
+    EXPECT_NEAR(manager.getCore().filter.bandPassGain, 0.1f, 1e-6f);
+    manager.setGlobalParameter(22, 1.0f);
+    EXPECT_FLOAT_EQ(manager.getCore().vibratoSmoothingTime, 0.001f);
+    EXPECT_EQ(listener.calls.front(), "global 1 440.000000");
+    EXPECT_EQ(listener.count("global "), 9u);
+}
+
+TEST_F(ManagerFixture, BypassFadesTheEffectOutOverATenthOfASecond)
+{
+    manager.setGlobalParameter(17, 1.0f);
+    auto& exciter = manager.getModule(1);
+    EXPECT_EQ(exciter.bypassTarget, 1.0f);
+    render(4409);
+    EXPECT_GT(exciter.bypass, 0.99f);
+    EXPECT_LT(exciter.bypass, 1.0f);
+    render(1);
+    EXPECT_EQ(exciter.bypass, 1.0f);
+    manager.setGlobalParameter(17, 0.0f);
+    render(4410);
+    EXPECT_EQ(exciter.bypass, 0.0f);
+}
+
+TEST_F(ManagerFixture, ProgramChunksAreAppliedByVersion)
+{
+    ProgramRecord record = manager.getProgram(7);
+    record.parameters[17] = 100; // S1 VCF EG SUSTN
+    record.parameters[16] = 30;  // DECAY: a sustain of 100 forces it to 0 when converted
+    record.setName("Chunk");
+    record.name[8] = 'q';
+    record.terminator = 9;
+
+    auto current = programChunk(1, 0, 27, record);
+    manager.applyProgramRecord(current.data());
+    EXPECT_EQ(manager.getEditBuffer().parameters[16], 30);
+    EXPECT_EQ(manager.getEditBuffer().name, record.name);
+    EXPECT_EQ(manager.getEditBuffer().terminator, 0);
+    EXPECT_EQ(manager.getCurrentProgram(), 0);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"name"});
+
+    auto legacy = programChunk(1, 0, 26, record);
+    manager.applyProgramRecord(legacy.data());
+    EXPECT_EQ(manager.getEditBuffer().parameters[16], 0);
+
+    const ProgramRecord before = manager.getEditBuffer();
+    auto wrongLength = current;
+    wrongLength[9] = 134;
+    auto wrongTag = current;
+    wrongTag[3] = 'X';
+    manager.applyProgramRecord(wrongLength.data());
+    manager.applyProgramRecord(wrongTag.data());
+    manager.applyProgramRecord(nullptr);
+    EXPECT_EQ(std::memcmp(manager.getEditBuffer().bytes(), before.bytes(), 135), 0);
+}
+
+TEST_F(ManagerFixture, GlobalChunksOfThirtyAndThirtyOneValues)
+{
+    std::vector<std::uint8_t> chunk{'V', 'L', 'M', 'G', 1, 0, 34, 0, 0, 62};
+    for (int i = 0; i < 31; ++i)
+    {
+        const float value = ZefManager::globalParameterInfo[i].defaultValue;
+        auto raw = static_cast<std::int16_t>(value * ZefManager::globalParameterInfo[i].scale);
+        if (i == 1)
+            raw = 4500; // 450 Hz: out of range
+        if (i == 24)
+            raw = 77;
+        if (i == 30)
+            raw = 55;
+        chunk.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(raw) >> 8));
+        chunk.push_back(static_cast<std::uint8_t>(raw & 0xFF));
+    }
+    manager.setGlobalParameter(30, 20.0f);
+    listener.calls.clear();
+    manager.applyGlobalRecord(chunk.data());
+    EXPECT_EQ(manager.globals[1], 440.0f);
+    EXPECT_EQ(manager.globals[24], 77.0f);
+    EXPECT_EQ(manager.globals[30], 0.0f); // older chunks hold 30 values
+    EXPECT_EQ(listener.calls.back(), "global 30 0.000000");
+
+    chunk[6] = 35;
+    manager.applyGlobalRecord(chunk.data());
+    EXPECT_EQ(manager.globals[30], 55.0f);
+    EXPECT_NEAR(manager.globals[9], 0.675f, 1e-6f);
+
+    chunk[0] = 'X';
+    manager.setGlobalParameter(24, 10.0f);
+    manager.applyGlobalRecord(chunk.data());
+    EXPECT_EQ(manager.globals[24], 10.0f);
+}
