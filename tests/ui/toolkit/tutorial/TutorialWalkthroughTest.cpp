@@ -111,6 +111,7 @@ TEST(TutorialWalkthrough, ViewClosedWhileTheEndQuestionShows)
     window->content().setOpaque(false);
     window->content().addAndMakeVisible(*host);
     ASSERT_TRUE(host->startScript(walkthroughScript));
+    toolkittest::savePreview(toolkittest::snapshot(*host), "tutorial-portrait.png");
 
     clickOn(*window, host->player->getOverlay()->getEndButton());
     toolkittest::pump(50);
