@@ -3,6 +3,7 @@
 #include "engine/ZefCoreParameters.h"
 #include "engine/ZefInterpolator.h"
 #include "engine/ZefSampledWaves.h"
+#include "engine/ZefSoundFontOsc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,6 +254,25 @@ void ZefCore::setGlobalBreathSmoothing(float value)
     globalSmoothingCoef = fallCoefficient(sampleRate * globalSmoothingTime);
 }
 
+void ZefCore::attachSoundFontOsc(ZefSoundFontOsc* osc)
+{
+    soundFontOsc = osc;
+    if (soundFontOsc == nullptr)
+        return;
+    soundFontOsc->setTuningRatio(tuningRatio);
+    applySoundFontStartTimes();
+}
+
+void ZefCore::applySoundFontStartTimes()
+{
+    if (soundFontOsc == nullptr)
+        return;
+    const auto stored = [this](int index)
+    { return static_cast<float>(std::clamp(parameterValues[static_cast<size_t>(index)], 0, 100)); };
+    soundFontOsc->setStartTimes(stored(P::soundFontStart), stored(P::soundFontLegatoStart),
+                                stored(P::soundFontLegatoXfade));
+}
+
 void ZefCore::setParameter(int index, int value, int)
 {
     if (!isValidIndex(index))
@@ -346,8 +366,8 @@ void ZefCore::applyParameter(int index, int v)
         case P::soundFontLegatoStart:
         case P::soundFontLegatoXfade:
             // START, LEGATO START and LEGATO XFADE belong to the SoundFont
-            // oscillator, which takes them from the stored values when it is
-            // attached; the voice itself only stores them.
+            // oscillator; the voice only stores them.
+            applySoundFontStartTimes();
             break;
         default:
             break; // chord table, SF TRANSPOSE and reserved rows: stored only

@@ -62,6 +62,10 @@ public:
         limited to 0.1 ms .. 0.2 s. */
     void setGlobalBreathSmoothing(float value);
 
+    /** Attaches the SoundFont oscillator (not owned; null detaches) and hands
+        it the voice's tuning and its START, LEGATO START and LEGATO XFADE. */
+    void attachSoundFontOsc(ZefSoundFontOsc* osc);
+
     // --- base ---------------------------------------------------------------
     std::array<int, 109> parameterValues{};
     /** Set whenever a parameter value changes, a channel message arrives or the
@@ -313,6 +317,9 @@ private:
     void applyParameter(int index, int value);
     /** Applies a parameter of source s, given as source 1's index. */
     void applySourceParameter(int source, int sourceOneIndex, int value);
+    /** Copies the stored START, LEGATO START and LEGATO XFADE into the
+        attached SoundFont oscillator. */
+    void applySoundFontStartTimes();
 
     /** Writes a target at once and ramps its twin to it (at once without a
         ramp list). */

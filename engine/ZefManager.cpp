@@ -10,6 +10,7 @@
 #include "engine/ZefLegacyProgram.h"
 #include "engine/ZefMasterEQ.h"
 #include "engine/ZefNoiseRecording.h"
+#include "engine/ZefSoundFontOsc.h"
 #include "engine/ZefVerb.h"
 
 #include <juce_events/juce_events.h>
@@ -566,6 +567,8 @@ void ZefManager::applyGlobal(int index, float v)
             voice.incrementTuningRatio = voice.tuningRatio;
             for (auto& pcmVoice : voice.pcmVoices)
                 pcmVoice.tuningRatio = voice.tuningRatio;
+            if (voice.soundFontOsc != nullptr)
+                voice.soundFontOsc->setTuningRatio(voice.tuningRatio);
             break;
         case breathController:
             voice.breathControllerNumber = static_cast<std::uint8_t>(v);

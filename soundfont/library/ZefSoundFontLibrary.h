@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/ZefSoundFontOsc.h"
 #include "soundfont/library/ZefSoundFontAssignmentJson.h"
 #include "soundfont/library/ZefSoundFontFileFilter.h"
 #include "soundfont/library/ZefSoundFontLibraryHost.h"
 #include "soundfont/library/ZefSoundFontPresetRef.h"
-#include "soundfont/library/ZefSoundFontSlot.h"
 #include "soundfont/SoundFont.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -82,7 +82,7 @@ public:
     ~ZefSoundFontLibrary() override;
 
     /** The voice's SoundFont oscillator, which the library publishes into. */
-    ZefSoundFontSlot& getSoundFontOsc() noexcept { return soundFontOsc; }
+    ZefSoundFontOsc& getSoundFontOsc() noexcept { return soundFontOsc; }
 
     /** Guards the lists, the status text, the assignments and the favourites. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
@@ -252,7 +252,7 @@ private:
     PresetRef storedAssignmentLocked(int program) const;
 
     ZefSoundFontLibraryHost& host;
-    ZefSoundFontSlot soundFontOsc;
+    ZefSoundFontOsc soundFontOsc;
     ZefSoundFontAssignmentJson::ProgramMap programAssignments;
     juce::Array<PresetRef> favorites;
     EditAssignment editAssignment;

@@ -1,4 +1,4 @@
-#include "soundfont/library/ZefSoundFontSlot.h"
+#include "engine/ZefSoundFontSlot.h"
 
 #include "soundfont/JuceSoundFontSource.h"
 #include "soundfont/SoundFont.h"
