@@ -15,3 +15,14 @@ function(vlm_add_library name)
     target_link_libraries(${name} PUBLIC vlm_juce ${ARG_DEPENDS})
     vlm_set_warnings(${name})
 endfunction()
+
+# Adds every direct subfolder of the current source folder that has a
+# CMakeLists.txt (asset generators, per-subsystem resource targets).
+function(vlm_add_child_folders)
+    file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    foreach(dir IN LISTS children)
+        if(IS_DIRECTORY "${dir}" AND EXISTS "${dir}/CMakeLists.txt")
+            add_subdirectory("${dir}")
+        endif()
+    endforeach()
+endfunction()

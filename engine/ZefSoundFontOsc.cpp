@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -20,6 +21,23 @@ double wrapIntoLoop(const vlm::SoundFont::Sample& sample, double position) noexc
 {
     const double loopStart = sample.loopStart;
     return loopStart + std::fmod(position - loopStart, static_cast<double>(sample.loopEnd) - loopStart);
+}
+
+/** 2^octaves, the value of the engine's single-precision lookup, with the
+    power of two built from its bits instead of a library call: it runs for
+    every zone voice on every sample while the pitch moves. */
+float transposition(float octaves) noexcept
+{
+    if (!(octaves > -126.0f && octaves < 126.0f))
+        return ZefDspMath::exp2LookupF(octaves);
+    const float whole = std::floor(octaves);
+    const float t = (octaves - whole) * 1024.0f;
+    const int i = static_cast<int>(t);
+    const float mantissa = ZefDspMath::interpolate(ZefDspMath::tables.powerF, i, t - static_cast<float>(i));
+    const auto bits = static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23;
+    float power = 0.0f;
+    std::memcpy(&power, &bits, sizeof power);
+    return mantissa * power;
 }
 
 bool hasPcm(const vlm::SoundFont::Sample& sample) noexcept
@@ -57,14 +75,21 @@ void ZefSoundFontOsc::resetVoices()
     resetRequested.store(true);
 }
 
-void ZefSoundFontOsc::applyResetRequest() noexcept
+const vlm::SoundFont* ZefSoundFontOsc::beginRead(const ReadScope& read) noexcept
 {
-    if (!resetRequested.load(std::memory_order_relaxed) || !resetRequested.exchange(false))
-        return;
-
-    for (auto& block : blocks)
-        resetBlock(block, 60.0f);
-    currentBlock = 0;
+    // The blocks are reset when asked to, and also whenever the SoundFont is
+    // not the one they were set up from: a publication seen here before its
+    // reset request must not play old zones on new samples.
+    const vlm::SoundFont* soundFont = read.get();
+    const bool requested = resetRequested.load(std::memory_order_relaxed) && resetRequested.exchange(false);
+    if (requested || soundFont != blocksSoundFont)
+    {
+        for (auto& block : blocks)
+            resetBlock(block, 60.0f);
+        currentBlock = 0;
+        blocksSoundFont = soundFont;
+    }
+    return soundFont;
 }
 
 void ZefSoundFontOsc::resetBlock(VoiceBlock& block, float blockNote) noexcept
@@ -82,10 +107,8 @@ void ZefSoundFontOsc::resetBlock(VoiceBlock& block, float blockNote) noexcept
 
 void ZefSoundFontOsc::noteOn(float newNote, bool legato) noexcept
 {
-    applyResetRequest();
-
     const ReadScope read(*this);
-    const vlm::SoundFont* soundFont = read.get();
+    const vlm::SoundFont* soundFont = beginRead(read);
     if (soundFont == nullptr)
         return;
 
@@ -145,14 +168,9 @@ void ZefSoundFontOsc::setNote(float newNote) noexcept
 
 float ZefSoundFontOsc::render() noexcept
 {
-    applyResetRequest();
-
-    if (pending.load(std::memory_order_relaxed))
-        return 0.0f;
-
     const ReadScope read(*this);
-    const vlm::SoundFont* soundFont = read.get();
-    if (soundFont == nullptr)
+    const vlm::SoundFont* soundFont = beginRead(read);
+    if (soundFont == nullptr || pending.load(std::memory_order_relaxed))
         return 0.0f;
 
     std::array<float, numBlocks> fadeGains{};
@@ -331,13 +349,21 @@ float ZefSoundFontOsc::renderSoundFontVoice(const std::vector<vlm::SoundFont::Sa
     if (!(key >= -48.0f)) // also catches a NaN note
         key = -48.0f;
 
-    const float cents = static_cast<float>(voice.pitchCorrection + voice.fineTune) +
-                        (key - static_cast<float>(voice.rootKey)) * static_cast<float>(voice.scaleTuning);
-    const float octaves = (cents / 100.0f + static_cast<float>(voice.coarseTune)) / 12.0f;
-    float step = zoneRate * tuningRatio * ZefDspMath::exp2LookupF(octaves) / outputRate;
-    step = std::min(step, 128.0f);
-    if (!(step >= 0.001f))
-        step = 0.001f;
+    if (key != voice.cachedKey || tuningRatio != voice.cachedTuning || outputRate != voice.cachedOutputRate)
+    {
+        const float cents = static_cast<float>(voice.pitchCorrection + voice.fineTune) +
+                            (key - static_cast<float>(voice.rootKey)) * static_cast<float>(voice.scaleTuning);
+        const float octaves = (cents / 100.0f + static_cast<float>(voice.coarseTune)) / 12.0f;
+        float step = zoneRate * tuningRatio * transposition(octaves) / outputRate;
+        step = std::min(step, 128.0f);
+        if (!(step >= 0.001f))
+            step = 0.001f;
+        voice.cachedKey = key;
+        voice.cachedTuning = tuningRatio;
+        voice.cachedOutputRate = outputRate;
+        voice.cachedStep = step;
+    }
+    const float step = voice.cachedStep;
 
     const int frames = sample.pcmCount;
     const bool looping = loops(sample, voice.sampleModes, frames);

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 /** The voice's SoundFont player: one preset of a loaded SoundFont 2 or DLS
@@ -53,6 +54,13 @@ public:
         int pan = 0;             // 0.1 % units
         int sampleModes = 0;     // bit 0: loops
         std::uint8_t active = 0;
+
+        // The step last computed and what it was computed from: a held note
+        // then costs no exponential per sample.
+        float cachedKey = std::numeric_limits<float>::quiet_NaN();
+        float cachedTuning = 0.0f;
+        float cachedOutputRate = 0.0f;
+        float cachedStep = 0.0f;
     };
 
     /** The zones of one note, with the fade that moves between notes. */
@@ -126,11 +134,14 @@ public:
 
 private:
     static void resetBlock(VoiceBlock& block, float note) noexcept;
-    void applyResetRequest() noexcept;
+    /** The SoundFont this call plays from, with the blocks reset first when
+        a reset was asked for or the SoundFont has changed. */
+    const vlm::SoundFont* beginRead(const ReadScope& read) noexcept;
 
     float note = 60.0f;
     int currentBlock = 0;
     std::array<VoiceBlock, numBlocks> blocks{};
+    const vlm::SoundFont* blocksSoundFont = nullptr; // compared only, never read through
 
     std::atomic<bool> resetRequested{false};
 };

@@ -8,11 +8,11 @@ void ZefSoundFontSlot::setSoundFont(std::shared_ptr<vlm::SoundFont> soundFont)
         current.store(soundFont.get());
 
         // A read that began before the store may still hold the old object;
-        // it is done once the reads-finished count has moved on.
+        // it is done once the read sequence has moved on.
         if (published != nullptr && published != soundFont)
         {
-            if (reading.load())
-                retired.push_back({published, readsFinished.load()});
+            if (const auto sequence = readSequence.load(); (sequence & 1) != 0)
+                retired.push_back({published, sequence});
         }
 
         published = std::move(soundFont);
@@ -34,11 +34,11 @@ void ZefSoundFontSlot::collectRetired()
 
     {
         const std::lock_guard<std::mutex> lock(publisherMutex);
-        const auto finished = readsFinished.load();
+        const auto sequence = readSequence.load();
 
         for (auto it = retired.begin(); it != retired.end();)
         {
-            if (it->readsFinishedWhenRetired != finished || !reading.load())
+            if (it->readSequenceWhenRetired != sequence)
             {
                 released.push_back(std::move(*it));
                 it = retired.erase(it);
@@ -52,14 +52,17 @@ void ZefSoundFontSlot::collectRetired()
     // The SoundFonts in released are destroyed here, outside the lock.
 }
 
-ZefSoundFontSlot::ReadScope::ReadScope(ZefSoundFontSlot& s) noexcept : slot(s)
+ZefSoundFontSlot::ReadScope::ReadScope(ZefSoundFontSlot& s) noexcept
+    : slot(s), sequence(s.readSequence.load(std::memory_order_relaxed) + 1)
 {
-    slot.reading.store(true);
+    // The store must be seen before the load of the pointer (a full barrier):
+    // a publisher that stores a new pointer and then finds no read under way
+    // can be sure every later read sees the new pointer.
+    slot.readSequence.store(sequence);
     soundFont = slot.current.load();
 }
 
 ZefSoundFontSlot::ReadScope::~ReadScope() noexcept
 {
-    slot.readsFinished.fetch_add(1);
-    slot.reading.store(false);
+    slot.readSequence.store(sequence + 1, std::memory_order_release);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -58,6 +59,7 @@ public:
 
     private:
         ZefSoundFontSlot& slot;
+        std::uint64_t sequence;
         const vlm::SoundFont* soundFont;
     };
 
@@ -78,12 +80,14 @@ private:
     struct Retired
     {
         std::shared_ptr<vlm::SoundFont> soundFont;
-        unsigned readsFinishedWhenRetired;
+        std::uint64_t readSequenceWhenRetired;
     };
 
     std::atomic<const vlm::SoundFont*> current{nullptr};
-    std::atomic<bool> reading{false};
-    std::atomic<unsigned> readsFinished{0};
+    // Odd while the audio thread reads, even between reads; only the audio
+    // thread writes it. One counter keeps a read down to a single full
+    // barrier, which matters at one read per sample.
+    std::atomic<std::uint64_t> readSequence{0};
 
     mutable std::mutex publisherMutex; // never taken by the audio thread
     std::shared_ptr<vlm::SoundFont> published;

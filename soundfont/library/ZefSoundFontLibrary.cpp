@@ -2,6 +2,8 @@
 
 #include "soundfont/JuceSoundFontSource.h"
 #include "soundfont/library/ZefSoundFontFavoritesFile.h"
+#include "soundfont/library/ZefSoundFontImporter.h"
+#include "soundfont/library/ZefSoundFontStorageCopy.h"
 #include "soundfont/platform/ICloudFiles.h"
 #include "soundfont/platform/PlatformFolders.h"
 
@@ -30,11 +32,6 @@ juce::File existingOrCreatedFolder(const juce::File& folder)
 
     return folder.createDirectory().wasOk() ? folder : juce::File();
 }
-
-juce::File placeholderFor(const juce::File& item)
-{
-    return item.getSiblingFile("." + item.getFileName() + ".icloud");
-}
 } // namespace
 
 ZefSoundFontLibrary::ZefSoundFontLibrary(ZefSoundFontLibraryHost& ownerHost) : host(ownerHost)
@@ -54,6 +51,14 @@ ZefSoundFontLibrary::~ZefSoundFontLibrary()
 {
     life->cancel = true;
     life->alive = false;
+
+    storageSyncState->libraryAlive = false;
+    {
+        const juce::ScopedLock sl(storageSyncState->lock);
+
+        if (storageSyncState->cancel != nullptr)
+            *storageSyncState->cancel = true;
+    }
 
     for (auto* pool : {&downloadPool, &loadPool, &listPool, &importPool})
         pool->removeAllJobs(true, poolStopTimeoutMs);
@@ -204,13 +209,11 @@ void ZefSoundFontLibrary::applyScan()
             break;
 
         const auto& name = info.filename;
+        const auto itemName = vlm::iCloudItemNameOfPlaceholder(name);
 
-        if (name.startsWith(".") && name.endsWithIgnoreCase(".icloud"))
+        if (itemName.isNotEmpty())
         {
-            const auto itemName = name.substring(1, name.length() - 7);
-
-            if (itemName.isNotEmpty())
-                placeholderNames.add(itemName);
+            placeholderNames.add(itemName);
         }
         else if (!seenNames.contains(name))
         {
@@ -677,7 +680,7 @@ void ZefSoundFontLibrary::loadProgramsFile()
             programs = ZefSoundFontAssignmentJson::readPrograms(value);
         }
     }
-    else if (placeholderFor(file).exists())
+    else if (vlm::iCloudPlaceholderFor(file).exists())
     {
         vlm::iCloudStartDownload(juce::URL(file));
         return;
@@ -760,7 +763,7 @@ void ZefSoundFontLibrary::loadFavorites()
     // empty the list, or the next toggle would write the loss back.
     const bool waitsForCloud = file.existsAsFile()
                                    ? usesICloudStorage() && !vlm::iCloudIsDownloaded(juce::URL(file))
-                                   : placeholderFor(file).exists();
+                                   : vlm::iCloudPlaceholderFor(file).exists();
 
     if (waitsForCloud)
     {
@@ -784,4 +787,166 @@ void ZefSoundFontLibrary::saveFavorites()
 
     ZefSoundFontFavoritesFile::write(file, getFavorites());
     favoritesModTime = file.getLastModificationTime().toMilliseconds();
+}
+
+//==============================================================================
+void ZefSoundFontLibrary::importUrlAsync(juce::URL url, std::function<void(juce::Result)> done)
+{
+    importPool.removeAllJobs(false, 0);
+
+    // Chosen here, on the message thread, where the storage settings live.
+    const auto folder = getSoundFontFolder();
+
+    importPool.addJob(
+        [state = life, url, done, folder]
+        {
+            if (!state->alive)
+                return;
+
+            const auto result = ZefSoundFontImporter::importUrl(folder, url);
+
+            juce::MessageManager::callAsync(
+                [state, done, result]
+                {
+                    if (state->alive && done)
+                        done(result);
+                });
+        });
+}
+
+juce::Result ZefSoundFontLibrary::importFile(const juce::File& source, bool moveSource)
+{
+    return ZefSoundFontImporter::importFile(getSoundFontFolder(), source, moveSource);
+}
+
+//==============================================================================
+void ZefSoundFontLibrary::listPresetNamesAsync(juce::Array<juce::File> files,
+                                               std::function<void(juce::Array<PresetInfo>)> done)
+{
+    listPool.removeAllJobs(false, 0);
+
+    // Taken on the message thread: the job never reaches into the library.
+    const auto cloudOnly = getCloudOnlyFiles();
+    const bool waitForCloud = usesICloudStorage();
+
+    listPool.addJob(
+        [state = life, files, done, cloudOnly, waitForCloud]
+        {
+            juce::Array<PresetInfo> presets;
+
+            for (const auto& file : files)
+            {
+                if (juce::ThreadPoolJob::getCurrentThreadPoolJob()->shouldExit())
+                    return;
+
+                if (!state->alive || cloudOnly.contains(file.getFileName()))
+                    continue;
+
+                if (waitForCloud &&
+                    !vlm::iCloudWaitForDownload(juce::URL(file), cloudDownloadTimeoutMs, &state->cancel))
+                    continue;
+
+                std::string message;
+                const auto listed = vlm::SoundFont::listPresets(vlm::JuceSoundFontSource(file), message);
+
+                for (size_t i = 0; i < listed.size(); ++i)
+                {
+                    const auto& preset = listed[i];
+                    presets.add({(int)i, presetDisplayName(preset, (int)i), preset.bank, preset.program,
+                                 file.getFileName()});
+                }
+            }
+
+            juce::MessageManager::callAsync(
+                [state, done, presets]
+                {
+                    if (state->alive && done)
+                        done(presets);
+                });
+        });
+}
+
+//==============================================================================
+void ZefSoundFontLibrary::startStorageSync(StorageKind kind, juce::String assignmentsJson,
+                                           std::shared_ptr<std::atomic<bool>> cancel,
+                                           std::function<void(double)> progress,
+                                           std::function<void(juce::Result)> done)
+{
+    if (cancel == nullptr)
+        cancel = std::make_shared<std::atomic<bool>>(false);
+
+    auto state = storageSyncState;
+
+    auto deliver = [state, done](juce::Result result)
+    {
+        juce::MessageManager::callAsync(
+            [state, done, result]
+            {
+                if (state->libraryAlive && done)
+                    done(result);
+            });
+    };
+
+    if (state->running.exchange(true))
+    {
+        deliver(juce::Result::fail("A SoundFont storage copy is already in progress"));
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl(state->lock);
+        state->cancel = cancel;
+    }
+
+    const auto wrapperType = host.getWrapperType();
+
+    downloadPool.addJob(
+        [state, kind, assignmentsJson, cancel, progress, deliver, wrapperType]
+        {
+            const auto forwardProgress = [state, progress](double fraction)
+            {
+                juce::MessageManager::callAsync(
+                    [state, progress, fraction]
+                    {
+                        if (state->libraryAlive && progress)
+                            progress(fraction);
+                    });
+            };
+
+            juce::File sourceRoot, destinationRoot;
+
+            if (!*cancel)
+            {
+                const auto local = localStorageRoot(wrapperType);
+                const auto cloud = iCloudStorageRoot();
+                sourceRoot = kind == StorageKind::Local ? local : cloud;
+                destinationRoot = kind == StorageKind::Local ? cloud : local;
+            }
+
+            const auto result = copyStorageContents(sourceRoot, destinationRoot, kind, assignmentsJson,
+                                                    cancel, forwardProgress);
+
+            state->running = false;
+            {
+                const juce::ScopedLock sl(state->lock);
+
+                if (state->cancel == cancel)
+                    state->cancel.reset();
+            }
+
+            deliver(result);
+        });
+}
+
+juce::Result ZefSoundFontLibrary::copyStorageContents(const juce::File& sourceRoot,
+                                                      const juce::File& destinationRoot, StorageKind kind,
+                                                      const juce::String& assignmentsJson,
+                                                      const std::shared_ptr<std::atomic<bool>>& cancel,
+                                                      const std::function<void(double)>& progress)
+{
+    const std::atomic<bool> notCancelled{false};
+
+    return ZefSoundFontStorageCopy::copy(sourceRoot, destinationRoot, kind == StorageKind::ICloud,
+                                         assignmentsJson, cancel != nullptr ? *cancel : notCancelled,
+                                         progress);
 }

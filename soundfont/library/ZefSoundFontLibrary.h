@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -36,6 +37,33 @@ public:
         int preset = 0;
         bool valid = false;    // the record applies to program
         bool modified = false; // chosen for the edit buffer, not yet stored with the program
+    };
+
+    /** One preset of one file, as listings show it. */
+    struct PresetInfo
+    {
+        int index = 0;     // position in the file's preset list: what an assignment stores
+        juce::String name; // presetDisplayName
+        int bank = 0;
+        int program = 0;
+        juce::String file; // name, no folder
+    };
+
+    /** The storage a copy starts from. */
+    enum class StorageKind : int
+    {
+        Local = 0, // copied into iCloud
+        ICloud = 1 // copied into local storage
+    };
+
+    /** Shared by the library, the running storage copy and the messages it
+        posts, so that these outlive the library safely. */
+    struct StorageSyncState
+    {
+        std::atomic<bool> running{false};
+        std::atomic<bool> libraryAlive{true};      // progress and results are delivered only while set
+        std::shared_ptr<std::atomic<bool>> cancel; // the running copy's; guarded by lock
+        juce::CriticalSection lock;
     };
 
     enum class LoadState : int
@@ -162,6 +190,42 @@ public:
     void loadFavorites();
     void saveFavorites();
 
+    //==============================================================================
+    // Import
+
+    /** Imports the URL's file (a file URL's local file is copied, anything
+        else downloaded first) into the SoundFont folder in the background and
+        calls done with the outcome on the message thread. Drops the imports
+        still waiting; theirs is never called. */
+    void importUrlAsync(juce::URL url, std::function<void(juce::Result)> done);
+
+    /** Imports one local file into the SoundFont folder, copying or moving it. */
+    juce::Result importFile(const juce::File& source, bool moveSource);
+
+    //==============================================================================
+    // Preset listing
+
+    /** Lists the presets of the files in the background, file by file, and
+        calls done with them on the message thread. Files only in iCloud give
+        nothing. Drops the listings still waiting; theirs is never called. */
+    void listPresetNamesAsync(juce::Array<juce::File> files,
+                              std::function<void(juce::Array<PresetInfo>)> done);
+
+    //==============================================================================
+    // Storage copy
+
+    /** Copies the library from the given storage into the other one in the
+        background; one copy at a time. progress and done are called on the
+        message thread; storing true into cancel (made when empty) stops it. */
+    void startStorageSync(StorageKind kind, juce::String assignmentsJson,
+                          std::shared_ptr<std::atomic<bool>> cancel, std::function<void(double)> progress,
+                          std::function<void(juce::Result)> done);
+
+    static juce::Result copyStorageContents(const juce::File& sourceRoot, const juce::File& destinationRoot,
+                                            StorageKind kind, const juce::String& assignmentsJson,
+                                            const std::shared_ptr<std::atomic<bool>>& cancel,
+                                            const std::function<void(double)>& progress);
+
 private:
     /** What background jobs and posted messages hold instead of the library:
         they run only while alive is set, and test it only on the message
@@ -213,6 +277,7 @@ private:
     std::atomic<int> statusCounter{0};
     std::atomic<int> loadGeneration{0};
     juce::String statusText;
+    std::shared_ptr<StorageSyncState> storageSyncState = std::make_shared<StorageSyncState>();
 
     juce::CriticalSection lock; // recursive
 

@@ -1,5 +1,6 @@
 #include "soundfont/platform/CloudContainerStandIn.h"
 
+#include "soundfont/platform/ICloudFiles.h"
 #include "soundfont/platform/PlatformFolders.h"
 
 #include <chrono>
@@ -30,7 +31,7 @@ juce::String performDownload(const juce::File& item, const juce::File& remote)
     if (!remote.copyFileTo(temporary.getFile()) || !temporary.overwriteTargetFileWithTemporary())
         return "The file \"" + item.getFileName() + "\" could not be downloaded.";
 
-    CloudContainerStandIn::placeholderFor(item).deleteFile();
+    iCloudPlaceholderFor(item).deleteFile();
     return {};
 }
 
@@ -169,11 +170,6 @@ bool CloudContainerStandIn::isInsideContainer(const juce::File& item)
     return container != juce::File() && container.isDirectory() && item.isAChildOf(container);
 }
 
-juce::File CloudContainerStandIn::placeholderFor(const juce::File& item)
-{
-    return item.getSiblingFile("." + item.getFileName() + ".icloud");
-}
-
 std::optional<bool> CloudContainerStandIn::downloadStatus(const juce::File& item)
 {
     if (!isInsideContainer(item))
@@ -185,7 +181,7 @@ std::optional<bool> CloudContainerStandIn::downloadStatus(const juce::File& item
     if (item.isDirectory())
         return true;
 
-    if (placeholderFor(item).existsAsFile())
+    if (iCloudPlaceholderFor(item).existsAsFile())
         return false;
 
     return std::nullopt;

@@ -51,9 +51,6 @@ public:
     /** Whether the file lies inside the container folder. */
     static bool isInsideContainer(const juce::File& item);
 
-    /** The placeholder that stands in the item's place while it is not downloaded. */
-    static juce::File placeholderFor(const juce::File& item);
-
     /** The cloud's view of an item: true when downloaded, false when not,
         nothing when the item is not a cloud item (outside the container, or
         neither file nor placeholder exists). */

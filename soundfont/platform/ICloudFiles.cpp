@@ -80,6 +80,19 @@ bool iCloudIsDownloaded(const juce::URL& item)
     return file.existsAsFile() && file.getSize() > 12;
 }
 
+juce::File iCloudPlaceholderFor(const juce::File& item)
+{
+    return item.getSiblingFile("." + item.getFileName() + ".icloud");
+}
+
+juce::String iCloudItemNameOfPlaceholder(const juce::String& fileName)
+{
+    if (!fileName.startsWith(".") || !fileName.endsWithIgnoreCase(".icloud"))
+        return {};
+
+    return fileName.substring(1, fileName.length() - 7);
+}
+
 bool iCloudWaitForDownload(const juce::URL& item, int timeoutMs, const std::atomic<bool>* cancel)
 {
     if (isCancelled(cancel))
@@ -93,7 +106,7 @@ bool iCloudWaitForDownload(const juce::URL& item, int timeoutMs, const std::atom
 
     const auto file = item.getLocalFile();
 
-    if (!file.exists() && !CloudContainerStandIn::placeholderFor(file).exists())
+    if (!file.exists() && !iCloudPlaceholderFor(file).exists())
         return false;
 
     iCloudStartDownload(item);

@@ -32,6 +32,14 @@ bool iCloudIsDownloaded(const juce::URL& item);
     is set (false). Meant for worker threads. */
 bool iCloudWaitForDownload(const juce::URL& item, int timeoutMs, const std::atomic<bool>* cancel);
 
+/** The placeholder that stands in an item's place while iCloud has not
+    downloaded it: a full stop, the item's name and ".icloud". */
+juce::File iCloudPlaceholderFor(const juce::File& item);
+
+/** The name of the item a placeholder stands for, or an empty text when the
+    name is not a placeholder's. */
+juce::String iCloudItemNameOfPlaceholder(const juce::String& fileName);
+
 /** Milliseconds from start to now on juce::Time::getMillisecondCounter,
     right across the counter's wrap after 49.7 days. */
 inline juce::uint32 millisecondsBetween(juce::uint32 start, juce::uint32 now) noexcept

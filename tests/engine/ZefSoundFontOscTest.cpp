@@ -1,5 +1,8 @@
 #include "engine/ZefSoundFontOsc.h"
 
+#include "engine/ZefCore.h"
+#include "engine/ZefManager.h"
+
 #include "soundfont/JuceSoundFontSource.h"
 #include "tests/soundfont/MemorySoundFontSource.h"
 #include "tests/soundfont/Sf2Fixture.h"
@@ -542,6 +545,27 @@ TEST(ZefSoundFontOscTest, PublishingNothingOrAPendingLoadSilencesAtOnce)
     EXPECT_GT(SignalMeasure::rms(play(player.osc, 4410)), 0.01);
 }
 
+TEST(ZefSoundFontOscTest, ANewSoundFontSilencesOldZonesEvenBeforeItsResetRequestArrives)
+{
+    // The audio thread may see a new SoundFont a moment before the reset that
+    // follows its publication; the old zones must not play the new samples.
+    struct ResetArrivesLate : ZefSoundFontOsc
+    {
+        void resetVoices() override {}
+    };
+    const auto flute = loadReal("/usr/share/sounds/sf2/TimGM6mb.sf2", 0);
+    const auto hum = loadReal("/usr/share/calf/sf2/Hum.sf2", 0);
+    ResetArrivesLate osc;
+    osc.setSoundFont(hum); // its zones play samples 0 and 1, which the flute preset has too
+    osc.noteOn(60, false);
+    ASSERT_GT(SignalMeasure::rms(play(osc, 1000)), 0.01);
+
+    osc.setSoundFont(flute);
+    EXPECT_EQ(SignalMeasure::peak(play(osc, 100)), 0.0);
+    osc.noteOn(62, false);
+    EXPECT_GT(SignalMeasure::rms(play(osc, 4410)), 0.01);
+}
+
 TEST(ZefSoundFontOscTest, PlaysWhileTheLibraryPublishesOnAnotherThread)
 {
     const auto flute = loadReal("/usr/share/sounds/sf2/TimGM6mb.sf2", 0);
@@ -595,4 +619,41 @@ TEST(ZefSoundFontOscTest, NotesAndRenderingAllocateNothing)
     player.osc.resetVoices();
     player.osc.render();
     EXPECT_EQ(counter.count(), 0);
+}
+
+//==============================================================================
+// The voice's side
+
+TEST(ZefSoundFontOscTest, TheAttachedOscillatorTakesTheVoicesTuningAndStartTimes)
+{
+    ZefManager manager;
+    // Edits reach the blocks by the next render at the latest.
+    const auto render = [&manager]
+    {
+        float left[16] = {}, right[16] = {};
+        manager.renderBlock(left, right, 16);
+    };
+    manager.setGlobalParameter(1, 442.0f);
+    manager.setParameter(84, 40);
+    manager.setParameter(86, 100);
+    render();
+
+    ZefSoundFontOsc osc;
+    manager.getCore().attachSoundFontOsc(&osc);
+    EXPECT_FLOAT_EQ(osc.tuningRatio.load(), 442.0f / 440.0f);
+    EXPECT_EQ(osc.startMs.load(), 40.0f);
+    EXPECT_EQ(osc.legatoStartMs.load(), 0.0f);
+    EXPECT_EQ(osc.legatoXfadeMs.load(), 100.0f);
+
+    manager.setParameter(85, 25);
+    manager.setGlobalParameter(1, 435.0f);
+    render();
+    EXPECT_EQ(osc.legatoStartMs.load(), 25.0f);
+    EXPECT_EQ(osc.startMs.load(), 40.0f);
+    EXPECT_FLOAT_EQ(osc.tuningRatio.load(), 435.0f / 440.0f);
+
+    manager.getCore().attachSoundFontOsc(nullptr);
+    manager.setParameter(84, 10);
+    render();
+    EXPECT_EQ(osc.startMs.load(), 40.0f);
 }

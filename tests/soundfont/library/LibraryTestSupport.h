@@ -8,7 +8,13 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace juce
 {
@@ -70,6 +76,53 @@ inline void pumpFor(int milliseconds)
 {
     pumpUntil([] { return false; }, milliseconds);
 }
+
+/** A named pipe that holds up whichever worker thread opens it for reading,
+    until release() lets every opening through to an empty read. Lets a test
+    keep a single-thread pool busy for as long as it likes. */
+class BlockingFifo
+{
+public:
+    explicit BlockingFifo(const juce::File& location) : file(location)
+    {
+        file.getParentDirectory().createDirectory();
+        EXPECT_EQ(mkfifo(file.getFullPathName().toRawUTF8(), 0600), 0);
+    }
+
+    ~BlockingFifo()
+    {
+        release();
+        releasing = false;
+        releaser.join();
+        file.deleteFile();
+    }
+
+    void release()
+    {
+        if (releaser.joinable())
+            return;
+
+        releasing = true;
+        releaser = std::thread(
+            [this]
+            {
+                while (releasing)
+                {
+                    // Succeeds only while a reader waits in its open.
+                    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+    }
+
+    const juce::File file;
+
+private:
+    std::atomic<bool> releasing{false};
+    std::thread releaser;
+};
 
 /** A fresh library over a temporary local storage (the XDG data folder) and
     a temporary cloud container, with the host made before it. */

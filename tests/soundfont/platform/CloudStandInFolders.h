@@ -14,8 +14,9 @@ class CloudStandInFolders
 {
 public:
     explicit CloudStandInFolders(int downloadDelayMs = 0)
+        // A unique name: test processes run side by side.
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("vlm-cloud-test", {}, false))
+                   .getChildFile("vlm-cloud-test-" + juce::Uuid().toDashedString()))
     {
         documents().createDirectory();
         remoteDocuments().createDirectory();

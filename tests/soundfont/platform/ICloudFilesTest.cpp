@@ -93,7 +93,7 @@ TEST_F(ICloudFilesTest, DownloadReplacesThePlaceholderWithTheRemoteBytes)
 {
     const auto content = sampleContent(folders, 100);
     const auto item = folders.addCloudOnlyFile("SoundFonts/Flute.sf2", content);
-    const auto placeholder = CloudContainerStandIn::placeholderFor(item);
+    const auto placeholder = iCloudPlaceholderFor(item);
     ASSERT_EQ(placeholder.getFileName(), ".Flute.sf2.icloud");
 
     EXPECT_FALSE(iCloudIsDownloaded(juce::URL(item)));
@@ -133,7 +133,7 @@ TEST_F(ICloudFilesTest, CancelledBeforeTheCallLeavesTheItemAlone)
 
     EXPECT_FALSE(iCloudWaitForDownload(juce::URL(item), 5000, &cancel));
     EXPECT_FALSE(item.exists());
-    EXPECT_TRUE(CloudContainerStandIn::placeholderFor(item).exists());
+    EXPECT_TRUE(iCloudPlaceholderFor(item).exists());
 }
 
 TEST_F(ICloudFilesTest, WaitEndsWithTheDelayedDownload)
@@ -176,7 +176,7 @@ TEST_F(ICloudFilesTest, WaitGivesUpAtTheTimeOutOrWhenCancelled)
 TEST_F(ICloudFilesTest, ARefusedDownloadNeverCompletes)
 {
     const auto item = folders.documents().getChildFile("Gone.sf2");
-    CloudContainerStandIn::placeholderFor(item).replaceWithText("placeholder");
+    iCloudPlaceholderFor(item).replaceWithText("placeholder");
 
     EXPECT_FALSE(iCloudWaitForDownload(juce::URL(item), 400, nullptr));
     EXPECT_FALSE(item.exists());

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+
+namespace vlm::test
+{
+/** Serves fixed bodies by path over HTTP on a local port, one connection at
+    a time, so downloads can be tested without a network. */
+class LocalHttpServer : private juce::Thread
+{
+public:
+    explicit LocalHttpServer(std::map<juce::String, juce::MemoryBlock> bodiesByPath)
+        : juce::Thread("VLM test HTTP server"), bodies(std::move(bodiesByPath))
+    {
+        listener.createListener(0, "127.0.0.1");
+        startThread();
+    }
+
+    ~LocalHttpServer() override
+    {
+        signalThreadShouldExit();
+        listener.close();
+        stopThread(4000);
+    }
+
+    juce::URL urlFor(const juce::String& path) const
+    {
+        return juce::URL("http://127.0.0.1:" + juce::String(listener.getBoundPort()) + path);
+    }
+
+private:
+    void run() override
+    {
+        while (!threadShouldExit())
+        {
+            std::unique_ptr<juce::StreamingSocket> connection(listener.waitForNextConnection());
+
+            if (connection != nullptr)
+                answer(*connection);
+        }
+    }
+
+    void answer(juce::StreamingSocket& connection)
+    {
+        juce::String request;
+        char byte = 0;
+
+        while (!request.endsWith("\r\n\r\n") && connection.read(&byte, 1, true) == 1)
+            request += juce::String::charToString((juce::juce_wchar)(juce::uint8)byte);
+
+        const auto path =
+            request.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);
+        const auto found = bodies.find(path);
+        const auto status = found != bodies.end() ? "200 OK" : "404 Not Found";
+        const auto body = found != bodies.end() ? found->second : juce::MemoryBlock();
+
+        const auto header = juce::String("HTTP/1.0 ") + status +
+                            "\r\nContent-Length: " + juce::String(body.getSize()) +
+                            "\r\nConnection: close\r\n\r\n";
+        writeAll(connection, header.toRawUTF8(), header.getNumBytesAsUTF8());
+        writeAll(connection, body.getData(), body.getSize());
+    }
+
+    static void writeAll(juce::StreamingSocket& connection, const void* data, size_t size)
+    {
+        auto* bytes = static_cast<const char*>(data);
+
+        while (size > 0)
+        {
+            const int sent = connection.write(bytes, (int)size);
+
+            if (sent <= 0)
+                return;
+
+            bytes += sent;
+            size -= (size_t)sent;
+        }
+    }
+
+    juce::StreamingSocket listener;
+    std::map<juce::String, juce::MemoryBlock> bodies;
+};
+} // namespace vlm::test
