@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,8 @@ TEST(VoicePlay, EveryBuiltInProgramPlaysFiniteBoundedSound)
         const auto send = [&manager](int status, int data1, int data2)
         {
             for (int m = 0; m < ZefManager::numModules; ++m)
-                manager.getModule(m).midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
+                manager.getModule(m).midiIn(static_cast<std::uint8_t>(status),
+                                            static_cast<std::uint8_t>(data1),
                                             static_cast<std::uint8_t>(data2), 0);
         };
         std::vector<float> out;
@@ -178,7 +180,8 @@ TEST(VoicePlay, EveryBuiltInProgramPlaysFiniteBoundedSound)
         const std::string name = "program " + std::to_string(program) + " " + manager.getProgramName(program);
         const bool finite = SignalMeasure::allFiniteAndNormal(out);
         EXPECT_TRUE(finite) << name;
-        EXPECT_LE(SignalMeasure::peak(out), 4.0) << name << ": the voice gives at most 1, the effects add to it";
+        EXPECT_LE(SignalMeasure::peak(out), 4.0)
+            << name << ": the voice gives at most 1, the effects add to it";
         EXPECT_GT(SignalMeasure::rms(out), 1.0e-3) << name << " sounds";
         if (!finite || SignalMeasure::peak(out) > 4.0)
             SignalMeasure::writeDebugWav(out, 48000.0, "program" + std::to_string(program));
@@ -226,10 +229,74 @@ TEST(VoicePlay, EveryParameterAtItsExtremesGivesFiniteClampedOutput)
         out.insert(out.end(), high.begin(), high.end());
         out.insert(out.end(), released.begin(), released.end());
 
-        const std::string what = settings.size() == 1 ? "parameter " + std::to_string(settings[0].index) + " = " +
-                                                            std::to_string(settings[0].value)
-                                                      : (settings[0].value < 0 ? "all minimum" : "all maximum");
+        const std::string what =
+            settings.size() == 1
+                ? "parameter " + std::to_string(settings[0].index) + " = " + std::to_string(settings[0].value)
+                : (settings[0].value < 0 ? "all minimum" : "all maximum");
         EXPECT_TRUE(SignalMeasure::allFiniteAndNormal(out)) << what;
         EXPECT_LE(SignalMeasure::peak(out), 1.0) << what;
+    }
+}
+
+TEST(VoicePlay, ExternalSourcesReachSourceOne)
+{
+    // OSC-1 balanced out: source 1 plays the external source alone.
+    constexpr double inputHz = 1000.0;
+    const auto renderWithInput = [](VoiceRig& rig, int n)
+    {
+        std::vector<float> left(static_cast<size_t>(n)), right(left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = right[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * inputHz * i / rig.rate()));
+        rig.manager.renderBlock(left.data(), right.data(), n);
+        return left;
+    };
+
+    struct Case
+    {
+        const char* what;
+        int source;
+        bool inputHeard;
+        bool sounds;
+    };
+    for (const Case c : {Case{"INPUT", 0, true, true}, Case{"NOISE", 1, false, true},
+                         Case{"SOUNDFONT without a SoundFont: the sampled wave", 2, false, true}})
+    {
+        VoiceRig rig;
+        rig.manager.setParameter(P::extBalance, -100);
+        rig.manager.setParameter(P::extSource, c.source);
+        rig.breath(127);
+        rig.noteOn(48);
+        renderWithInput(rig, 8192);
+        const auto out = renderWithInput(rig, 8192);
+        const double level = SignalMeasure::rms(out);
+        const double atInput = SignalMeasure::componentLevel(out, inputHz, rig.rate());
+        EXPECT_GT(level, 1.0e-3) << c.what;
+        if (c.inputHeard)
+            EXPECT_GT(atInput, 0.5 * level * std::sqrt(2.0)) << c.what;
+        else
+            EXPECT_LT(atInput, 0.1 * level) << c.what;
+    }
+}
+
+TEST(VoicePlay, HardSyncLocksOscillatorOneToOscillatorTwo)
+{
+    // OSC-1 a fifth above OSC-2; only source 1 is heard.
+    for (bool sync : {false, true})
+    {
+        VoiceRig rig;
+        rig.voice(P::oscWave, 0); // SAW
+        rig.voice(P::oscFreq, 7);
+        rig.voice(P::synchronize, sync ? 1 : 0);
+        rig.breath(127);
+        rig.noteOn(57);
+        rig.renderSeconds(0.1);
+        const auto out = rig.renderSeconds(0.3);
+        const double master = 440.0 * std::pow(2.0, (57 - 69) / 12.0);
+        const double atMaster = SignalMeasure::componentLevel(out, master, rig.rate());
+        const double level = SignalMeasure::rms(out);
+        if (sync)
+            EXPECT_GT(atMaster, 0.2 * level) << "the synced wave repeats at the master's period";
+        else
+            EXPECT_LT(atMaster, 0.01 * level) << "a free fifth has nothing at the lower pitch";
     }
 }

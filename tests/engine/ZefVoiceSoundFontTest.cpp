@@ -216,3 +216,23 @@ TEST(VoiceSoundFont, RenderingWithASoundFontAllocatesNothing)
     EXPECT_EQ(counter.count(), 0);
     EXPECT_GT(SignalMeasure::rms(left.data(), left.size()), 1.0e-4);
 }
+
+TEST(VoiceSoundFont, FullOscillatorBalanceLeavesTheSoundFontUnrendered)
+{
+    const auto font = sinePreset();
+    ASSERT_TRUE(font != nullptr);
+    for (int balance : {100, 0})
+    {
+        SoundFontRig rig(font);
+        rig.voice(P::extBalance, balance);
+        rig.render(8192); // the balance ramp
+        rig.breath(127);
+        rig.noteOn(60);
+        rig.render(512);
+        const double position = rig.osc.getBlock(rig.osc.getCurrentBlock()).voices[0].position;
+        if (balance == 100)
+            EXPECT_EQ(position, 0.0) << "not rendered at all";
+        else
+            EXPECT_GT(position, 400.0) << "rendered every sample";
+    }
+}
