@@ -38,6 +38,13 @@ float limit(float v, float lo, float hi) noexcept
     return v > lo ? (v < hi ? v : hi) : lo;
 }
 
+/** The voice's output sample, hard-limited to -1..1; a sample that is not a
+    number becomes silence rather than full scale. */
+float clampOutput(float v) noexcept
+{
+    return v == v ? limit(v, -1.0f, 1.0f) : 0.0f;
+}
+
 float magnitude(float v) noexcept
 {
     return v < 0.0f ? -v : v;
@@ -423,7 +430,7 @@ void ZefCore::renderIdleSample(float* left, float* right) noexcept
         }
     }
     feedAllScopes(0.0f);
-    *left = *right = limit(out, -1.0f, 1.0f);
+    *left = *right = clampOutput(out);
 }
 
 void ZefCore::runAudioPath(float* left, float* right)
@@ -534,8 +541,9 @@ void ZefCore::runAudioPath(float* left, float* right)
             firstOsc2 = o2;
         }
 
-        float filtered[numSources];
-        for (size_t s = 0; s < numSources; ++s)
+        // Written out once per source (not a loop over them) so that each
+        // source's states get registers of their own.
+        const auto filterSource = [&](size_t s) noexcept
         {
             LadderCoefficients k = cutoff[s];
             if (withTriangle[s])
@@ -544,14 +552,17 @@ void ZefCore::runAudioPath(float* left, float* right)
                 k = ladderCoefficientsAt(
                     limit(cutoffPosition[s] + 12.0f * ZefDspMath::log2LookupF(m), 0.0f, maxCutoffPosition));
             }
-            filtered[s] = runLadder(ladder[s], input[s], dither, k, feedback[s], seed[s]) * outputGain[s];
-
-            const float z = decimate(decimation[s], tail[s], filtered[s]);
+            const float filtered =
+                runLadder(ladder[s], input[s], dither, k, feedback[s], seed[s]) * outputGain[s];
+            const float z = decimate(decimation[s], tail[s], filtered);
             if (j == 0)
                 decimated[s] = z;
-        }
+            return filtered;
+        };
+        filterSource(0);
+        const float filteredOsc2 = filterSource(1);
 
-        envFmOut = runEnvFmChain(envFm, filtered[1]);
+        envFmOut = runEnvFmChain(envFm, filteredOsc2);
     }
     for (size_t s = 0; s < numSources; ++s)
     {
@@ -588,7 +599,7 @@ void ZefCore::runAudioPath(float* left, float* right)
     for (size_t k = 0; k < scopeBuffers.size(); ++k)
         scopeBuffers[k].note = displayNote[k % 2];
 
-    *left = *right = limit(mix, -1.0f, 1.0f);
+    *left = *right = clampOutput(mix);
 }
 
 float ZefCore::runLadder(LadderState& st, float input, float dither, const LadderCoefficients& k, float r,
