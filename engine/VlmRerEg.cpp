@@ -1,5 +1,6 @@
 #include "engine/VlmRerEg.h"
 
+#include "engine/ZefDenormal.h"
 #include "engine/ZefDspMath.h"
 
 #include <algorithm>
@@ -156,8 +157,8 @@ void VcaSmoother::prepare(float dt) noexcept
 float VcaSmoother::advance(float target) noexcept
 {
     const float d = s1 - target;
-    s1 = target + c1 * d;
-    s2 = target + c2 * (s2 - target) + k * (c1 - c2) * d;
+    s1 = zefFlushTiny(target + c1 * d);
+    s2 = zefFlushTiny(target + c2 * (s2 - target) + k * (c1 - c2) * d);
     return s2;
 }
 
@@ -178,7 +179,7 @@ float PitchSmoother::advance(float target, float sampleDt, bool envFm) noexcept
     if (!envFm)
     {
         s0 = target + (s0 - target) * plainDecay;
-        s1 *= secondDecay;
+        s1 = std::abs(s1) < 1.0e-30 ? 0.0 : s1 * secondDecay;
         return static_cast<float>(s0);
     }
 

@@ -49,7 +49,7 @@ ZefCore::ZefCore()
         vco.triangleGainInput[s] = &triangleGain[i];
         vco.pulseGainInput[s] = &pulseLevel[i];
         vco.pitchInput[s] = &oscPitch[i];
-        vco.pitchOffsetInput[s] = &egControl.outputs[i].pitchOffset;
+        vco.pitchOffsetInput[s] = &pitchOffset[i];
         vco.fineTuneInput[s] = &oscOffset[i];
         vco.vcoModInput[s] = &vcoMod[i];
         vco.pwmModInput[s] = &pwmMod[i];
@@ -141,19 +141,6 @@ const char* const* ZefCore::getParameterValueStringArray(int index, int& count)
         default:
             return nullptr; // FILTER included: shown as its number
     }
-}
-
-void ZefCore::midiIn(std::uint8_t, std::uint8_t, std::uint8_t, int)
-{
-    // Not playing yet: notes, breath, glide, vibrato and pitch bend are not
-    // taken in.
-}
-
-void ZefCore::processOneSample(float* left, float* right)
-{
-    // Not playing yet: the voice renders silence.
-    *left = 0.0f;
-    *right = 0.0f;
 }
 
 void ZefCore::setInterpolator(ZefInterpolator* newInterpolator)

@@ -54,6 +54,11 @@ public:
     void processOneSample(float* left, float* right) override;
     void setInterpolator(ZefInterpolator* newInterpolator) override;
 
+    /** Wakes the voice after the manager skipped it: brings the block clock
+        and the control and glide tick counters forward by the skipped
+        samples, and clears the idle bookkeeping. */
+    void leaveIdle() noexcept;
+
     /** Vibrato high-pass and smoothing coefficients from vibratoReturnSpeed and
         vibratoSmoothingTime; also called when those globals change. */
     void calcVibHpf(double rate);
@@ -217,11 +222,54 @@ public:
     VlmRerEg::Control egControl;
     std::uint8_t multiTrigger = 0;
 
-    // --- pitch input of the per-sample loop ------------------------------------------------
-    /** Oscillator pitch in semitones on the MIDI note scale (the control
-        processor's pitch offset is in egControl.outputs). */
+    // --- control path state -----------------------------------------------------------------
+    /** Oscillator pitch in semitones on the MIDI note scale; the control
+        processor's correction to it is pitchOffset. */
     std::array<float, numSources> oscPitch{};
-    std::array<float, numSources> vcoMod{}, pwmMod{};
+    /** Modulation sums of breath and vibrato, per source. */
+    std::array<float, numSources> vcoMod{}, pwmMod{}, vcfMod{}, resoMod{}, vcaMod{};
+    /** One-pole factor of the breath smoothing: 0 follows breath at once (RER
+        and LINEAR, whose smoothing happens elsewhere), else the LPF coefficient. */
+    float breathSmoothingFactor = 0.0f;
+    /** Glide speed 0..127; 0 jumps at the next glide tick. */
+    int glideRate = 0;
+    /** Vibrato high-pass: previous input and output. */
+    float vibratoHpfInput = 0.0f;
+    float vibratoHpfOutput = 0.0f;
+    /** Resonance-dependent cutoff shift (note numbers) and ladder gain. */
+    std::array<float, numSources> resoCutoffShift{}, resoGain{1.0f, 1.0f};
+    /** Fixed calibration of each source filter's cutoff, note numbers. */
+    std::array<float, numSources> vcfTrim{0.598f, 0.598f};
+    /** Amplifier level from the smoothed VCA voltage. */
+    std::array<float, numSources> vcaLevel{};
+
+    // --- audio path state ---------------------------------------------------------------------
+    /** First-order high-pass of a source: previous input and output. */
+    struct HighPassState
+    {
+        float input = 0.0f;
+        float output = 0.0f;
+    };
+    std::array<HighPassState, numSources> hpfState{};
+    /** Second decimation section of a source (the first is decimationLpf). */
+    struct DecimationTail
+    {
+        float z1 = 0.0f, z2 = 0.0f;
+    };
+    std::array<DecimationTail, numSources> decimationTail{};
+    /** The WAVE ENV FM chain: three high-passes on source 2's filter output. */
+    struct EnvFmStage
+    {
+        float input = 0.0f;
+        float output = 0.0f;
+    };
+    std::array<EnvFmStage, 3> envFmState{};
+    /** 4 x the chain's output while WAVE ENV FM is up: modulates OSC-1. */
+    float envFmSignal = 0.0f;
+    /** OSC-1 was synced in the previous sample, at this position (0..1) of it:
+        the sampled waves restart at their zero crossing in the next one. */
+    bool syncPending = false;
+    float syncPendingPosition = 0.0f;
 
     // --- block clock and idle bookkeeping (shared with the engine manager) -------------------
     /** Samples left to the next 16-sample control boundary. */
@@ -252,9 +300,9 @@ public:
         voice has come to rest. */
     std::array<float, 12> idleWatchValues() const noexcept
     {
-        return {glideNote,          breathRamped,       vibratoSmoothed,    bendSmoothed,
-                vcfNoteOut[0],      vcfNoteOut[1],      pitchOffset[0],     pitchOffset[1],
-                pulseWidthSmoothed[0], pulseWidthSmoothed[1], pulseLevel[0], pulseLevel[1]};
+        return {glideNote,     breathRamped,   vibratoSmoothed, bendSmoothed,          vcfNoteOut[0],
+                vcfNoteOut[1], pitchOffset[0], pitchOffset[1],  pulseWidthSmoothed[0], pulseWidthSmoothed[1],
+                pulseLevel[0], pulseLevel[1]};
     }
 
     // --- tables -----------------------------------------------------------------------
@@ -313,6 +361,59 @@ public:
     void setProgramBreathSmoothing(int value);
 
 private:
+    // The per-sample control path, its recompute and the audio path.
+    void runControlPath();
+    void recomputeControls();
+    void updateBreathSmoothingMode();
+    void runBlockBoundary();
+    void moveGlide() noexcept;
+    void initialiseControls(int source) noexcept;
+    void refreshBreath(int source) noexcept;
+    void runAudioPath(float* left, float* right);
+    void renderIdleSample(float* left, float* right) noexcept;
+    void feedAllScopes(float x) noexcept;
+    /** Phase increment of an oscillator playing the given note. */
+    float incrementForNote(float note) const noexcept;
+    /** Filter FM depth of a source from its VCF OSC FM through the emulated
+        knob and converter; 0 or less means no filter FM. */
+    float filterFmDepth(int source) const noexcept;
+    /** Pole and phase compensation of the ladder at a cutoff position. */
+    struct LadderCoefficients
+    {
+        float pole = 0.0f;
+        float phaseComp = 0.0f;
+    };
+    LadderCoefficients ladderCoefficientsAt(float position) const noexcept;
+    /** One oversampled step of a ladder; returns its last stage. */
+    static float runLadder(LadderState& state, float input, float dither, const LadderCoefficients& k,
+                           float feedback, float seed) noexcept;
+    /** One oversampled sample through a source's two decimation sections. */
+    static float decimate(ZefBiquadFilter& first, DecimationTail& tail, float x) noexcept;
+    /** One oversampled step of the WAVE ENV FM chain on source 2's output;
+        returns the ENV FM signal. */
+    float runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const noexcept;
+    /** The external source's sample before mixing. */
+    float renderExternalSource() noexcept;
+    /** Keeps the SoundFont oscillator's note on the voice's pitch. */
+    void followSoundFontPitch() noexcept;
+    /** Cancels a running ramp of breathRamped, which keeps its value. */
+    void cancelBreathRamp();
+    /** Whether breath is smoothed by a linear ramp at present. */
+    bool breathIsLinear() const noexcept;
+
+    // MIDI input.
+    void noteOff(int note);
+    void noteOn(int note);
+    void controlChange(int controller, int value);
+    void channelPressure(int pressure);
+    void triggerEnvelopes() noexcept;
+    void startPcmVoice() noexcept;
+    /** Plays a note (SF TRANSPOSE added) on the SoundFont oscillator, when
+        one is attached. */
+    void startSoundFontNote(int note, bool legato) noexcept;
+    /** Ramps breathRamped to breath over the active smoothing time x factor. */
+    void rampBreath(float timeFactor);
+
     /** Applies a stored parameter value (after clamping and storing). */
     void applyParameter(int index, int value);
     /** Applies a parameter of source s, given as source 1's index. */

@@ -2,9 +2,19 @@
 
 void ZefInterpolator::add(float* target, float value, float time)
 {
-    if (target == nullptr)
-        return;
-    edits.submit(Request{target, value, time}, [this](const Request& request) { applyRequest(request); });
+    if (target != nullptr)
+        submit({target, value, time > 0.0f ? time : 0.0f});
+}
+
+void ZefInterpolator::cancel(float* target)
+{
+    if (target != nullptr)
+        submit({target, 0.0f, -1.0f});
+}
+
+void ZefInterpolator::submit(const Request& request)
+{
+    edits.submit(request, [this](const Request& r) { applyRequest(r); });
 }
 
 void ZefInterpolator::tick() noexcept
@@ -30,6 +40,17 @@ void ZefInterpolator::tick() noexcept
 }
 void ZefInterpolator::applyRequest(const Request& request) noexcept
 {
+    if (request.time < 0.0f)
+    {
+        for (auto& slot : slots)
+            if (slot.target == request.target)
+            {
+                slot.remaining = 0;
+                slot.target = nullptr;
+            }
+        return;
+    }
+
     int n = static_cast<int>(static_cast<double>(request.time) * sampleRate);
     if (n < 2)
         n = 1;

@@ -36,6 +36,10 @@ public:
         value over time seconds (at least one sample). */
     void add(float* target, float value, float time);
 
+    /** Stops any ramp of *target where it stands: the float keeps its
+        present value. Ordered with add() like any other request. */
+    void cancel(float* target);
+
     /** Advances every running ramp by one sample. */
     void tick() noexcept;
 
@@ -49,8 +53,11 @@ private:
     {
         float* target;
         float value;
+        /** Negative: cancel the target's ramp. */
         float time;
     };
+
+    void submit(const Request& request);
 
     void applyRequest(const Request& request) noexcept;
 

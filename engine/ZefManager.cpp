@@ -34,14 +34,6 @@ float decibelsToGain(float decibels)
         return 1.0f;
     return static_cast<float>(ZefDspMath::exp2Lookup(static_cast<double>(decibels / 20.0f * log2Of10)));
 }
-
-/** The control-clock re-synchronisation after `ticks` skipped blocks. */
-int moveCounterBack(int counter, int ticks, int period)
-{
-    if (period < 1)
-        return counter;
-    return ((counter - 1 - (ticks % period)) + period) % period + 1;
-}
 } // namespace
 
 ZefManager::ZefManager()
@@ -156,27 +148,7 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
     voice.soundedThisBlock = false;
     bool voiceRuns = true;
     if (voice.changedFlag.load(std::memory_order_relaxed) != 0)
-    {
-        if (voice.skipState)
-        {
-            const std::int64_t s = voice.skippedSamples - voice.blockCountdown;
-            int ticks = 0;
-            if (s >= 0)
-            {
-                ticks = static_cast<int>(s / 16 + 1);
-                voice.blockCountdown = static_cast<int>(16 - (s % 16));
-            }
-            else
-            {
-                voice.blockCountdown = static_cast<int>(voice.blockCountdown - voice.skippedSamples);
-            }
-            voice.egControl.tickCounter =
-                moveCounterBack(voice.egControl.tickCounter, ticks, voice.egControl.tickPeriod);
-            voice.glideTickCounter = moveCounterBack(voice.glideTickCounter, ticks, voice.glideTickPeriod);
-        }
-        voice.skipState = false;
-        voice.quietCount = 0;
-    }
+        voice.leaveIdle();
     else if (voice.skipState)
     {
         voice.skippedSamples += numSamples;
