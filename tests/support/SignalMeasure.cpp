@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -62,11 +63,56 @@ double componentLevel(const std::vector<float>& samples, double frequency, doubl
     for (std::size_t i = 0; i < samples.size(); ++i)
     {
         const double r = twoPi * static_cast<double>(i) / (n - 1.0);
-        const double w = 0.35875 - 0.48829 * std::cos(r) + 0.14128 * std::cos(2 * r) - 0.01168 * std::cos(3 * r);
+        const double w =
+            0.35875 - 0.48829 * std::cos(r) + 0.14128 * std::cos(2 * r) - 0.01168 * std::cos(3 * r);
         sum += w * samples[i] * std::polar(1.0, -twoPi * frequency * static_cast<double>(i) / sampleRate);
         windowSum += w;
     }
     return 2.0 * std::abs(sum) / windowSum;
+}
+
+double autocorrelationFrequency(const std::vector<float>& samples, double sampleRate, double minHz,
+                                double maxHz)
+{
+    const auto n = samples.size();
+    const auto shortest = static_cast<size_t>(sampleRate / maxHz);
+    const auto longest = static_cast<size_t>(sampleRate / minHz);
+    if (n < 2 * longest + 2 || shortest < 2)
+        return 0.0;
+
+    const size_t window = n - longest - 1;
+    std::vector<double> correlation(longest + 2, 0.0);
+    for (size_t lag = shortest - 1; lag <= longest + 1; ++lag)
+    {
+        double product = 0.0, energyA = 0.0, energyB = 0.0;
+        for (size_t i = 0; i < window; ++i)
+        {
+            const double a = samples[i], b = samples[i + lag];
+            product += a * b;
+            energyA += a * a;
+            energyB += b * b;
+        }
+        correlation[lag] = energyA > 0.0 && energyB > 0.0 ? product / std::sqrt(energyA * energyB) : 0.0;
+    }
+
+    double best = 0.0;
+    for (size_t lag = shortest; lag <= longest; ++lag)
+        best = std::max(best, correlation[lag]);
+    if (best < 0.3)
+        return 0.0;
+
+    for (size_t lag = shortest; lag <= longest; ++lag)
+    {
+        const double c = correlation[lag];
+        if (c >= 0.9 * best && c >= correlation[lag - 1] && c >= correlation[lag + 1])
+        {
+            const double left = correlation[lag - 1], right = correlation[lag + 1];
+            const double curvature = left - 2.0 * c + right;
+            const double offset = curvature < 0.0 ? 0.5 * (left - right) / curvature : 0.0;
+            return sampleRate / (static_cast<double>(lag) + offset);
+        }
+    }
+    return 0.0;
 }
 
 bool allFiniteAndNormal(const std::vector<float>& samples)

@@ -20,6 +20,12 @@ double zeroCrossingFrequency(const std::vector<float>& samples, double sampleRat
     lobes below -92 dB, main lobe four bins either side). */
 double componentLevel(const std::vector<float>& samples, double frequency, double sampleRate);
 
+/** Fundamental frequency by normalised autocorrelation between minHz and
+    maxHz: the shortest lag whose correlation comes within 10 % of the best,
+    refined by a parabola through its neighbours; 0 when nothing correlates. */
+double autocorrelationFrequency(const std::vector<float>& samples, double sampleRate, double minHz = 30.0,
+                                double maxHz = 2000.0);
+
 /** True when every sample is finite and none is subnormal. */
 bool allFiniteAndNormal(const std::vector<float>& samples);
 
