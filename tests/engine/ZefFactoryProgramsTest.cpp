@@ -109,7 +109,9 @@ TEST(FactoryPrograms, EachPlaysAPhraseAudiblyWithoutClippingAndInTune)
         EXPECT_GT(decibels(quietest), -30.0) << name << " is too quiet";
         EXPECT_LE(SignalMeasure::peak(phrase), 1.0) << name << " clips";
         if (unpitched.count(name) == 0)
+        {
             EXPECT_LT(std::abs(cents), 20.0) << name << " plays " << measured << " Hz for " << expected;
+        }
         if (HasFailure())
             SignalMeasure::writeDebugWav(phrase, rate, "factory-" + std::to_string(program));
     }
