@@ -41,29 +41,54 @@ ZefFilter::ZefFilter() noexcept
 void ZefFilter::process(float* sample) noexcept
 {
     const float x = *sample;
-    const float a = allpassCoef;
 
-    // All-pass chain, each stage y = a (y' - x) + x' with the new input x and
-    // the previous input x'; the stages' previous values are in chain[].
-    float previousIn = chain[0];
-    float in = zefFlushTiny(x + feedback * chain[feedbackTap]);
-    chain[0] = in;
-    for (int k = 1; k <= numStages; ++k)
+    // A path whose share is and stays zero is not computed: the plain voice
+    // (FILTER 0) then costs nothing here. Its state is cleared when it stops,
+    // so when a type change brings it back it starts from rest while its
+    // share fades in over the type ramp.
+    const bool allpassRuns = allpassMix != 0.0f || allpassMixRamped != 0.0f;
+    const bool bandPassRuns = bandPassMix != 0.0f || bandPassMixRamped != 0.0f;
+
+    float low = 0.0f;
+    if (allpassRuns)
     {
-        const float previousOut = chain[k];
-        const float out = zefFlushTiny(a * (previousOut - in) + previousIn);
-        chain[k] = out;
-        previousIn = previousOut;
-        in = out;
+        const float a = allpassCoef;
+        // All-pass chain, each stage y = a (y' - x) + x' with the new input x
+        // and the previous input x'; the stages' previous values are in chain[].
+        float previousIn = chain[0];
+        float in = zefFlushTiny(x + feedback * chain[feedbackTap]);
+        chain[0] = in;
+        for (int k = 1; k <= numStages; ++k)
+        {
+            const float previousOut = chain[k];
+            const float out = zefFlushTiny(a * (previousOut - in) + previousIn);
+            chain[k] = out;
+            previousIn = previousOut;
+            in = out;
+        }
+        low = lowPass.processSample(chain[numStages]);
+        allpassAtRest = false;
+    }
+    else if (!allpassAtRest)
+    {
+        std::fill(std::begin(chain), std::end(chain), 0.0f);
+        lowPass.reset();
+        allpassAtRest = true;
     }
 
-    const float low = lowPass.processSample(chain[numStages]);
-
-    const float band = zefFlushTiny(bpB0 * x + bpB1 * bpX1 + bpB2 * bpX2 + bpC1 * bpY1 + bpC2 * bpY2);
-    bpX2 = bpX1;
-    bpX1 = x;
-    bpY2 = bpY1;
-    bpY1 = band;
+    float band = 0.0f;
+    if (bandPassRuns)
+    {
+        band = zefFlushTiny(bpB0 * x + bpB1 * bpX1 + bpB2 * bpX2 + bpC1 * bpY1 + bpC2 * bpY2);
+        bpX2 = bpX1;
+        bpX1 = x;
+        bpY2 = bpY1;
+        bpY1 = band;
+    }
+    else
+    {
+        bpX1 = bpX2 = bpY1 = bpY2 = 0.0f;
+    }
 
     *sample =
         dryMixRamped * x + allpassMixRamped * allpassGain * low + bandPassMixRamped * bandPassGain * band;

@@ -86,4 +86,7 @@ public:
 
 private:
     void updateLowPass() noexcept;
+
+    /** The all-pass path is switched off with its state cleared. */
+    bool allpassAtRest = false;
 };

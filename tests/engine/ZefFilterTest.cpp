@@ -195,6 +195,41 @@ TEST(ZefFilter, TypeZeroPassesTheInputUnchanged)
     }
 }
 
+TEST(ZefFilter, SilentPathsRestAndFadeBackInFromRest)
+{
+    // A path with no share is not computed and its state is cleared, so a
+    // type change brings it back from rest, faded in over the type ramp.
+    ZefInterpolator ramps;
+    ZefFilter filter;
+    filter.setInterpolator(&ramps);
+    const auto play = [&](int n, float& last)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float y = (i % 40 < 20) ? 0.5f : -0.5f;
+            filter.process(&y);
+            ramps.tick();
+            ASSERT_TRUE(std::isfinite(y));
+            last = y;
+        }
+    };
+    float last = 0.0f;
+    filter.setType(3);
+    play(8820, last);
+    EXPECT_FALSE(filter.allStatesWithin(1e-3f));
+
+    filter.setType(0);
+    play(4411, last);
+    EXPECT_TRUE(filter.allStatesWithin(0.0f));
+
+    filter.setType(1);
+    float first = 0.0f;
+    play(1, first);
+    EXPECT_NEAR(first, 0.5f, 0.01f); // the all-pass share starts at zero
+    play(8820, last);
+    EXPECT_FALSE(filter.allStatesWithin(1e-3f));
+}
+
 TEST(ZefFilter, TypesCrossfadeOverATenthOfASecond)
 {
     ZefInterpolator ramps;
