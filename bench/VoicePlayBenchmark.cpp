@@ -96,6 +96,31 @@ BENCHMARK(engineRenderBlock)
     ->Args({0, 1})
     ->Args({2, 1});
 
+/** The engine as a player first meets it: the first built-in program, one held
+    note with the breath moving, 512-sample blocks, at each accuracy. */
+static void engineFirstProgram(benchmark::State& state)
+{
+    constexpr int programBlock = 512;
+    ZefManager manager;
+    manager.setSampleRate(rate);
+    manager.setGlobalParameter(ZefGlobals::accuracy, static_cast<float>(state.range(0)));
+    manager.setCurrentProgram(0);
+
+    std::vector<float> left(programBlock), right(programBlock);
+    sendToAll(manager, 0x90, 60, 100);
+    std::int64_t block = 0;
+    for (auto _ : state)
+    {
+        sendToAll(manager, 0xB0, 2, breathAt(block));
+        block += programBlock / blockSize;
+        manager.renderBlock(left.data(), right.data(), programBlock);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.counters["audio_s_per_cpu_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * programBlock / rate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(engineFirstProgram)->ArgName("accuracy")->Arg(0)->Arg(1)->Arg(2);
+
 /** The voice alone at each accuracy. */
 static void voiceProcessOneSample(benchmark::State& state)
 {
