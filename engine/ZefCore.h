@@ -386,8 +386,9 @@ private:
     };
     ZEF_ALWAYS_INLINE LadderCoefficients ladderCoefficientsAt(float position) const noexcept;
     /** One oversampled step of a ladder; returns its last stage. */
-    ZEF_ALWAYS_INLINE static float runLadder(LadderState& state, float input, float dither, const LadderCoefficients& k,
-                           float feedback, float seed) noexcept;
+    ZEF_ALWAYS_INLINE static float runLadder(LadderState& state, float input, float dither,
+                                             const LadderCoefficients& k, float feedback,
+                                             float seed) noexcept;
     /** One oversampled sample through a source's two decimation sections. */
     ZEF_ALWAYS_INLINE static float decimate(ZefBiquadFilter& first, DecimationTail& tail, float x) noexcept;
     /** One oversampled step of the WAVE ENV FM chain on source 2's output;
