@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZefParameterSpec.h"
+#include "engine/ZefParameterInfo.h"
 
 /** The voice's 109 program parameters in program-record order, and the names
     of their values. Several names carry trailing blanks: they pad the name for
@@ -86,7 +86,7 @@ constexpr int forSource(int sourceOneIndex, int source)
     return sourceOneIndex;
 }
 
-inline constexpr ZefParameterSpec table[count] = {
+inline constexpr ZefParameterInfo table[count] = {
     {"OSC-1 FREQ  ", -12, 24, 0},      // 0
     {"OSC-1 FINE  ", -100, 100, 0},    // 1
     {"OSC-1 WAVE ", 0, 3, 0},          // 2

@@ -36,7 +36,7 @@ protected:
     };
 
     template <int N>
-    ZefEchoEffect(const ZefParameterSpec (&table)[N], int lineLength, FeedbackTap feedbackTap)
+    ZefEchoEffect(const ZefParameterInfo (&table)[N], int lineLength, FeedbackTap feedbackTap)
         : ZefEffect(table), line(lineLength), tap(feedbackTap)
     {
     }

@@ -5,11 +5,11 @@
 #include <cassert>
 #include <cstddef>
 
-ZefEffect::ZefEffect(const ZefParameterSpec* table, int count) : specs(table), numParameters(count)
+ZefEffect::ZefEffect(const ZefParameterInfo* table, int count) : parameterTable(table), numParameters(count)
 {
     assert(count <= maxParameters);
     for (int i = 0; i < numParameters; ++i)
-        values[static_cast<size_t>(i)] = specs[i].defaultValue;
+        values[static_cast<size_t>(i)] = parameterTable[i].defaultValue;
 }
 
 void ZefEffect::setParameter(int index, int value, int)
@@ -27,22 +27,22 @@ int ZefEffect::getParameter(int index)
 
 int ZefEffect::getParameterMin(int index)
 {
-    return isValidIndex(index) ? specs[index].minimum : 0;
+    return isValidIndex(index) ? parameterTable[index].minimum : 0;
 }
 
 int ZefEffect::getParameterMax(int index)
 {
-    return isValidIndex(index) ? specs[index].maximum : 100;
+    return isValidIndex(index) ? parameterTable[index].maximum : 100;
 }
 
 int ZefEffect::getParameterDefault(int index)
 {
-    return isValidIndex(index) ? specs[index].defaultValue : 0;
+    return isValidIndex(index) ? parameterTable[index].defaultValue : 0;
 }
 
 const char* ZefEffect::getParameterName(int index)
 {
-    return isValidIndex(index) ? specs[index].name : "";
+    return isValidIndex(index) ? parameterTable[index].name : "";
 }
 
 void ZefEffect::setBypassed(bool shouldBypass)
@@ -56,7 +56,7 @@ void ZefEffect::applyDefaults()
     ZefInterpolator* const ramps = interpolator;
     interpolator = nullptr;
     for (int i = 0; i < numParameters; ++i)
-        setParameter(i, specs[i].defaultValue, 0);
+        setParameter(i, parameterTable[i].defaultValue, 0);
     interpolator = ramps;
 }
 

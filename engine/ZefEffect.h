@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ZefFX.h"
-#include "engine/ZefParameterSpec.h"
+#include "engine/ZefParameterInfo.h"
 
 #include <array>
 #include <cstddef>
@@ -12,10 +12,7 @@
 class ZefEffect : public ZefFX
 {
 public:
-    template <int N>
-    explicit ZefEffect(const ZefParameterSpec (&table)[N]) : ZefEffect(table, N)
-    {
-    }
+    template <int N> explicit ZefEffect(const ZefParameterInfo (&table)[N]) : ZefEffect(table, N) {}
 
     int getNumberOfParameters() override { return numParameters; }
     void setParameter(int index, int value, int) override;
@@ -34,7 +31,7 @@ public:
     static constexpr float rampTime = 0.1f;
 
 protected:
-    ZefEffect(const ZefParameterSpec* table, int count);
+    ZefEffect(const ZefParameterInfo* table, int count);
 
     /** Called by setParameter after the value has been stored. */
     virtual void applyParameter(int index, int value) = 0;
@@ -51,7 +48,7 @@ protected:
 
     static constexpr int maxParameters = 4;
 
-    const ZefParameterSpec* specs;
+    const ZefParameterInfo* parameterTable;
     int numParameters;
     std::array<int, maxParameters> values{};
 };

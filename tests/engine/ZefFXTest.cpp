@@ -74,7 +74,7 @@ TEST(ZefFX, BaseDefaultsAndEffectTables)
 
     struct Expected
     {
-        const ZefParameterSpec* table;
+        const ZefParameterInfo* table;
         int count;
         const char* names;
         int min, max;

@@ -1,7 +1,7 @@
 #pragma once
 
 /** Name, range and default of one block parameter, as the block reports them. */
-struct ZefParameterSpec
+struct ZefParameterInfo
 {
     const char* name;
     int minimum;
