@@ -6,6 +6,7 @@
 #include "engine/ZefFilter.h"
 #include "engine/ZefFilterTables.h"
 #include "engine/ZefFX.h"
+#include "engine/ZefInline.h"
 #include "engine/ZefPcm.h"
 #include "engine/ZefPcmOsc.h"
 #include "engine/ZefPreLpfPeak.h"
@@ -383,15 +384,16 @@ private:
         float pole = 0.0f;
         float phaseComp = 0.0f;
     };
-    LadderCoefficients ladderCoefficientsAt(float position) const noexcept;
+    ZEF_ALWAYS_INLINE LadderCoefficients ladderCoefficientsAt(float position) const noexcept;
     /** One oversampled step of a ladder; returns its last stage. */
-    static float runLadder(LadderState& state, float input, float dither, const LadderCoefficients& k,
-                           float feedback, float seed) noexcept;
+    ZEF_ALWAYS_INLINE static float runLadder(LadderState& state, float input, float dither,
+                                             const LadderCoefficients& k, float feedback,
+                                             float seed) noexcept;
     /** One oversampled sample through a source's two decimation sections. */
-    static float decimate(ZefBiquadFilter& first, DecimationTail& tail, float x) noexcept;
+    ZEF_ALWAYS_INLINE static float decimate(ZefBiquadFilter& first, DecimationTail& tail, float x) noexcept;
     /** One oversampled step of the WAVE ENV FM chain on source 2's output;
         returns the ENV FM signal. */
-    float runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const noexcept;
+    ZEF_ALWAYS_INLINE float runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const noexcept;
     /** The external source's sample before mixing. */
     float renderExternalSource() noexcept;
     /** Keeps the SoundFont oscillator's note on the voice's pitch. */

@@ -50,6 +50,19 @@ float magnitude(float v) noexcept
     return v < 0.0f ? -v : v;
 }
 
+/** std::lround(v) as an int, without the library call: within +-1e9 the sum
+    in double precision is exact, so truncating it rounds halves away from
+    zero just as lround does. */
+int roundToInt(float v) noexcept
+{
+    if (v > -1.0e9f && v < 1.0e9f)
+    {
+        const double d = v;
+        return static_cast<int>(d < 0.0 ? d - 0.5 : d + 0.5);
+    }
+    return static_cast<int>(std::lround(v));
+}
+
 /** The VCF converter word of the emulated 8-bit knob position k (0..100):
     the knob byte scaled to 13 bits. */
 int filterFmWord(int k) noexcept
@@ -141,9 +154,9 @@ void ZefCore::runControlPath()
     }
 
     // Inputs of the control processor.
-    const int breathByte = static_cast<int>(std::lround(limit(b, 0.0f, 1.0f) * 255.0f));
-    const int vibVcfDac = static_cast<int>(std::lround(vibToVcf * vib * 220.0f * 85.333336f));
-    const int vibVcaDac = static_cast<int>(std::lround(vibToVca * vib * 8192.0f));
+    const int breathByte = roundToInt(limit(b, 0.0f, 1.0f) * 255.0f);
+    const int vibVcfDac = roundToInt(vibToVcf * vib * 220.0f * 85.333336f);
+    const int vibVcaDac = roundToInt(vibToVca * vib * 8192.0f);
     for (size_t s = 0; s < numSources; ++s)
     {
         auto& in = egControl.inputs[s];

@@ -166,12 +166,15 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
     {
         const double dt = 1.0 / voice.sampleRate;
 
-        if (analogChanged.exchange(false))
+        // A plain load first: the exchange is a locked instruction, too dear
+        // for every sample when nothing has changed.
+        if (analogChanged.load(std::memory_order_relaxed) && analogChanged.exchange(false))
         {
             warming = false;
             analogValue = analogTarget;
         }
-        const bool tuneRequested = autoTuneRequest.exchange(false);
+        const bool tuneRequested =
+            autoTuneRequest.load(std::memory_order_relaxed) && autoTuneRequest.exchange(false);
         if (tuneRequested)
         {
             warmupElapsed = 0.0;

@@ -36,8 +36,13 @@ float fadeSamples(float seconds, float rate) noexcept
 
 float ZefPcmOsc::Voice::playbackRatio() const noexcept
 {
-    return ZefDspMath::exp2LookupF((note - static_cast<float>(wave->rootKey)) * (1.0f / 12.0f)) * rateScale *
-           tuningRatio;
+    const float exponent = (note - static_cast<float>(wave->rootKey)) * (1.0f / 12.0f);
+    if (exponent != cachedExponent) // a NaN never matches and is passed on
+    {
+        cachedExponent = exponent;
+        cachedPower = ZefDspMath::exp2LookupF(exponent);
+    }
+    return cachedPower * rateScale * tuningRatio;
 }
 
 float ZefPcmOsc::Voice::processOneSample() noexcept

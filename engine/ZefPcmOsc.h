@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 class ZefPcm;
 
 /** The sampled-wave player: the voice keeps four voices and uses them in
@@ -53,5 +55,10 @@ struct ZefPcmOsc
 
     private:
         float playbackRatio() const noexcept;
+
+        // The last exponent passed to the power function and its result:
+        // a held or resting voice asks for the same one every sample.
+        mutable float cachedExponent = std::numeric_limits<float>::quiet_NaN();
+        mutable float cachedPower = 0.0f;
     };
 };
