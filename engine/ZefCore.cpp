@@ -68,6 +68,7 @@ ZefCore::ZefCore()
         lowPass.calcCoefficients();
         lowPass.reset();
     }
+    copyDecimationCoefficients();
 
     for (int w = 0; w < numPcmWaves; ++w)
     {
@@ -149,6 +150,19 @@ void ZefCore::setInterpolator(ZefInterpolator* newInterpolator)
     filter.setInterpolator(newInterpolator);
 }
 
+void ZefCore::copyDecimationCoefficients() noexcept
+{
+    using ZefLanes::pair;
+    const auto& f0 = decimationLpf[0];
+    const auto& f1 = decimationLpf[1];
+    auto& d = decimationState;
+    d.a0 = pair(f0.a0, f1.a0);
+    d.a1 = pair(f0.a1, f1.a1);
+    d.a2 = pair(f0.a2, f1.a2);
+    d.b1 = pair(f0.b1, f1.b1);
+    d.b2 = pair(f0.b2, f1.b2);
+}
+
 void ZefCore::setSampleRate(double rate)
 {
     const int factor = requestedOversampling.load(std::memory_order_relaxed);
@@ -179,8 +193,7 @@ void ZefCore::setSampleRate(double rate)
     vco.pulsePhaseOffset = 0.0f;
 
     buildLadderTables(ladderPole.data(), ladderPhaseComp.data(), rate, oversampledRate);
-    for (auto& state : ladderState)
-        state = {};
+    ladderState = {};
 
     for (auto& lowPass : decimationLpf)
     {
@@ -190,6 +203,10 @@ void ZefCore::setSampleRate(double rate)
         lowPass.resonance = 0.0f;
         lowPass.calcCoefficients();
     }
+    copyDecimationCoefficients();
+    // The first sections start again; the second sections keep their state.
+    auto& d = decimationState;
+    d.x1 = d.x2 = d.y1 = d.y2 = ZefLanes::all(0.0f);
 
     // Also recomputes the band-pass, which would otherwise keep the
     // coefficients of the previous rate.

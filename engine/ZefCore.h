@@ -7,6 +7,7 @@
 #include "engine/ZefFilterTables.h"
 #include "engine/ZefFX.h"
 #include "engine/ZefInline.h"
+#include "engine/ZefLanes.h"
 #include "engine/ZefPcm.h"
 #include "engine/ZefPcmOsc.h"
 #include "engine/ZefPreLpfPeak.h"
@@ -202,15 +203,17 @@ public:
     float appliedHpfCurve = 0.0f;
     std::array<float, numSources> hpfA{}, hpfG{}, hpfMinusG{};
 
-    /** Running state of a source's ladder filter. */
-    struct LadderState
+    /** Running state of both sources' ladder filters, one source per lane
+        (lanes 0 and 1; the spare lanes stay zero). */
+    struct LadderLanes
     {
-        float stage[4] = {};
-        float allpass = 0.0f;
-        float dcTracker = 0.0f;
-        float lastOutput = 0.0f;
+        ZefLanes::Floats stage[4]{};
+        ZefLanes::Floats allpass{};
+        ZefLanes::Floats dcTracker{};
+        /** The last output of each ladder, after its gain. */
+        ZefLanes::Floats lastOutput{};
     };
-    std::array<LadderState, numSources> ladderState{};
+    LadderLanes ladderState{};
 
     // --- level and routing ------------------------------------------------------------
     std::array<float, numSources> outLevel{};
@@ -252,12 +255,15 @@ public:
         float output = 0.0f;
     };
     std::array<HighPassState, numSources> hpfState{};
-    /** Second decimation section of a source (the first is decimationLpf). */
-    struct DecimationTail
+    /** Both sources' decimation low-passes, one source per lane: two
+        identical sections in series with the coefficients of decimationLpf. */
+    struct DecimationLanes
     {
-        float z1 = 0.0f, z2 = 0.0f;
+        ZefLanes::Floats a0{}, a1{}, a2{}, b1{}, b2{};
+        ZefLanes::Floats x1{}, x2{}, y1{}, y2{};
+        ZefLanes::Floats z1{}, z2{};
     };
-    std::array<DecimationTail, numSources> decimationTail{};
+    DecimationLanes decimationState{};
     /** The WAVE ENV FM chain: three high-passes on source 2's filter output. */
     struct EnvFmStage
     {
@@ -325,7 +331,8 @@ public:
     };
     std::array<EnvFmHighPass, 3> envFmHpf{};
     std::array<ZefPreLpfPeak, numSources> preLpfPeak{};
-    /** Remove content above 20 kHz before decimation. */
+    /** Remove content above 20 kHz before decimation: the coefficients of
+        both sections (decimationState runs them). */
     std::array<ZefBiquadFilter, numSources> decimationLpf{};
     ZefVco vco;
     /** The voice filter selected by FILTER. */
@@ -385,12 +392,15 @@ private:
         float phaseComp = 0.0f;
     };
     ZEF_ALWAYS_INLINE LadderCoefficients ladderCoefficientsAt(float position) const noexcept;
-    /** One oversampled step of a ladder; returns its last stage. */
-    ZEF_ALWAYS_INLINE static float runLadder(LadderState& state, float input, float dither,
-                                             const LadderCoefficients& k, float feedback,
-                                             float seed) noexcept;
-    /** One oversampled sample through a source's two decimation sections. */
-    ZEF_ALWAYS_INLINE static float decimate(ZefBiquadFilter& first, DecimationTail& tail, float x) noexcept;
+    /** Gives decimationState the coefficients of decimationLpf. */
+    void copyDecimationCoefficients() noexcept;
+    /** One oversampled step of both ladders; returns their last stages. */
+    ZEF_ALWAYS_INLINE static ZefLanes::Floats
+    runLadders(LadderLanes& state, ZefLanes::Floats input, float dither, ZefLanes::Floats pole,
+               ZefLanes::Floats phaseComp, ZefLanes::Floats feedback, ZefLanes::Floats seed) noexcept;
+    /** One oversampled sample of both sources through their two decimation
+        sections. */
+    ZEF_ALWAYS_INLINE static ZefLanes::Floats decimate(DecimationLanes& state, ZefLanes::Floats x) noexcept;
     /** One oversampled step of the WAVE ENV FM chain on source 2's output;
         returns the ENV FM signal. */
     ZEF_ALWAYS_INLINE float runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const noexcept;

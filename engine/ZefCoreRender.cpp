@@ -512,16 +512,23 @@ void ZefCore::runAudioPath(float* left, float* right)
     const float dither = (noiseState & 1u) != 0 ? 5.0e-6f : -5.0e-6f;
 
     // The oversampled loop: oscillators, sync, filter FM, ladders and ENV FM;
-    // each ladder output goes straight into its decimation low-pass. The
-    // filter states live in local copies for the loop's length, so they stay
-    // in registers.
+    // each ladder output goes straight into its decimation low-pass. Both
+    // sources' filters run side by side, one per lane, in local copies that
+    // stay in registers for the loop's length.
+    using ZefLanes::Floats;
     const int steps = oversampling;
     const bool withTriangle[numSources] = {fmDepth[0] > 0.0f, fmDepth[1] > 0.0f};
+    const bool anyTriangle = withTriangle[0] || withTriangle[1];
+    const Floats fixedPole = ZefLanes::pair(cutoff[0].pole, cutoff[1].pole);
+    const Floats fixedPhaseComp = ZefLanes::pair(cutoff[0].phaseComp, cutoff[1].phaseComp);
+    const Floats feedbackLanes = ZefLanes::pair(feedback[0], feedback[1]);
+    const Floats seedLanes = ZefLanes::pair(seed[0], seed[1]);
+    const Floats gainLanes = ZefLanes::pair(outputGain[0], outputGain[1]);
+    const ZefVco::Frame frame0 = vco.frame(0), frame1 = vco.frame(1);
     float firstSourceInput = 0.0f, firstOsc2 = 0.0f;
-    float decimated[numSources] = {0.0f, 0.0f};
-    LadderState ladder[numSources] = {ladderState[0], ladderState[1]};
-    ZefBiquadFilter decimation[numSources] = {decimationLpf[0], decimationLpf[1]};
-    DecimationTail tail[numSources] = {decimationTail[0], decimationTail[1]};
+    Floats decimated = ZefLanes::all(0.0f);
+    LadderLanes ladders = ladderState;
+    DecimationLanes decimation = decimationState;
     std::array<EnvFmStage, 3> envFm = envFmState;
     float envFmOut = envFmSignal;
     for (int j = 0; j < steps; ++j)
@@ -537,53 +544,49 @@ void ZefCore::runAudioPath(float* left, float* right)
             fraction = (1.0f - vco.phase[1]) / increment[1];
         }
 
-        const float o1 = withTriangle[0] ? vco.renderSource<true>(0, sync, increment1, fraction)
-                                         : vco.renderSource<false>(0, sync, increment1, fraction);
-        const float o2 = withTriangle[1] ? vco.renderSource<true>(1, false, increment[1], fraction)
-                                         : vco.renderSource<false>(1, false, increment[1], fraction);
+        const float o1 = withTriangle[0] ? vco.render<true>(0, frame0, sync, increment1, fraction)
+                                         : vco.render<false>(0, frame0, sync, increment1, fraction);
+        const float o2 = withTriangle[1] ? vco.render<true>(1, frame1, false, increment[1], fraction)
+                                         : vco.render<false>(1, frame1, false, increment[1], fraction);
         if (sync && syncEnabled != 0)
         {
             syncPending = true;
             syncPendingPosition = (static_cast<float>(steps - j) - fraction) / static_cast<float>(steps);
         }
 
-        const float input[numSources] = {o1 * extBalanceRamped + ext, o2};
+        const float input0 = o1 * extBalanceRamped + ext;
         if (j == 0)
         {
-            firstSourceInput = input[0];
+            firstSourceInput = input0;
             firstOsc2 = o2;
         }
 
-        // Written out once per source (not a loop over them) so that each
-        // source's states get registers of their own.
-        const auto filterSource = [&](size_t s) noexcept
-        {
-            LadderCoefficients k = cutoff[s];
-            if (withTriangle[s])
-            {
-                const float m = std::max(1.0f + vco.triangleOut[s] * fmDepth[s], 1.0e-6f);
-                k = ladderCoefficientsAt(
-                    limit(cutoffPosition[s] + 12.0f * ZefDspMath::log2LookupF(m), 0.0f, maxCutoffPosition));
-            }
-            const float filtered =
-                runLadder(ladder[s], input[s], dither, k, feedback[s], seed[s]) * outputGain[s];
-            const float z = decimate(decimation[s], tail[s], filtered);
-            if (j == 0)
-                decimated[s] = z;
-            return filtered;
-        };
-        filterSource(0);
-        const float filteredOsc2 = filterSource(1);
+        // Filter FM moves a source's cutoff with its oscillator's triangle.
+        Floats pole = fixedPole, phaseComp = fixedPhaseComp;
+        if (anyTriangle)
+            for (int s = 0; s < numSources; ++s)
+                if (withTriangle[s])
+                {
+                    const auto i = static_cast<size_t>(s);
+                    const float m = std::max(1.0f + vco.triangleOut[i] * fmDepth[i], 1.0e-6f);
+                    const auto k = ladderCoefficientsAt(limit(
+                        cutoffPosition[i] + 12.0f * ZefDspMath::log2LookupF(m), 0.0f, maxCutoffPosition));
+                    pole[s] = k.pole;
+                    phaseComp[s] = k.phaseComp;
+                }
 
-        envFmOut = runEnvFmChain(envFm, filteredOsc2);
+        const Floats filtered = runLadders(ladders, ZefLanes::pair(input0, o2), dither, pole, phaseComp,
+                                           feedbackLanes, seedLanes) *
+                                gainLanes;
+        const Floats z = decimate(decimation, filtered);
+        if (j == 0)
+            decimated = z;
+
+        envFmOut = runEnvFmChain(envFm, filtered[1]);
     }
-    for (size_t s = 0; s < numSources; ++s)
-    {
-        ladder[s].lastOutput = ladder[s].stage[3] * outputGain[s];
-        ladderState[s] = ladder[s];
-        decimationLpf[s] = decimation[s];
-        decimationTail[s] = tail[s];
-    }
+    ladders.lastOutput = ladders.stage[3] * gainLanes;
+    ladderState = ladders;
+    decimationState = decimation;
     envFmState = envFm;
     envFmSignal = envFmOut;
 
@@ -594,7 +597,7 @@ void ZefCore::runAudioPath(float* left, float* right)
     for (size_t s = 0; s < numSources; ++s)
     {
         auto& hp = hpfState[s];
-        const float x = decimated[s];
+        const float x = decimated[static_cast<int>(s)];
         const float y = zefFlushTiny(hpfG[s] * x + hpfMinusG[s] * hp.input + hpfA[s] * hp.output);
         hp.input = x;
         hp.output = y;
@@ -615,46 +618,51 @@ void ZefCore::runAudioPath(float* left, float* right)
     *left = *right = clampOutput(mix);
 }
 
-float ZefCore::runLadder(LadderState& st, float input, float dither, const LadderCoefficients& k, float r,
-                         float seed) noexcept
+ZefLanes::Floats ZefCore::runLadders(LadderLanes& st, ZefLanes::Floats input, float dither,
+                                     ZefLanes::Floats pole, ZefLanes::Floats phaseComp,
+                                     ZefLanes::Floats feedback, ZefLanes::Floats seed) noexcept
 {
-    st.dcTracker += (input - st.dcTracker) * 1.0e-5f;
+    using ZefLanes::all;
+    using ZefLanes::Floats;
+    using ZefLanes::magnitude;
+
+    st.dcTracker += (input - st.dcTracker) * all(1.0e-5f);
 
     // The feedback passes an all-pass that keeps the resonance peak at the
     // cutoff, then a soft limiter.
-    const float t = st.allpass * k.phaseComp + st.stage[3];
-    const float y = st.allpass - t * k.phaseComp;
+    const Floats t = st.allpass * phaseComp + st.stage[3];
+    const Floats y = st.allpass - t * phaseComp;
     st.allpass = t;
-    const float rest = 1.0f - std::min(magnitude(y), 1.0f);
-    const float rest2 = rest * rest;
-    const float limited = 1.0f - rest2 * rest2 * rest;
-    const float shaped = y < 0.0f ? -limited : (y > 0.0f ? limited : 0.0f);
+    const Floats rest = all(1.0f) - ZefLanes::minimum(magnitude(y), all(1.0f));
+    const Floats rest2 = rest * rest;
+    const Floats limited = all(1.0f) - rest2 * rest2 * rest;
+    const Floats shaped = ZefLanes::withSignOf(limited, y);
 
-    const float u = (input + dither) - (shaped * r + st.dcTracker);
-    float first = st.stage[0];
+    const Floats u = (input + all(dither)) - (shaped * feedback + st.dcTracker);
     // A silent ladder with high resonance gets a seed to start oscillating.
-    if (r > 0.2f &&
-        magnitude(st.stage[0]) + magnitude(st.stage[1]) + magnitude(st.stage[2]) + magnitude(st.stage[3]) <
-            0.001f)
-        first = seed;
-    const float p = k.pole;
-    st.stage[0] = u + (first - u) * p;
-    st.stage[1] = st.stage[0] + (st.stage[1] - st.stage[0]) * p;
-    st.stage[2] = st.stage[1] + (st.stage[2] - st.stage[1]) * p;
-    st.stage[3] = st.stage[2] + (st.stage[3] - st.stage[2]) * p;
+    const Floats level =
+        magnitude(st.stage[0]) + magnitude(st.stage[1]) + magnitude(st.stage[2]) + magnitude(st.stage[3]);
+    const Floats first = ZefLanes::select((feedback > all(0.2f)) & (level < all(0.001f)), seed, st.stage[0]);
+    st.stage[0] = u + (first - u) * pole;
+    st.stage[1] = st.stage[0] + (st.stage[1] - st.stage[0]) * pole;
+    st.stage[2] = st.stage[1] + (st.stage[2] - st.stage[1]) * pole;
+    st.stage[3] = st.stage[2] + (st.stage[3] - st.stage[2]) * pole;
     return st.stage[3];
 }
 
-float ZefCore::decimate(ZefBiquadFilter& first, DecimationTail& tail, float x) noexcept
+ZefLanes::Floats ZefCore::decimate(DecimationLanes& d, ZefLanes::Floats x) noexcept
 {
     // Two identical sections in series; the second reads the first's previous
     // outputs as its input history.
-    const float y1 = first.y1, y2 = first.y2;
-    const float y = first.processSample(x);
-    const float z =
-        zefFlushTiny(first.a0 * y + first.a1 * y1 + first.a2 * y2 - first.b1 * tail.z1 - first.b2 * tail.z2);
-    tail.z2 = tail.z1;
-    tail.z1 = z;
+    using ZefLanes::flushTiny;
+    const ZefLanes::Floats y = flushTiny(d.a0 * x + d.a1 * d.x1 + d.a2 * d.x2 - d.b1 * d.y1 - d.b2 * d.y2);
+    const ZefLanes::Floats z = flushTiny(d.a0 * y + d.a1 * d.y1 + d.a2 * d.y2 - d.b1 * d.z1 - d.b2 * d.z2);
+    d.x2 = d.x1;
+    d.x1 = x;
+    d.y2 = d.y1;
+    d.y1 = y;
+    d.z2 = d.z1;
+    d.z1 = z;
     return z;
 }
 

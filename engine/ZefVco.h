@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/ZefInline.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 /** The voice's two analogue-style oscillators (source 0 = OSC-1, 1 = OSC-2):
@@ -33,24 +37,53 @@ public:
         float triNext = 0.0f;
     };
 
+    /** A source's wave mix as one output sample of the voice sees it: read
+        from the inputs once and used by every oversampled step. */
+    struct Frame
+    {
+        Gains gains;
+        /** Pulse width limited to 0..1. */
+        float pulseWidth = 0.0f;
+        /** Waveform phases at which the pulse rises and falls. */
+        float risingEdge = 0.0f;
+        float fallingEdge = 0.0f;
+        /** Pulse phases of the edges relative to pulsePhaseOffset. */
+        float pulseLow = 0.0f;
+        float pulseHigh = 0.0f;
+        /** Whether the pulse has edges at all (none at width 0 or 1). */
+        bool pulseEdges = false;
+    };
+
     ZefVco() noexcept;
+
+    /** Reads a source's inputs into a frame. */
+    Frame frame(int source) const noexcept;
 
     /** Next output sample of a source. increment is the phase advance per
         sample in cycles; syncNow says that the master wrapped during this
         sample, at fraction syncFraction (0 to 1) of the interval. withTriangle
         also updates triangleOut. */
     template <bool withTriangle>
-    float renderSource(int source, bool syncNow, float increment, float syncFraction) noexcept;
+    float renderSource(int source, bool syncNow, float increment, float syncFraction) noexcept
+    {
+        return render<withTriangle>(source, frame(source), syncNow, increment, syncFraction);
+    }
+
+    /** renderSource with the inputs already read into a frame, for loops
+        that take several steps with the same inputs. */
+    template <bool withTriangle>
+    ZEF_ALWAYS_INLINE float render(int source, const Frame& frame, bool syncNow, float increment,
+                                   float syncFraction) noexcept;
 
     /** Adds the corrections for the wraps, triangle peaks and pulse edges that
         fall between fromTime and toTime of one sample, starting at waveform
         phase startPhase. */
     template <bool withTriangle>
-    void naturalEvents(float startPhase, float increment, const Gains& gains, float pulseWidth,
-                       float fromTime, float toTime, Corrections& sums) const noexcept;
+    ZEF_ALWAYS_INLINE void naturalEvents(float startPhase, float increment, const Frame& frame,
+                                         float fromTime, float toTime, Corrections& sums) const noexcept;
 
     /** Naive waveform value at waveform phase u in [0, 1). */
-    float value(float u, const Gains& gains, float pulseWidth) const noexcept;
+    ZEF_ALWAYS_INLINE float value(float u, const Frame& frame) const noexcept;
 
     /** Points every input of both sources at the constant zero. */
     void disconnectInputs() noexcept;
@@ -86,5 +119,4 @@ public:
     static const float zeroInput;
 };
 
-extern template float ZefVco::renderSource<false>(int, bool, float, float) noexcept;
-extern template float ZefVco::renderSource<true>(int, bool, float, float) noexcept;
+#include "engine/ZefVcoRender.h"

@@ -1,0 +1,159 @@
+#pragma once
+
+// The oscillators' per-step rendering, inlined into the voice's oversampled
+// loop. Included by ZefVco.h; not meant to be included on its own.
+
+namespace ZefVcoDetail
+{
+ZEF_ALWAYS_INLINE float frac(float x) noexcept
+{
+    return x - std::floor(x);
+}
+
+/** The unit triangle: -1 at the wraps, +1 at half a cycle. */
+ZEF_ALWAYS_INLINE float unitTriangle(float u) noexcept
+{
+    return 1.0f - 4.0f * std::abs(u - 0.5f);
+}
+
+/** An event series never yields more than this many events in one call; only
+    an increment far beyond the Nyquist frequency could reach it. */
+constexpr int maxEventsPerSeries = 16;
+
+/** Calls onEvent(t) for each phase q0 + k with m < q <= e, at the time within
+    the sample at which the phase reaches it. */
+template <typename OnEvent>
+ZEF_ALWAYS_INLINE void forEachEvent(float seriesOffset, float m, float e, float increment, float fromTime,
+                                    OnEvent&& onEvent) noexcept
+{
+    float q = std::floor(m - seriesOffset) + 1.0f + seriesOffset;
+    for (int n = 0; q <= e && n < maxEventsPerSeries; ++n, q += 1.0f)
+        onEvent(std::min((q - m) / increment + fromTime, 1.0f));
+}
+
+/** Residuals of a step of height h at time t: this sample and the next. */
+ZEF_ALWAYS_INLINE void addStep(float h, float t, float& now, float& next) noexcept
+{
+    const float y = 1.0f - t;
+    now += 0.5f * h * y * y;
+    next -= 0.5f * h * t * t;
+}
+
+/** Residuals of a slope change of k per sample at time t. */
+ZEF_ALWAYS_INLINE void addSlopeChange(float k, float t, float& now, float& next) noexcept
+{
+    const float y = 1.0f - t;
+    now += k * y * y * y * (1.0f / 6.0f);
+    next += k * t * t * t * (1.0f / 6.0f);
+}
+} // namespace ZefVcoDetail
+
+inline float ZefVco::value(float u, const Frame& f) const noexcept
+{
+    using namespace ZefVcoDetail;
+    const float p = frac(u - pulsePhaseOffset);
+    const float pulse = (f.pulseWidth > 0.0f && p >= f.pulseLow && p < f.pulseHigh) ? 1.0f : 0.0f;
+    return f.gains.saw * (u - 0.5f) + 0.5f * f.gains.triangle * unitTriangle(u) +
+           f.gains.pulse * (pulse - f.pulseWidth);
+}
+
+template <bool withTriangle>
+inline void ZefVco::naturalEvents(float startPhase, float increment, const Frame& f, float fromTime,
+                                  float toTime, Corrections& sums) const noexcept
+{
+    using namespace ZefVcoDetail;
+    if (!(increment > 0.0f) || !(toTime > fromTime))
+        return;
+
+    const Gains& gains = f.gains;
+    const float m = startPhase;
+    const float e = m + (toTime - fromTime) * increment;
+    const float triangleKink = 4.0f * gains.triangle * increment;
+    const float unitKink = 8.0f * increment;
+
+    // Wraps: the saw falls by S and the triangle turns upwards.
+    if (withTriangle || gains.saw != 0.0f || triangleKink != 0.0f)
+        forEachEvent(0.0f, m, e, increment, fromTime,
+                     [&](float t)
+                     {
+                         addStep(-gains.saw, t, sums.now, sums.next);
+                         addSlopeChange(triangleKink, t, sums.now, sums.next);
+                         if (withTriangle)
+                             addSlopeChange(unitKink, t, sums.triNow, sums.triNext);
+                     });
+
+    // Triangle peaks at half a cycle: the triangle turns downwards.
+    if (withTriangle || triangleKink != 0.0f)
+        forEachEvent(0.5f, m, e, increment, fromTime,
+                     [&](float t)
+                     {
+                         addSlopeChange(-triangleKink, t, sums.now, sums.next);
+                         if (withTriangle)
+                             addSlopeChange(-unitKink, t, sums.triNow, sums.triNext);
+                     });
+
+    // Pulse edges (none at width 0 or 1, where the pulse term is constant).
+    if (f.pulseEdges)
+    {
+        forEachEvent(f.risingEdge, m, e, increment, fromTime,
+                     [&](float t) { addStep(gains.pulse, t, sums.now, sums.next); });
+        forEachEvent(f.fallingEdge, m, e, increment, fromTime,
+                     [&](float t) { addStep(-gains.pulse, t, sums.now, sums.next); });
+    }
+}
+
+template <bool withTriangle>
+inline float ZefVco::render(int source, const Frame& f, bool syncNow, float increment,
+                            float syncFraction) noexcept
+{
+    using namespace ZefVcoDetail;
+    Corrections sums;
+
+    const float u = phase[source] + phaseOffset[source];
+
+    if (!syncNow)
+    {
+        naturalEvents<withTriangle>(u, increment, f, 0.0f, 1.0f, sums);
+        phase[source] = frac(phase[source] + increment);
+    }
+    else
+    {
+        const float x = std::clamp(syncFraction, 0.0f, 1.0f);
+        const float y = 1.0f - x;
+        naturalEvents<withTriangle>(u, increment, f, 0.0f, x, sums);
+
+        // The reset: from phase B reached at time x back to the offset.
+        const float restart = phaseOffset[source];
+        const float reached = u + increment * x;
+        const auto slopeSign = [](float q) { return frac(q) < 0.5f ? 1.0f : -1.0f; };
+        const float valueStep = value(frac(restart), f) - value(frac(reached), f);
+        const float slopeStep =
+            increment * f.gains.triangle * 2.0f * (slopeSign(restart) - slopeSign(reached));
+        sums.now += 0.5f * valueStep * y * y + slopeStep * y * y * y / 6.0f;
+        sums.next += -0.5f * valueStep * x * x + slopeStep * x * x * x / 6.0f;
+        if (withTriangle)
+        {
+            const float triStep = unitTriangle(frac(restart)) - unitTriangle(frac(reached));
+            const float triSlopeStep = increment * 4.0f * (slopeSign(restart) - slopeSign(reached));
+            sums.triNow += 0.5f * triStep * y * y + triSlopeStep * y * y * y / 6.0f;
+            sums.triNext += -0.5f * triStep * x * x + triSlopeStep * x * x * x / 6.0f;
+        }
+
+        naturalEvents<withTriangle>(restart, increment, f, x, 1.0f, sums);
+        phase[source] = frac(y * increment);
+    }
+
+    const float out = carry[source] + value(frac(u), f) + sums.now;
+    carry[source] = sums.next;
+
+    if (withTriangle)
+    {
+        triangleOut[source] = unitTriangle(frac(u)) + triangleCarry[source] + sums.triNow;
+        triangleCarry[source] = sums.triNext;
+    }
+    else
+    {
+        triangleCarry[source] = 0.0f;
+    }
+    return out;
+}
