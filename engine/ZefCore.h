@@ -394,10 +394,20 @@ private:
     ZEF_ALWAYS_INLINE LadderCoefficients ladderCoefficientsAt(float position) const noexcept;
     /** Gives decimationState the coefficients of decimationLpf. */
     void copyDecimationCoefficients() noexcept;
+    /** What one oversampled step of both ladders needs of their cutoffs:
+        the pole p, powers of 1 - p, the phase compensation c and 1 - c^2. */
+    struct LadderStepCoefficients
+    {
+        ZefLanes::Floats pole, keep, keep2, keep3, keep4;
+        ZefLanes::Floats phaseComp, allpassThrough;
+    };
+    ZEF_ALWAYS_INLINE static LadderStepCoefficients
+    ladderStepCoefficients(ZefLanes::Floats pole, ZefLanes::Floats phaseComp) noexcept;
     /** One oversampled step of both ladders; returns their last stages. */
-    ZEF_ALWAYS_INLINE static ZefLanes::Floats
-    runLadders(LadderLanes& state, ZefLanes::Floats input, float dither, ZefLanes::Floats pole,
-               ZefLanes::Floats phaseComp, ZefLanes::Floats feedback, ZefLanes::Floats seed) noexcept;
+    ZEF_ALWAYS_INLINE static ZefLanes::Floats runLadders(LadderLanes& state, ZefLanes::Floats input,
+                                                         float dither, const LadderStepCoefficients& k,
+                                                         ZefLanes::Floats feedback,
+                                                         ZefLanes::Floats seed) noexcept;
     /** One oversampled sample of both sources through their two decimation
         sections. */
     ZEF_ALWAYS_INLINE static ZefLanes::Floats decimate(DecimationLanes& state, ZefLanes::Floats x) noexcept;

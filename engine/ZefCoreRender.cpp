@@ -519,12 +519,18 @@ void ZefCore::runAudioPath(float* left, float* right)
     const int steps = oversampling;
     const bool withTriangle[numSources] = {fmDepth[0] > 0.0f, fmDepth[1] > 0.0f};
     const bool anyTriangle = withTriangle[0] || withTriangle[1];
-    const Floats fixedPole = ZefLanes::pair(cutoff[0].pole, cutoff[1].pole);
-    const Floats fixedPhaseComp = ZefLanes::pair(cutoff[0].phaseComp, cutoff[1].phaseComp);
+    const LadderStepCoefficients fixedCutoff =
+        ladderStepCoefficients(ZefLanes::pair(cutoff[0].pole, cutoff[1].pole),
+                               ZefLanes::pair(cutoff[0].phaseComp, cutoff[1].phaseComp));
     const Floats feedbackLanes = ZefLanes::pair(feedback[0], feedback[1]);
     const Floats seedLanes = ZefLanes::pair(seed[0], seed[1]);
     const Floats gainLanes = ZefLanes::pair(outputGain[0], outputGain[1]);
     const ZefVco::Frame frame0 = vco.frame(0), frame1 = vco.frame(1);
+    // Most samples pass no discontinuity of either wave: their steps skip the
+    // search. OSC-1 cannot know in advance under sync or ENV FM.
+    const bool quiet0 = vco.syncEnabled == 0 && envFmSignal == 0.0f && waveEnvFm <= 0.0f &&
+                        vco.quietFor(0, increment[0], steps, frame0);
+    const bool quiet1 = vco.quietFor(1, increment[1], steps, frame1);
     float firstSourceInput = 0.0f, firstOsc2 = 0.0f;
     Floats decimated = ZefLanes::all(0.0f);
     LadderLanes ladders = ladderState;
@@ -544,10 +550,11 @@ void ZefCore::runAudioPath(float* left, float* right)
             fraction = (1.0f - vco.phase[1]) / increment[1];
         }
 
-        const float o1 = withTriangle[0] ? vco.render<true>(0, frame0, sync, increment1, fraction)
-                                         : vco.render<false>(0, frame0, sync, increment1, fraction);
-        const float o2 = withTriangle[1] ? vco.render<true>(1, frame1, false, increment[1], fraction)
-                                         : vco.render<false>(1, frame1, false, increment[1], fraction);
+        const float o1 = withTriangle[0] ? vco.render<true>(0, frame0, sync, increment1, fraction, quiet0)
+                                         : vco.render<false>(0, frame0, sync, increment1, fraction, quiet0);
+        const float o2 = withTriangle[1]
+                             ? vco.render<true>(1, frame1, false, increment[1], fraction, quiet1)
+                             : vco.render<false>(1, frame1, false, increment[1], fraction, quiet1);
         if (sync && syncEnabled != 0)
         {
             syncPending = true;
@@ -562,22 +569,25 @@ void ZefCore::runAudioPath(float* left, float* right)
         }
 
         // Filter FM moves a source's cutoff with its oscillator's triangle.
-        Floats pole = fixedPole, phaseComp = fixedPhaseComp;
+        LadderStepCoefficients k = fixedCutoff;
         if (anyTriangle)
+        {
+            Floats pole = k.pole, phaseComp = k.phaseComp;
             for (int s = 0; s < numSources; ++s)
                 if (withTriangle[s])
                 {
                     const auto i = static_cast<size_t>(s);
                     const float m = std::max(1.0f + vco.triangleOut[i] * fmDepth[i], 1.0e-6f);
-                    const auto k = ladderCoefficientsAt(limit(
+                    const auto moved = ladderCoefficientsAt(limit(
                         cutoffPosition[i] + 12.0f * ZefDspMath::log2LookupF(m), 0.0f, maxCutoffPosition));
-                    pole[s] = k.pole;
-                    phaseComp[s] = k.phaseComp;
+                    pole[s] = moved.pole;
+                    phaseComp[s] = moved.phaseComp;
                 }
+            k = ladderStepCoefficients(pole, phaseComp);
+        }
 
-        const Floats filtered = runLadders(ladders, ZefLanes::pair(input0, o2), dither, pole, phaseComp,
-                                           feedbackLanes, seedLanes) *
-                                gainLanes;
+        const Floats filtered =
+            runLadders(ladders, ZefLanes::pair(input0, o2), dither, k, feedbackLanes, seedLanes) * gainLanes;
         const Floats z = decimate(decimation, filtered);
         if (j == 0)
             decimated = z;
@@ -618,35 +628,58 @@ void ZefCore::runAudioPath(float* left, float* right)
     *left = *right = clampOutput(mix);
 }
 
-ZefLanes::Floats ZefCore::runLadders(LadderLanes& st, ZefLanes::Floats input, float dither,
-                                     ZefLanes::Floats pole, ZefLanes::Floats phaseComp,
-                                     ZefLanes::Floats feedback, ZefLanes::Floats seed) noexcept
+ZefCore::LadderStepCoefficients ZefCore::ladderStepCoefficients(ZefLanes::Floats pole,
+                                                                ZefLanes::Floats phaseComp) noexcept
 {
+    const ZefLanes::Floats keep = ZefLanes::all(1.0f) - pole;
+    const ZefLanes::Floats keep2 = keep * keep;
+    return {pole,
+            keep,
+            keep2,
+            keep2 * keep,
+            keep2 * keep2,
+            phaseComp,
+            ZefLanes::all(1.0f) - phaseComp * phaseComp};
+}
+
+ZefLanes::Floats ZefCore::runLadders(LadderLanes& st, ZefLanes::Floats input, float dither,
+                                     const LadderStepCoefficients& k, ZefLanes::Floats feedback,
+                                     ZefLanes::Floats seed) noexcept
+{
+    // Written for a short chain of dependent operations from one step's last
+    // stage to the next: each step waits for the previous one, so its
+    // latency, not its number of operations, sets the voice's speed.
     using ZefLanes::all;
     using ZefLanes::Floats;
-    using ZefLanes::magnitude;
 
     st.dcTracker += (input - st.dcTracker) * all(1.0e-5f);
+    const Floats drive = (input + all(dither)) - st.dcTracker;
 
     // The feedback passes an all-pass that keeps the resonance peak at the
-    // cutoff, then a soft limiter.
-    const Floats t = st.allpass * phaseComp + st.stage[3];
-    const Floats y = st.allpass - t * phaseComp;
-    st.allpass = t;
-    const Floats rest = all(1.0f) - ZefLanes::minimum(magnitude(y), all(1.0f));
+    // cutoff (t = a c + s3, y = a - t c, written as a (1 - c^2) - s3 c), then
+    // a soft limiter: r sign(y) (1 - rest^5) with rest = 1 - min(|y|, 1).
+    const Floats y = st.allpass * k.allpassThrough - st.stage[3] * k.phaseComp;
+    st.allpass = st.allpass * k.phaseComp + st.stage[3];
+    const Floats rest = ZefLanes::maximum(all(1.0f) - ZefLanes::magnitude(y), all(0.0f));
     const Floats rest2 = rest * rest;
-    const Floats limited = all(1.0f) - rest2 * rest2 * rest;
-    const Floats shaped = ZefLanes::withSignOf(limited, y);
+    const Floats fedBack = feedback - (feedback * rest) * (rest2 * rest2);
+    const Floats u = drive - ZefLanes::withSignOf(fedBack, y);
 
-    const Floats u = (input + all(dither)) - (shaped * feedback + st.dcTracker);
     // A silent ladder with high resonance gets a seed to start oscillating.
-    const Floats level =
-        magnitude(st.stage[0]) + magnitude(st.stage[1]) + magnitude(st.stage[2]) + magnitude(st.stage[3]);
+    const Floats level = ZefLanes::magnitude(st.stage[0]) + ZefLanes::magnitude(st.stage[1]) +
+                         ZefLanes::magnitude(st.stage[2]) + ZefLanes::magnitude(st.stage[3]);
     const Floats first = ZefLanes::select((feedback > all(0.2f)) & (level < all(0.001f)), seed, st.stage[0]);
-    st.stage[0] = u + (first - u) * pole;
-    st.stage[1] = st.stage[0] + (st.stage[1] - st.stage[0]) * pole;
-    st.stage[2] = st.stage[1] + (st.stage[2] - st.stage[1]) * pole;
-    st.stage[3] = st.stage[2] + (st.stage[3] - st.stage[2]) * pole;
+
+    // Four one-pole stages s_k <- (1 - p) s_(k-1) + p s_k, expanded so that
+    // every stage depends on u through one multiplication and one addition.
+    const Floats p = k.pole, q = k.keep;
+    const Floats h1 = q * first + st.stage[1];
+    const Floats h2 = h1 * q + st.stage[2];
+    const Floats h3 = h2 * q + st.stage[3];
+    st.stage[0] = q * u + p * first;
+    st.stage[1] = k.keep2 * u + p * h1;
+    st.stage[2] = k.keep3 * u + p * h2;
+    st.stage[3] = k.keep4 * u + p * h3;
     return st.stage[3];
 }
 

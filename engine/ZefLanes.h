@@ -66,6 +66,16 @@ inline Floats minimum(Floats a, Floats b) noexcept
     return select(b < a, b, a);
 }
 
+/** max(a, b) lane by lane; where either is not a number, b. */
+inline Floats maximum(Floats a, Floats b) noexcept
+{
+#if defined(__SSE__) && defined(__GNUC__)
+    return __builtin_ia32_maxps(a, b);
+#else
+    return select(a > b, a, b);
+#endif
+}
+
 /** Lanes closer to zero than 1e-30 become zero, so recursive states never
     turn subnormal. */
 inline Floats flushTiny(Floats v) noexcept

@@ -57,7 +57,18 @@ public:
     ZefVco() noexcept;
 
     /** Reads a source's inputs into a frame. */
-    Frame frame(int source) const noexcept;
+    ZEF_ALWAYS_INLINE Frame frame(int source) const noexcept
+    {
+        Frame f;
+        f.gains = {*sawGainInput[source], *triangleGainInput[source], *pulseGainInput[source]};
+        f.pulseWidth = std::clamp(*pulseWidthInput[source], 0.0f, 1.0f);
+        f.pulseLow = (1.0f - f.pulseWidth) * 0.5f;
+        f.pulseHigh = (1.0f + f.pulseWidth) * 0.5f;
+        f.risingEdge = pulsePhaseOffset + f.pulseLow;
+        f.fallingEdge = pulsePhaseOffset + f.pulseHigh;
+        f.pulseEdges = f.pulseWidth > 0.0f && f.pulseWidth < 1.0f && f.gains.pulse != 0.0f;
+        return f;
+    }
 
     /** Next output sample of a source. increment is the phase advance per
         sample in cycles; syncNow says that the master wrapped during this
@@ -70,10 +81,17 @@ public:
     }
 
     /** renderSource with the inputs already read into a frame, for loops
-        that take several steps with the same inputs. */
+        that take several steps with the same inputs. quiet (from quietFor)
+        skips the search for wraps, peaks and edges while none can come. */
     template <bool withTriangle>
     ZEF_ALWAYS_INLINE float render(int source, const Frame& frame, bool syncNow, float increment,
-                                   float syncFraction) noexcept;
+                                   float syncFraction, bool quiet = false) noexcept;
+
+    /** Whether the next `steps` unsynchronised steps of a source at this
+        increment are certain to pass no wrap, triangle peak or pulse edge
+        (nor the wrap of its phase), so that they can skip the search. */
+    ZEF_ALWAYS_INLINE bool quietFor(int source, float increment, int steps,
+                                    const Frame& frame) const noexcept;
 
     /** Adds the corrections for the wraps, triangle peaks and pulse edges that
         fall between fromTime and toTime of one sample, starting at waveform

@@ -5,8 +5,17 @@
 
 namespace ZefVcoDetail
 {
+/** x - floor(x). The phases the oscillators take lie within -1..2, where
+    this is one subtraction at most; std::floor costs several instructions
+    without SSE4.1. */
 ZEF_ALWAYS_INLINE float frac(float x) noexcept
 {
+    if (x >= 0.0f && x < 1.0f)
+        return x;
+    if (x >= 1.0f && x < 2.0f)
+        return x - 1.0f;
+    if (x < 0.0f && x >= -1.0f)
+        return x + 1.0f;
     return x - std::floor(x);
 }
 
@@ -102,9 +111,25 @@ inline void ZefVco::naturalEvents(float startPhase, float increment, const Frame
     }
 }
 
+inline bool ZefVco::quietFor(int source, float increment, int steps, const Frame& f) const noexcept
+{
+    if (!(increment > 0.0f))
+        return false;
+    // The margin covers the rounding of the phases the steps add up.
+    const float travel = increment * static_cast<float>(steps) + 1.0e-5f;
+    const float start = phase[source];
+    if (!(start + travel < 1.0f))
+        return false;
+    const float m = start + phaseOffset[source];
+    const float end = m + travel;
+    const auto clear = [m, end](float seriesOffset)
+    { return std::floor(m - seriesOffset) + 1.0f + seriesOffset > end; };
+    return clear(0.0f) && clear(0.5f) && (!f.pulseEdges || (clear(f.risingEdge) && clear(f.fallingEdge)));
+}
+
 template <bool withTriangle>
-inline float ZefVco::render(int source, const Frame& f, bool syncNow, float increment,
-                            float syncFraction) noexcept
+inline float ZefVco::render(int source, const Frame& f, bool syncNow, float increment, float syncFraction,
+                            bool quiet) noexcept
 {
     using namespace ZefVcoDetail;
     Corrections sums;
@@ -113,7 +138,8 @@ inline float ZefVco::render(int source, const Frame& f, bool syncNow, float incr
 
     if (!syncNow)
     {
-        naturalEvents<withTriangle>(u, increment, f, 0.0f, 1.0f, sums);
+        if (!quiet)
+            naturalEvents<withTriangle>(u, increment, f, 0.0f, 1.0f, sums);
         phase[source] = frac(phase[source] + increment);
     }
     else
