@@ -21,8 +21,21 @@ public:
         forgets the previous input. */
     void setSampleRate(float rate) noexcept;
 
-    /** Feeds one sample through the DC blocker into the ring. */
-    void push(float x) noexcept;
+    /** Feeds one sample through the DC blocker into the ring. Inline: the
+        voice feeds six buffers every sample. */
+    void push(float x) noexcept
+    {
+        const float y = dcCoefficient * previousOutput + (x - previousInput);
+        previousInput = x;
+        // A small negative threshold keeps noise around zero from re-triggering.
+        if (previousOutput * 1000.0f <= -0.5f && y * 1000.0f > -0.5f)
+            triggerIndex = writeIndex;
+        previousOutput = y;
+        samples[static_cast<size_t>(writeIndex)] = y;
+        writeIndex = (writeIndex + 1) & indexMask;
+        if (sampleCount < size)
+            ++sampleCount;
+    }
 
     /** The trigger index the display uses: that of triggerSource when set. */
     int displayTriggerIndex() const noexcept

@@ -81,6 +81,7 @@ public:
     /** Samples without change after which the engine stops calling the voice. */
     int idleThreshold = 882;
     int oversampling = 4;
+    static constexpr int maxOversampling = 64;
     /** 4, 16 or 64, written by the accuracy global; applied by the loop. */
     std::atomic<int> requestedOversampling{4};
 

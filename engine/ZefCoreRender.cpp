@@ -531,6 +531,15 @@ void ZefCore::runAudioPath(float* left, float* right)
     const bool quiet0 = vco.syncEnabled == 0 && envFmSignal == 0.0f && waveEnvFm <= 0.0f &&
                         vco.quietFor(0, increment[0], steps, frame0);
     const bool quiet1 = vco.quietFor(1, increment[1], steps, frame1);
+    // With both quiet and no filter FM reading the triangle, the oscillators
+    // render all steps ahead, four at a time.
+    const bool renderedAhead = quiet0 && quiet1 && !anyTriangle && steps % 4 == 0 && steps <= maxOversampling;
+    std::array<std::array<float, maxOversampling>, numSources> ahead;
+    if (renderedAhead)
+    {
+        vco.renderQuiet(0, frame0, increment[0], steps, ahead[0].data());
+        vco.renderQuiet(1, frame1, increment[1], steps, ahead[1].data());
+    }
     float firstSourceInput = 0.0f, firstOsc2 = 0.0f;
     Floats decimated = ZefLanes::all(0.0f);
     LadderLanes ladders = ladderState;
@@ -550,11 +559,19 @@ void ZefCore::runAudioPath(float* left, float* right)
             fraction = (1.0f - vco.phase[1]) / increment[1];
         }
 
-        const float o1 = withTriangle[0] ? vco.render<true>(0, frame0, sync, increment1, fraction, quiet0)
-                                         : vco.render<false>(0, frame0, sync, increment1, fraction, quiet0);
-        const float o2 = withTriangle[1]
-                             ? vco.render<true>(1, frame1, false, increment[1], fraction, quiet1)
-                             : vco.render<false>(1, frame1, false, increment[1], fraction, quiet1);
+        float o1, o2;
+        if (renderedAhead)
+        {
+            o1 = ahead[0][static_cast<size_t>(j)];
+            o2 = ahead[1][static_cast<size_t>(j)];
+        }
+        else
+        {
+            o1 = withTriangle[0] ? vco.render<true>(0, frame0, sync, increment1, fraction, quiet0)
+                                 : vco.render<false>(0, frame0, sync, increment1, fraction, quiet0);
+            o2 = withTriangle[1] ? vco.render<true>(1, frame1, false, increment[1], fraction, quiet1)
+                                 : vco.render<false>(1, frame1, false, increment[1], fraction, quiet1);
+        }
         if (sync && syncEnabled != 0)
         {
             syncPending = true;

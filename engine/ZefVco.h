@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZefInline.h"
+#include "engine/ZefLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,13 @@ public:
         (nor the wrap of its phase), so that they can skip the search. */
     ZEF_ALWAYS_INLINE bool quietFor(int source, float increment, int steps,
                                     const Frame& frame) const noexcept;
+
+    /** The next `steps` (a multiple of four) samples of a source's main
+        output into out, four at a time, for steps that quietFor has cleared
+        and that need no triangle output: exactly what as many render<false>
+        calls would give. */
+    ZEF_ALWAYS_INLINE void renderQuiet(int source, const Frame& frame, float increment, int steps,
+                                       float* out) noexcept;
 
     /** Adds the corrections for the wraps, triangle peaks and pulse edges that
         fall between fromTime and toTime of one sample, starting at waveform

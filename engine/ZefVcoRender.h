@@ -118,7 +118,11 @@ inline bool ZefVco::quietFor(int source, float increment, int steps, const Frame
     // The margin covers the rounding of the phases the steps add up.
     const float travel = increment * static_cast<float>(steps) + 1.0e-5f;
     const float start = phase[source];
-    if (!(start + travel < 1.0f))
+    if (!(start + travel < 1.0f) || !(start >= 0.0f))
+        return false;
+    // Offsets within one cycle keep every phase a step meets within 0..2.
+    const float offset = phaseOffset[source];
+    if (!(offset >= 0.0f && offset < 1.0f && pulsePhaseOffset >= 0.0f && pulsePhaseOffset < 1.0f))
         return false;
     const float m = start + phaseOffset[source];
     const float end = m + travel;
@@ -182,4 +186,40 @@ inline float ZefVco::render(int source, const Frame& f, bool syncNow, float incr
         triangleCarry[source] = 0.0f;
     }
     return out;
+}
+
+inline void ZefVco::renderQuiet(int source, const Frame& f, float increment, int steps, float* out) noexcept
+{
+    using namespace ZefLanes;
+    const Floats offset = all(phaseOffset[source]);
+    const Floats gapOfPulse = all(pulsePhaseOffset);
+    const Mask hasPulse = all(f.pulseWidth) > all(0.0f);
+    float p = phase[source];
+    for (int j = 0; j < steps; j += 4)
+    {
+        // The phases of four steps: no wrap falls among them, so each is the
+        // previous plus the increment, as render's frac leaves it.
+        const float p1 = p + increment;
+        const float p2 = p1 + increment;
+        const float p3 = p2 + increment;
+        const Floats u = Floats{p, p1, p2, p3} + offset;
+        p = p3 + increment;
+
+        const Floats wrapped = select(u >= all(1.0f), u - all(1.0f), u);
+        const Floats d = wrapped - gapOfPulse;
+        const Floats pulsePhase = select(d < all(0.0f), d + all(1.0f), d);
+        const Mask high = hasPulse & (pulsePhase >= all(f.pulseLow)) & (pulsePhase < all(f.pulseHigh));
+        const Floats pulse = select(high, all(1.0f), all(0.0f));
+        const Floats unitTriangle = all(1.0f) - all(4.0f) * magnitude(wrapped - all(0.5f));
+        const Floats value = all(f.gains.saw) * (wrapped - all(0.5f)) +
+                             all(0.5f * f.gains.triangle) * unitTriangle +
+                             all(f.gains.pulse) * (pulse - all(f.pulseWidth));
+        const Floats carried = Floats{carry[source], 0.0f, 0.0f, 0.0f};
+        const Floats result = (carried + value) + all(0.0f);
+        carry[source] = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            out[j + k] = result[k];
+    }
+    phase[source] = p;
+    triangleCarry[source] = 0.0f;
 }
