@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -182,6 +183,10 @@ public:
     std::array<float, numSources> resonance{}, resonanceRamped{};
     std::array<float, numSources> resonanceValue{}, resonanceValueRamped{};
     std::array<float, numSources> vcfOscFm{}, vcfOscFmRamped{};
+    /** filterFmDepth of the vcfOscFmRamped values it was last derived from
+        (NaN: not yet derived). */
+    std::array<float, numSources> filterFmDepthFor{std::nanf(""), std::nanf("")};
+    std::array<float, numSources> filterFmDepthCached{};
     std::array<float, numSources> keyTrack{}, keyTrackRamped{};
 
     /** High-pass cutoff range in tenths of Hz. */

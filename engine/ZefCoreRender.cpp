@@ -480,7 +480,13 @@ void ZefCore::runAudioPath(float* left, float* right)
     LadderCoefficients cutoff[numSources];
     for (size_t s = 0; s < numSources; ++s)
     {
-        fmDepth[s] = filterFmDepth(static_cast<int>(s));
+        // The converter emulation only needs redoing when the knob moves.
+        if (vcfOscFmRamped[s] != filterFmDepthFor[s])
+        {
+            filterFmDepthFor[s] = vcfOscFmRamped[s];
+            filterFmDepthCached[s] = filterFmDepth(static_cast<int>(s));
+        }
+        fmDepth[s] = filterFmDepthCached[s];
         const float note = limit(vcfNoteOut[s] + 24.0f, 0.0f, maxCutoffPosition);
         cutoffPosition[s] = limit(note + 1.65f - resoCutoffShift[s], 0.0f, maxCutoffPosition);
         cutoff[s] = ladderCoefficientsAt(cutoffPosition[s]);

@@ -15,6 +15,8 @@ namespace ZefLanes
 using Floats = float __attribute__((vector_size(16)));
 /** All bits set in a lane where a comparison holds, none where it fails. */
 using Mask = std::int32_t __attribute__((vector_size(16)));
+/** Four integers, for conversions. */
+using Ints = std::int32_t __attribute__((vector_size(16)));
 
 inline Floats all(float x) noexcept
 {

@@ -126,9 +126,18 @@ inline bool ZefVco::quietFor(int source, float increment, int steps, const Frame
         return false;
     const float m = start + phaseOffset[source];
     const float end = m + travel;
-    const auto clear = [m, end](float seriesOffset)
-    { return std::floor(m - seriesOffset) + 1.0f + seriesOffset > end; };
-    return clear(0.0f) && clear(0.5f) && (!f.pulseEdges || (clear(f.risingEdge) && clear(f.fallingEdge)));
+    // Each series' next event, q = floor(m - offset) + 1 + offset as the steps
+    // compute it, must lie beyond the last step. All four are tested without
+    // branches; an inactive pulse series tests its (harmless) edges anyway.
+    using namespace ZefLanes;
+    const Floats offsets{0.0f, 0.5f, f.risingEdge, f.fallingEdge};
+    const Floats d = all(m) - offsets;
+    // floor(d) for |d| < 3: truncation corrected downwards.
+    const Floats truncated = __builtin_convertvector(__builtin_convertvector(d, Ints), Floats);
+    const Floats below = select(truncated > d, all(1.0f), all(0.0f));
+    const Floats next = ((truncated - below) + all(1.0f)) + offsets;
+    const Mask clear = next > all(end);
+    return clear[0] != 0 && clear[1] != 0 && (!f.pulseEdges || (clear[2] != 0 && clear[3] != 0));
 }
 
 template <bool withTriangle>
