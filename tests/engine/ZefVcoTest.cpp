@@ -300,3 +300,75 @@ TEST(ZefVco, AnAbsurdIncrementStillReturns)
         for (int source = 0; source < 2; ++source)
             EXPECT_TRUE(std::isfinite(rig.vco.renderSource<true>(source, false, increment, 1.0f)));
 }
+
+// The voice's fast paths: skipping the search for discontinuities in steps
+// that quietFor clears, and rendering such steps four at a time, must give
+// exactly what the step-by-step render gives; and a window that does hold a
+// wrap, peak or edge must never be cleared.
+TEST(ZefVco, QuietStepsRenderExactlyAsStepByStep)
+{
+    struct Case
+    {
+        float saw, triangle, pulse, pulseWidth, increment;
+    };
+    const Case cases[] = {
+        {0.4f, 0.0f, 0.0f, 0.0f, 0.0061f},   // saw
+        {0.0f, 0.5f, 0.0f, 0.0f, 0.0133f},   // triangle
+        {0.0f, 0.0f, 0.35f, 0.5f, 0.0029f},  // square
+        {0.4f, 0.5f, 0.0f, 0.0f, 0.0217f},   // S+T
+        {0.2f, 0.1f, 0.3f, 0.83f, 0.0452f},  // narrow pulse in a mix
+        {0.4f, 0.0f, 0.35f, 0.07f, 0.0008f}, // slow, pulse edges close together
+    };
+    for (const auto& c : cases)
+        for (int source = 0; source < 2; ++source)
+            for (int steps : {4, 16})
+            {
+                Rig stepwise, fast;
+                for (Rig* rig : {&stepwise, &fast})
+                {
+                    rig->saw[source] = c.saw;
+                    rig->triangle[source] = c.triangle;
+                    rig->pulse[source] = c.pulse;
+                    rig->pulseWidth[source] = c.pulseWidth;
+                }
+                int cleared = 0;
+                for (int sample = 0; sample < 3000; ++sample)
+                {
+                    const auto frame = fast.vco.frame(source);
+                    const bool quiet = fast.vco.quietFor(source, c.increment, steps, frame);
+                    // What the step-by-step render meets in this window.
+                    bool eventInWindow = false;
+                    std::vector<float> expected;
+                    for (int j = 0; j < steps; ++j)
+                    {
+                        expected.push_back(
+                            stepwise.vco.renderSource<false>(source, false, c.increment, 1.0f));
+                        // A discontinuity leaves a correction owed to the next step.
+                        eventInWindow = eventInWindow || stepwise.vco.carry[source] != 0.0f;
+                    }
+                    if (quiet)
+                    {
+                        ++cleared;
+                        ASSERT_FALSE(eventInWindow) << "sample " << sample;
+                        std::vector<float> actual(static_cast<size_t>(steps));
+                        fast.vco.renderQuiet(source, frame, c.increment, steps, actual.data());
+                        for (int j = 0; j < steps; ++j)
+                            ASSERT_EQ(actual[static_cast<size_t>(j)], expected[static_cast<size_t>(j)])
+                                << "sample " << sample << " step " << j;
+                    }
+                    else
+                    {
+                        for (int j = 0; j < steps; ++j)
+                            ASSERT_EQ(fast.vco.render<false>(source, frame, false, c.increment, 1.0f, false),
+                                      expected[static_cast<size_t>(j)]);
+                    }
+                    ASSERT_EQ(fast.vco.phase[source], stepwise.vco.phase[source]);
+                    ASSERT_EQ(fast.vco.carry[source], stepwise.vco.carry[source]);
+                }
+                // Most windows of a low note are cleared.
+                if (c.increment * static_cast<float>(steps) < 0.1f)
+                {
+                    EXPECT_GT(cleared, 1500);
+                }
+            }
+}
