@@ -410,10 +410,10 @@ private:
     ZEF_ALWAYS_INLINE static LadderStepCoefficients
     ladderStepCoefficients(ZefLanes::Floats pole, ZefLanes::Floats phaseComp) noexcept;
     /** One oversampled step of both ladders; returns their last stages. */
-    ZEF_ALWAYS_INLINE static ZefLanes::Floats runLadders(LadderLanes& state, ZefLanes::Floats input,
-                                                         float dither, const LadderStepCoefficients& k,
-                                                         ZefLanes::Floats feedback,
-                                                         ZefLanes::Floats seed) noexcept;
+    template <bool mayBeSeeded>
+    ZEF_ALWAYS_INLINE static ZefLanes::Floats
+    runLadders(LadderLanes& state, ZefLanes::Floats input, float dither, const LadderStepCoefficients& k,
+               ZefLanes::Floats feedback, ZefLanes::Floats seed) noexcept;
     /** One oversampled sample of both sources through their two decimation
         sections. */
     ZEF_ALWAYS_INLINE static ZefLanes::Floats decimate(DecimationLanes& state, ZefLanes::Floats x) noexcept;

@@ -552,19 +552,12 @@ void ZefCore::runAudioPath(float* left, float* right)
     DecimationLanes decimation = decimationState;
     std::array<EnvFmStage, 3> envFm = envFmState;
     float envFmOut = envFmSignal;
+    // The seed matters only with high resonance; the test costs a few
+    // operations per step otherwise.
+    const bool mayBeSeeded = feedback[0] > 0.2f || feedback[1] > 0.2f;
+    LadderStepCoefficients moved;
     for (int j = 0; j < steps; ++j)
     {
-        const float envFmNote = 12.0f * envFmOut;
-        const float increment1 = envFmNote != 0.0f ? incrementForNote(note[0] + envFmNote) : increment[0];
-
-        bool sync = false;
-        float fraction = 1.0f;
-        if (vco.syncEnabled != 0 && vco.phase[1] + increment[1] >= 1.0f)
-        {
-            sync = true;
-            fraction = (1.0f - vco.phase[1]) / increment[1];
-        }
-
         float o1, o2;
         if (renderedAhead)
         {
@@ -573,15 +566,25 @@ void ZefCore::runAudioPath(float* left, float* right)
         }
         else
         {
+            const float envFmNote = 12.0f * envFmOut;
+            const float increment1 = envFmNote != 0.0f ? incrementForNote(note[0] + envFmNote) : increment[0];
+
+            bool sync = false;
+            float fraction = 1.0f;
+            if (vco.syncEnabled != 0 && vco.phase[1] + increment[1] >= 1.0f)
+            {
+                sync = true;
+                fraction = (1.0f - vco.phase[1]) / increment[1];
+            }
             o1 = withTriangle[0] ? vco.render<true>(0, frame0, sync, increment1, fraction, quiet0)
                                  : vco.render<false>(0, frame0, sync, increment1, fraction, quiet0);
             o2 = withTriangle[1] ? vco.render<true>(1, frame1, false, increment[1], fraction, quiet1)
                                  : vco.render<false>(1, frame1, false, increment[1], fraction, quiet1);
-        }
-        if (sync && syncEnabled != 0)
-        {
-            syncPending = true;
-            syncPendingPosition = (static_cast<float>(steps - j) - fraction) / static_cast<float>(steps);
+            if (sync && syncEnabled != 0)
+            {
+                syncPending = true;
+                syncPendingPosition = (static_cast<float>(steps - j) - fraction) / static_cast<float>(steps);
+            }
         }
 
         const float input0 = o1 * extBalanceRamped + ext;
@@ -592,25 +595,28 @@ void ZefCore::runAudioPath(float* left, float* right)
         }
 
         // Filter FM moves a source's cutoff with its oscillator's triangle.
-        LadderStepCoefficients k = fixedCutoff;
         if (anyTriangle)
         {
-            Floats pole = k.pole, phaseComp = k.phaseComp;
+            Floats pole = fixedCutoff.pole, phaseComp = fixedCutoff.phaseComp;
             for (int s = 0; s < numSources; ++s)
                 if (withTriangle[s])
                 {
                     const auto i = static_cast<size_t>(s);
                     const float m = std::max(1.0f + vco.triangleOut[i] * fmDepth[i], 1.0e-6f);
-                    const auto moved = ladderCoefficientsAt(limit(
+                    const auto at = ladderCoefficientsAt(limit(
                         cutoffPosition[i] + 12.0f * ZefDspMath::log2LookupF(m), 0.0f, maxCutoffPosition));
-                    pole[s] = moved.pole;
-                    phaseComp[s] = moved.phaseComp;
+                    pole[s] = at.pole;
+                    phaseComp[s] = at.phaseComp;
                 }
-            k = ladderStepCoefficients(pole, phaseComp);
+            moved = ladderStepCoefficients(pole, phaseComp);
         }
+        const LadderStepCoefficients& k = anyTriangle ? moved : fixedCutoff;
 
+        const Floats input = ZefLanes::pair(input0, o2);
         const Floats filtered =
-            runLadders(ladders, ZefLanes::pair(input0, o2), dither, k, feedbackLanes, seedLanes) * gainLanes;
+            (mayBeSeeded ? runLadders<true>(ladders, input, dither, k, feedbackLanes, seedLanes)
+                         : runLadders<false>(ladders, input, dither, k, feedbackLanes, seedLanes)) *
+            gainLanes;
         const Floats z = decimate(decimation, filtered);
         if (j == 0)
             decimated = z;
@@ -665,6 +671,7 @@ ZefCore::LadderStepCoefficients ZefCore::ladderStepCoefficients(ZefLanes::Floats
             ZefLanes::all(1.0f) - phaseComp * phaseComp};
 }
 
+template <bool mayBeSeeded>
 ZefLanes::Floats ZefCore::runLadders(LadderLanes& st, ZefLanes::Floats input, float dither,
                                      const LadderStepCoefficients& k, ZefLanes::Floats feedback,
                                      ZefLanes::Floats seed) noexcept
@@ -689,9 +696,13 @@ ZefLanes::Floats ZefCore::runLadders(LadderLanes& st, ZefLanes::Floats input, fl
     const Floats u = drive - ZefLanes::withSignOf(fedBack, y);
 
     // A silent ladder with high resonance gets a seed to start oscillating.
-    const Floats level = ZefLanes::magnitude(st.stage[0]) + ZefLanes::magnitude(st.stage[1]) +
-                         ZefLanes::magnitude(st.stage[2]) + ZefLanes::magnitude(st.stage[3]);
-    const Floats first = ZefLanes::select((feedback > all(0.2f)) & (level < all(0.001f)), seed, st.stage[0]);
+    Floats first = st.stage[0];
+    if (mayBeSeeded)
+    {
+        const Floats level = ZefLanes::magnitude(st.stage[0]) + ZefLanes::magnitude(st.stage[1]) +
+                             ZefLanes::magnitude(st.stage[2]) + ZefLanes::magnitude(st.stage[3]);
+        first = ZefLanes::select((feedback > all(0.2f)) & (level < all(0.001f)), seed, first);
+    }
 
     // Four one-pole stages s_k <- (1 - p) s_(k-1) + p s_k, expanded so that
     // every stage depends on u through one multiplication and one addition.
@@ -733,6 +744,13 @@ float ZefCore::runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const no
     const float h1 = stage(chain[0], envFmHpf[0], x);
     const float h2 = stage(chain[1], envFmHpf[1], h1);
     const float depth = limit(waveEnvFm, 0.0f, 1.0f);
+    // Switched off and at rest, the last stage would only compute its zero
+    // again (a finite h2 times depth 0 is zero).
+    if (depth == 0.0f && chain[2].output == 0.0f && chain[2].input == 0.0f && h2 - h2 == 0.0f)
+    {
+        chain[2].input = depth * h2;
+        return 0.0f;
+    }
     const float h3 = stage(chain[2], envFmHpf[2], depth * h2);
     return waveEnvFm > 0.0f ? 4.0f * h3 : 0.0f;
 }
