@@ -154,14 +154,6 @@ void VcaSmoother::prepare(float dt) noexcept
     c2 = decay(rb, dt);
 }
 
-float VcaSmoother::advance(float target) noexcept
-{
-    const float d = s1 - target;
-    s1 = zefFlushTiny(target + c1 * d);
-    s2 = zefFlushTiny(target + c2 * (s2 - target) + k * (c1 - c2) * d);
-    return s2;
-}
-
 void PitchSmoother::prepare(float newDt) noexcept
 {
     dt = newDt;
@@ -171,27 +163,6 @@ void PitchSmoother::prepare(float newDt) noexcept
     slowDecay = decay(rs, dt);
 }
 
-float PitchSmoother::advance(float target, float sampleDt, bool envFm) noexcept
-{
-    if (sampleDt != dt)
-        prepare(sampleDt);
-
-    if (!envFm)
-    {
-        s0 = target + (s0 - target) * plainDecay;
-        s1 = std::abs(s1) < 1.0e-30 ? 0.0 : s1 * secondDecay;
-        return static_cast<float>(s0);
-    }
-
-    const double u0 = d0 * target, u1 = d1 * target;
-    const double e0 = s0 - u0, e1 = s1 - u1;
-    const double p0 = m00 * e0 + m01 * e1;
-    const double p1 = m10 * e0 + m11 * e1;
-    s0 = u0 + fastDecay * p0 + slowDecay * (e0 - p0);
-    s1 = u1 + fastDecay * p1 + slowDecay * (e1 - p1);
-    return static_cast<float>(s0);
-}
-
 void VcfSmoother::prepare(float newDt) noexcept
 {
     dt = newDt;
@@ -199,37 +170,19 @@ void VcfSmoother::prepare(float newDt) noexcept
     cs = decay(slowRate, dt);
 }
 
-float VcfSmoother::advance(float t, float sampleDt) noexcept
+float VcfSmoother::crossKnee(float knee, bool above, float upperTarget, float lowerTarget, float share,
+                             float sampleDt) noexcept
 {
-    if (sampleDt <= 0.0f)
-        return x;
-    if (sampleDt != dt)
-        prepare(sampleDt);
-
-    const float knee = t - 0.6f;
-    const bool above = x >= knee && !(x == knee && t > 1.5f);
-    const float upperTarget = 0.6f * t;
-    const float lowerTarget = (13.0f * t - 6.0f) / 15.0f;
-    const float q = above ? upperTarget : lowerTarget;
-    const float y = q + (x - q) * (above ? cs : cf);
-
-    const bool crosses = above ? y < knee : y > knee;
-    const float share = (knee - q) / (x - q);
-    if (crosses && share > 0.0f && share < 1.0f)
+    const float tau = above ? 0.00282f : 0.00094f;
+    const float toKnee = std::min(-tau * ZefDspMath::log2LookupF(share) * 0.6931472f, sampleDt);
+    const float rest = sampleDt - toKnee;
+    x = knee;
+    if (rest > 0.0f)
     {
-        const float tau = above ? 0.00282f : 0.00094f;
-        const float toKnee = std::min(-tau * ZefDspMath::log2LookupF(share) * 0.6931472f, sampleDt);
-        const float rest = sampleDt - toKnee;
-        x = knee;
-        if (rest > 0.0f)
-        {
-            const float otherTarget = above ? lowerTarget : upperTarget;
-            const float otherRate = above ? fastRate : slowRate;
-            x = otherTarget + (knee - otherTarget) * decay(otherRate, rest);
-        }
-        return x;
+        const float otherTarget = above ? lowerTarget : upperTarget;
+        const float otherRate = above ? fastRate : slowRate;
+        x = otherTarget + (knee - otherTarget) * decay(otherRate, rest);
     }
-    x = y;
     return x;
 }
 

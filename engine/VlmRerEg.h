@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/ZefDenormal.h"
+
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 /** The emulated control processor of the RER2000 inside the voice: per source
@@ -92,7 +95,13 @@ struct VcaSmoother
 
     void prepare(float dt) noexcept;
     /** One sample towards target; the caller reads s2. */
-    float advance(float target) noexcept;
+    float advance(float target) noexcept
+    {
+        const float d = s1 - target;
+        s1 = zefFlushTiny(target + c1 * d);
+        s2 = zefFlushTiny(target + c2 * (s2 - target) + k * (c1 - c2) * d);
+        return s2;
+    }
 };
 
 /** The pitch voltage as loaded by the envelope-FM circuit: a two-state linear
@@ -119,8 +128,28 @@ struct PitchSmoother
     float slowDecay = 0.0f;   // e^(-rs dt)
 
     void prepare(float newDt) noexcept;
-    /** One sample towards target; returns the first state. */
-    float advance(float target, float sampleDt, bool envFm) noexcept;
+    /** One sample towards target; returns the first state. Inline, like the
+        other smoothers': the voice calls them every sample. */
+    float advance(float target, float sampleDt, bool envFm) noexcept
+    {
+        if (sampleDt != dt)
+            prepare(sampleDt);
+
+        if (!envFm)
+        {
+            s0 = target + (s0 - target) * plainDecay;
+            s1 = std::abs(s1) < 1.0e-30 ? 0.0 : s1 * secondDecay;
+            return static_cast<float>(s0);
+        }
+
+        const double u0 = d0 * target, u1 = d1 * target;
+        const double e0 = s0 - u0, e1 = s1 - u1;
+        const double p0 = m00 * e0 + m01 * e1;
+        const double p1 = m10 * e0 + m11 * e1;
+        s0 = u0 + fastDecay * p0 + slowDecay * (e0 - p0);
+        s1 = u1 + fastDecay * p1 + slowDecay * (e1 - p1);
+        return static_cast<float>(s0);
+    }
 };
 
 /** The filter's control voltage: a lag whose target and speed change at a
@@ -137,7 +166,36 @@ struct VcfSmoother
 
     void prepare(float newDt) noexcept;
     /** One sample of dt seconds towards the converter voltage t. */
-    float advance(float t, float sampleDt) noexcept;
+    float advance(float t, float sampleDt) noexcept
+    {
+        if (sampleDt <= 0.0f)
+            return x;
+        if (sampleDt != dt)
+            prepare(sampleDt);
+
+        const float knee = t - 0.6f;
+        const bool above = x >= knee && !(x == knee && t > 1.5f);
+        const float upperTarget = 0.6f * t;
+        const float lowerTarget = (13.0f * t - 6.0f) / 15.0f;
+        const float q = above ? upperTarget : lowerTarget;
+        const float y = q + (x - q) * (above ? cs : cf);
+
+        const bool crosses = above ? y < knee : y > knee;
+        if (crosses)
+        {
+            const float share = (knee - q) / (x - q);
+            if (share > 0.0f && share < 1.0f)
+                return crossKnee(knee, above, upperTarget, lowerTarget, share, sampleDt);
+        }
+        x = y;
+        return x;
+    }
+
+private:
+    /** The rest of a sample in which the voltage passes the knee: the time to
+        the knee at one speed, the remainder at the other. */
+    float crossKnee(float knee, bool above, float upperTarget, float lowerTarget, float share,
+                    float sampleDt) noexcept;
 };
 
 /** The converter voltage of the cutoff as the smoother's internal variable. */
