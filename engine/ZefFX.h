@@ -33,6 +33,11 @@ public:
     virtual void midiIn(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, int);
     /** Processes one stereo sample in place. */
     virtual void processOneSample(float* left, float* right) = 0;
+    /** Processes numSamples stereo samples in place, with the same result as
+        that many processOneSample calls, as long as no ramp moves the block's
+        values meanwhile: the engine's ramps advance between samples, so a
+        block with a running ramp goes sample by sample. */
+    virtual void processBlock(float* left, float* right, int numSamples);
     virtual void setInterpolator(ZefInterpolator* newInterpolator);
 
     double sampleRate = 44100.0;
@@ -56,8 +61,8 @@ protected:
         Returns false when the sample should pass untouched. */
     bool silenceGateOpen(float left, float right) noexcept
     {
-        if (left > silenceThreshold || left < -silenceThreshold || right > silenceThreshold
-            || right < -silenceThreshold)
+        if (left > silenceThreshold || left < -silenceThreshold || right > silenceThreshold ||
+            right < -silenceThreshold)
             silenceCountdown = silenceHold;
         return silenceCountdown != 0;
     }
@@ -72,5 +77,8 @@ protected:
             --silenceCountdown;
     }
 
-    static bool isAudible(float value) noexcept { return value > silenceThreshold || value < -silenceThreshold; }
+    static bool isAudible(float value) noexcept
+    {
+        return value > silenceThreshold || value < -silenceThreshold;
+    }
 };
