@@ -33,10 +33,11 @@ public:
     virtual void midiIn(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, int);
     /** Processes one stereo sample in place. */
     virtual void processOneSample(float* left, float* right) = 0;
-    /** Processes numSamples stereo samples in place, with the same result as
-        that many processOneSample calls, as long as no ramp moves the block's
-        values meanwhile: the engine's ramps advance between samples, so a
-        block with a running ramp goes sample by sample. */
+    /** Processes numSamples stereo samples in place (left and right are
+        separate buffers), with the same result as that many processOneSample
+        calls, as long as no ramp moves the block's values meanwhile: the
+        engine's ramps advance between samples, so a block with a running
+        ramp goes sample by sample. */
     virtual void processBlock(float* left, float* right, int numSamples);
     virtual void setInterpolator(ZefInterpolator* newInterpolator);
 

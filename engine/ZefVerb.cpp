@@ -16,6 +16,100 @@ void prepare(std::vector<float>& line, int& index, int length)
     std::fill(line.begin(), line.end(), 0.0f);
     index = 0;
 }
+
+/** Splits n samples of a line of the given length, starting at index, into
+    stretches that do not wrap: calls body(offset, position, count) for each,
+    offset counting from the first sample. Returns the index after them. */
+template <typename Body> int forEachStretch(int index, int length, int n, Body&& body)
+{
+    for (int offset = 0; offset < n;)
+    {
+        const int count = std::min(n - offset, length - index);
+        body(offset, index, count);
+        offset += count;
+        index += count;
+        if (index == length)
+            index = 0;
+    }
+    return index;
+}
+
+using Combs = std::array<ZefVerb::Comb, ZefVerb::numCombs>;
+
+/** sum = the combs' next n outputs added in comb order. The combs do not
+    move: with n no longer than the shortest comb, what they read in the
+    next n samples was written before. */
+void sumCombOutputs(const Combs& combs, float* sum, int n) noexcept
+{
+    std::fill(sum, sum + n, 0.0f);
+    for (const auto& comb : combs)
+    {
+        const float* const line = comb.line.data();
+        forEachStretch(comb.index, static_cast<int>(comb.line.size()), n,
+                       [sum, line](int offset, int position, int count)
+                       {
+                           for (int k = 0; k < count; ++k)
+                               sum[offset + k] += line[position + k];
+                       });
+    }
+}
+
+/** Moves every comb on by n samples of input, all eight side by side
+    through the stretches in which none of them wraps. */
+void feedCombs(Combs& combs, const float* input, int n, float feedback, float damp, float undamped) noexcept
+{
+    for (int offset = 0; offset < n;)
+    {
+        int count = n - offset;
+        for (const auto& comb : combs)
+            count = std::min(count, static_cast<int>(comb.line.size()) - comb.index);
+
+        std::array<float*, ZefVerb::numCombs> lines;
+        std::array<float, ZefVerb::numCombs> stores;
+        for (size_t c = 0; c < ZefVerb::numCombs; ++c)
+        {
+            lines[c] = combs[c].line.data() + combs[c].index;
+            stores[c] = combs[c].store;
+        }
+        for (int k = 0; k < count; ++k)
+        {
+            const float x = input[offset + k];
+            for (size_t c = 0; c < ZefVerb::numCombs; ++c)
+            {
+                const float out = lines[c][k];
+                stores[c] = out * undamped + stores[c] * damp;
+                lines[c][k] = x + stores[c] * feedback;
+            }
+        }
+        for (size_t c = 0; c < ZefVerb::numCombs; ++c)
+        {
+            auto& comb = combs[c];
+            comb.store = stores[c];
+            comb.index += count;
+            if (comb.index == static_cast<int>(comb.line.size()))
+                comb.index = 0;
+        }
+        offset += count;
+    }
+}
+
+/** Runs n samples through an all-pass in place. */
+void runAllpass(ZefVerb::Allpass& allpass, float* samples, int n) noexcept
+{
+    float* const line = allpass.line.data();
+    allpass.index = forEachStretch(allpass.index, static_cast<int>(allpass.line.size()), n,
+                                   [samples, line](int offset, int position, int count)
+                                   {
+                                       float* __restrict x = samples + offset;
+                                       float* __restrict delayed = line + position;
+                                       for (int k = 0; k < count; ++k)
+                                       {
+                                           const float d = delayed[k];
+                                           delayed[k] = x[k] + d * 0.5f;
+                                           x[k] = d - x[k];
+                                       }
+                                   });
+}
 } // namespace
 
 ZefVerb::ZefVerb() : ZefEffect(ZefEffectParameters::verb)
@@ -47,6 +141,7 @@ void ZefVerb::setSampleRate(double rate)
         prepare(allpassesRight[i].line, allpassesRight[i].index,
                 scaledLength(allpassTunings[i] + stereoSpread, rate));
     }
+    runLimit = std::min(maxRun, static_cast<int>(combsLeft[0].line.size()));
 }
 
 void ZefVerb::applyParameter(int index, int value)
@@ -81,6 +176,74 @@ void ZefVerb::updateMix() noexcept
     inputGain = 0.015f;
     damp1 = damping * 0.4f;
     combFeedback = roomSize * 0.28f + 0.7f;
+}
+
+void ZefVerb::processBlock(float* left, float* right, int numSamples)
+{
+    // The countdown falls by at most one a sample: from numSamples up, the
+    // gate stays open throughout.
+    if (silenceCountdown < numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            ZefVerb::processOneSample(left + i, right + i);
+        return;
+    }
+    for (int done = 0; done < numSamples;)
+    {
+        const int count = std::min(numSamples - done, runLimit);
+        processRun(left + done, right + done, count);
+        done += count;
+    }
+}
+
+void ZefVerb::processRun(float* left, float* right, int numSamples) noexcept
+{
+    const int n = numSamples;
+    const float gain = inputGain;
+    for (int i = 0; i < n; ++i)
+        runInput[static_cast<size_t>(i)] = (left[i] + right[i]) * gain;
+
+    sumCombOutputs(combsLeft, runSumLeft.data(), n);
+    sumCombOutputs(combsRight, runSumRight.data(), n);
+    const float damp = damp1;
+    feedCombs(combsLeft, runInput.data(), n, combFeedback, damp, 1.0f - damp);
+    feedCombs(combsRight, runInput.data(), n, combFeedback, damp, 1.0f - damp);
+    for (size_t i = 0; i < numAllpasses; ++i)
+    {
+        runAllpass(allpassesLeft[i], runSumLeft.data(), n);
+        runAllpass(allpassesRight[i], runSumRight.data(), n);
+    }
+
+    // The gate after the run: held from the last sample whose input or tail
+    // was audible (the tail resets it after the sample, the input before).
+    int countdown = silenceCountdown - n;
+    for (int i = n - 1; i >= 0; --i)
+    {
+        const size_t k = static_cast<size_t>(i);
+        if (isAudible(runSumLeft[k]) || isAudible(runSumRight[k]))
+        {
+            countdown = silenceHold - (n - 1 - i);
+            break;
+        }
+        if (isAudible(left[i]) || isAudible(right[i]))
+        {
+            countdown = silenceHold - 1 - (n - 1 - i);
+            break;
+        }
+    }
+    silenceCountdown = countdown;
+
+    const float w1 = wet1, w2 = wet2, d = dry, fade = bypass;
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = left[i], r = right[i];
+        const float sumLeft = runSumLeft[static_cast<size_t>(i)],
+                    sumRight = runSumRight[static_cast<size_t>(i)];
+        const float mixLeft = d * l + w1 * sumLeft + w2 * sumRight;
+        const float mixRight = d * r + w2 * sumLeft + w1 * sumRight;
+        left[i] = mixLeft + fade * (l - mixLeft);
+        right[i] = mixRight + fade * (r - mixRight);
+    }
 }
 
 void ZefVerb::processOneSample(float* left, float* right)
