@@ -41,9 +41,7 @@ void ZefEchoEffect::processBlock(float* left, float* right, int numSamples)
     for (int done = 0; done < numSamples;)
     {
         const int count = std::min(numSamples - done, runLimit);
-        // The countdown falls by at most one a sample: from count up, the
-        // gate stays open throughout the run.
-        if (silenceCountdown < count)
+        if (!gateStaysOpenFor(count))
         {
             for (int i = done; i < done + count; ++i)
                 ZefEchoEffect::processOneSample(left + i, right + i);

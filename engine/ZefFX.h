@@ -78,6 +78,25 @@ protected:
             --silenceCountdown;
     }
 
+    /** Whether the gate stays open for every one of the next numSamples
+        samples whatever they hold: the countdown falls by at most one a
+        sample, and only a closed gate (countdown 0) lets a sample pass. */
+    bool gateStaysOpenFor(int numSamples) const noexcept { return silenceCountdown >= numSamples; }
+
+    /** The silence gate after numSamples samples that all passed it, as
+        silenceGateOpen and silenceGateClose would leave it: lastInput and
+        lastTail are the last samples whose input or tail was audible (-1:
+        none). The input resets the countdown before its sample, the tail
+        after it. */
+    void closeGateAfterRun(int numSamples, int lastInput, int lastTail) noexcept
+    {
+        if (lastTail >= lastInput)
+            silenceCountdown =
+                lastTail >= 0 ? silenceHold - (numSamples - 1 - lastTail) : silenceCountdown - numSamples;
+        else
+            silenceCountdown = silenceHold - 1 - (numSamples - 1 - lastInput);
+    }
+
     static bool isAudible(float value) noexcept
     {
         return value > silenceThreshold || value < -silenceThreshold;

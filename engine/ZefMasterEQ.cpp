@@ -110,6 +110,44 @@ void ZefMasterEQ::processChannel(float& sample, ChannelState& state) noexcept
     sample = d * outputLevel;
 }
 
+void ZefMasterEQ::processBlock(float* left, float* right, int numSamples)
+{
+    if (!gateStaysOpenFor(numSamples))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            ZefMasterEQ::processOneSample(left + i, right + i);
+        return;
+    }
+
+    // Both channels side by side, the coefficients read once.
+    const float hb0 = highShelf.b0, hb1 = highShelf.b1, ha = highShelf.a;
+    const float lb0 = lowShelf.b0, lb1 = lowShelf.b1, la = lowShelf.a;
+    const float pole = dcPole, levelNow = outputLevel;
+    ChannelState sl = states[0], sr = states[1];
+    int lastInput = -1, lastTail = -1;
+    const auto step = [&](float x, ChannelState& s) noexcept
+    {
+        const float h = zefFlushTiny(hb0 * x + hb1 * s.input + ha * s.highShelf);
+        const float w = zefFlushTiny(lb0 * h + lb1 * s.highShelf + la * s.lowShelf);
+        const float d = zefFlushTiny((w - s.lowShelf) + pole * s.dcBlocker);
+        s = {x, h, w, d};
+        return d * levelNow;
+    };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float l = left[i], r = right[i];
+        left[i] = step(l, sl);
+        right[i] = step(r, sr);
+        if (isAudible(l) || isAudible(r))
+            lastInput = i;
+        if (isAudible(sl.lowShelf) || isAudible(sr.lowShelf))
+            lastTail = i;
+    }
+    states[0] = sl;
+    states[1] = sr;
+    closeGateAfterRun(numSamples, lastInput, lastTail);
+}
+
 void ZefMasterEQ::processOneSample(float* left, float* right)
 {
     if (!silenceGateOpen(*left, *right))

@@ -36,6 +36,7 @@ public:
 
     void setSampleRate(double rate) override;
     void processOneSample(float* left, float* right) override;
+    void processBlock(float* left, float* right, int numSamples) override;
 
     /** Output-level global (0..100): the output level glides to
         (value / 100)^2 times the "EQ:GAIN" factor. */

@@ -180,9 +180,7 @@ void ZefVerb::updateMix() noexcept
 
 void ZefVerb::processBlock(float* left, float* right, int numSamples)
 {
-    // The countdown falls by at most one a sample: from numSamples up, the
-    // gate stays open throughout.
-    if (silenceCountdown < numSamples)
+    if (!gateStaysOpenFor(numSamples))
     {
         for (int i = 0; i < numSamples; ++i)
             ZefVerb::processOneSample(left + i, right + i);
@@ -214,24 +212,14 @@ void ZefVerb::processRun(float* left, float* right, int numSamples) noexcept
         runAllpass(allpassesRight[i], runSumRight.data(), n);
     }
 
-    // The gate after the run: held from the last sample whose input or tail
-    // was audible (the tail resets it after the sample, the input before).
-    int countdown = silenceCountdown - n;
-    for (int i = n - 1; i >= 0; --i)
-    {
-        const size_t k = static_cast<size_t>(i);
-        if (isAudible(runSumLeft[k]) || isAudible(runSumRight[k]))
-        {
-            countdown = silenceHold - (n - 1 - i);
-            break;
-        }
-        if (isAudible(left[i]) || isAudible(right[i]))
-        {
-            countdown = silenceHold - 1 - (n - 1 - i);
-            break;
-        }
-    }
-    silenceCountdown = countdown;
+    int lastTail = n - 1;
+    while (lastTail >= 0 && !isAudible(runSumLeft[static_cast<size_t>(lastTail)]) &&
+           !isAudible(runSumRight[static_cast<size_t>(lastTail)]))
+        --lastTail;
+    int lastInput = n - 1;
+    while (lastInput > lastTail && !isAudible(left[lastInput]) && !isAudible(right[lastInput]))
+        --lastInput;
+    closeGateAfterRun(n, lastInput, lastTail);
 
     const float w1 = wet1, w2 = wet2, d = dry, fade = bypass;
     for (int i = 0; i < n; ++i)
