@@ -59,15 +59,16 @@ void ZefEchoEffect::processRun(float* left, float* right, int numSamples, int de
     const int n = numSamples;
     float* const echo = runEcho.data();
     float* const filtered = runFiltered.data();
+    float* const highPassed = runHighPassed.data();
     line.readAhead(delay, echo, n);
-    const int lastTail = filter.process(echo, filtered, n, silenceThreshold);
+    filter.process(echo, filtered, highPassed, n);
 
     // The gate after the run: held from the last sample whose input or tail
     // was audible, for the hold and the echo still in the line.
-    int last = lastTail;
-    for (int i = n - 1; i > last; --i)
-        if (isAudible(left[i]) || isAudible(right[i]))
-            last = i;
+    int last = n - 1;
+    while (last >= 0 && !isAudible(highPassed[last]) && !isAudible(filtered[last]) &&
+           !isAudible(left[last]) && !isAudible(right[last]))
+        --last;
     silenceCountdown = last >= 0 ? silenceHold + delay - (n - 1 - last) : silenceCountdown - n;
 
     // The line takes the input and the fed-back echo, reusing echo.

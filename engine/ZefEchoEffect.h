@@ -59,5 +59,5 @@ private:
     FeedbackTap tap;
 
     static constexpr int maxRun = 256;
-    std::array<float, maxRun> runEcho{}, runFiltered{};
+    std::array<float, maxRun> runEcho{}, runFiltered{}, runHighPassed{};
 };

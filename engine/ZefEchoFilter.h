@@ -41,14 +41,12 @@ public:
         return w;
     }
 
-    /** process() for n samples, from in to out (which may be the same).
-        Returns the index of the last sample after which either section's
-        output was audible (above threshold), or -1. */
-    int process(const float* in, float* out, int n, float threshold) noexcept
+    /** process() for n samples, from in to out (which may be the same);
+        the high-pass outputs go to highPassOut. */
+    void process(const float* in, float* out, float* highPassOut, int n) noexcept
     {
         const float ch = highPassC, gh = highPassG, cl = lowPassC, gl = lowPassG;
         float x1 = previousInput, h1 = previousHighPass, w1 = previousLowPass;
-        int lastAudible = -1;
         for (int k = 0; k < n; ++k)
         {
             const float x = in[k];
@@ -57,14 +55,12 @@ public:
             x1 = x;
             h1 = h;
             w1 = w;
+            highPassOut[k] = h;
             out[k] = w;
-            if (h > threshold || h < -threshold || w > threshold || w < -threshold)
-                lastAudible = k;
         }
         previousInput = x1;
         previousHighPass = h1;
         previousLowPass = w1;
-        return lastAudible;
     }
 
     float getHighPassOutput() const noexcept { return previousHighPass; }

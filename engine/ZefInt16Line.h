@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ZefLineStretches.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -32,8 +34,12 @@ public:
     void readAhead(int delay, float* out, int n) const noexcept
     {
         const std::int16_t* const line = samples.data();
-        for (int k = 0; k < n; ++k)
-            out[k] = static_cast<float>(line[(writeIndex - delay + k) & mask]) / 32767.0f;
+        forEachLineStretch((writeIndex - delay) & mask, getLength(), n,
+                           [out, line](int offset, int position, int count)
+                           {
+                               for (int k = 0; k < count; ++k)
+                                   out[offset + k] = static_cast<float>(line[position + k]) / 32767.0f;
+                           });
     }
 
     /** Stores one sample and moves the write position on. */
@@ -47,9 +53,12 @@ public:
     void write(const float* values, int n) noexcept
     {
         std::int16_t* const line = samples.data();
-        for (int k = 0; k < n; ++k)
-            line[(writeIndex + k) & mask] = quantise(values[k]);
-        writeIndex = (writeIndex + n) & mask;
+        writeIndex = forEachLineStretch(writeIndex, getLength(), n,
+                                        [values, line](int offset, int position, int count)
+                                        {
+                                            for (int k = 0; k < count; ++k)
+                                                line[position + k] = quantise(values[offset + k]);
+                                        });
     }
 
     int writeIndex = 0;

@@ -1,6 +1,7 @@
 #include "engine/ZefVerb.h"
 
 #include "engine/ZefEffectParameters.h"
+#include "engine/ZefLineStretches.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,23 +18,6 @@ void prepare(std::vector<float>& line, int& index, int length)
     index = 0;
 }
 
-/** Splits n samples of a line of the given length, starting at index, into
-    stretches that do not wrap: calls body(offset, position, count) for each,
-    offset counting from the first sample. Returns the index after them. */
-template <typename Body> int forEachStretch(int index, int length, int n, Body&& body)
-{
-    for (int offset = 0; offset < n;)
-    {
-        const int count = std::min(n - offset, length - index);
-        body(offset, index, count);
-        offset += count;
-        index += count;
-        if (index == length)
-            index = 0;
-    }
-    return index;
-}
-
 using Combs = std::array<ZefVerb::Comb, ZefVerb::numCombs>;
 
 /** sum = the combs' next n outputs added in comb order. The combs do not
@@ -45,12 +29,12 @@ void sumCombOutputs(const Combs& combs, float* sum, int n) noexcept
     for (const auto& comb : combs)
     {
         const float* const line = comb.line.data();
-        forEachStretch(comb.index, static_cast<int>(comb.line.size()), n,
-                       [sum, line](int offset, int position, int count)
-                       {
-                           for (int k = 0; k < count; ++k)
-                               sum[offset + k] += line[position + k];
-                       });
+        forEachLineStretch(comb.index, static_cast<int>(comb.line.size()), n,
+                           [sum, line](int offset, int position, int count)
+                           {
+                               for (int k = 0; k < count; ++k)
+                                   sum[offset + k] += line[position + k];
+                           });
     }
 }
 
@@ -97,18 +81,18 @@ void feedCombs(Combs& combs, const float* input, int n, float feedback, float da
 void runAllpass(ZefVerb::Allpass& allpass, float* samples, int n) noexcept
 {
     float* const line = allpass.line.data();
-    allpass.index = forEachStretch(allpass.index, static_cast<int>(allpass.line.size()), n,
-                                   [samples, line](int offset, int position, int count)
-                                   {
-                                       float* __restrict x = samples + offset;
-                                       float* __restrict delayed = line + position;
-                                       for (int k = 0; k < count; ++k)
+    allpass.index = forEachLineStretch(allpass.index, static_cast<int>(allpass.line.size()), n,
+                                       [samples, line](int offset, int position, int count)
                                        {
-                                           const float d = delayed[k];
-                                           delayed[k] = x[k] + d * 0.5f;
-                                           x[k] = d - x[k];
-                                       }
-                                   });
+                                           float* __restrict x = samples + offset;
+                                           float* __restrict delayed = line + position;
+                                           for (int k = 0; k < count; ++k)
+                                           {
+                                               const float d = delayed[k];
+                                               delayed[k] = x[k] + d * 0.5f;
+                                               x[k] = d - x[k];
+                                           }
+                                       });
 }
 } // namespace
 
