@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 /** Gives a line the length (new storage only when the length changes, the
@@ -20,54 +24,109 @@ void prepare(std::vector<float>& line, int& index, int length)
 
 using Combs = std::array<ZefVerb::Comb, ZefVerb::numCombs>;
 
-/** sum = the combs' next n outputs added in comb order. The combs do not
-    move: with n no longer than the shortest comb, what they read in the
-    next n samples was written before. */
-void sumCombOutputs(const Combs& combs, float* sum, int n) noexcept
+/** Both channels' combs, left then right. */
+constexpr size_t numBothCombs = 2 * ZefVerb::numCombs;
+
+/** Moves the combs on by count samples of input, in which none of them
+    wraps: lines[c] points at comb c's next sample, stores[c] holds its
+    damping state. Each channel's sum receives its combs' outputs added in
+    comb order. */
+void feedStretch(std::array<float*, numBothCombs>& lines, std::array<float, numBothCombs>& stores,
+                 const float* input, float* sumLeft, float* sumRight, int count, float feedback, float damp,
+                 float undamped) noexcept
 {
-    std::fill(sum, sum + n, 0.0f);
-    for (const auto& comb : combs)
+    int k = 0;
+#if defined(__SSE2__)
+    // Four combs to a vector, four samples at a time: each comb's four
+    // samples are loaded whole and turned into four vectors of one sample
+    // of four combs, and back again, so the damping states run in lanes.
+    // Every lane computes exactly what the single-sample loop below does.
+    constexpr size_t numGroups = numBothCombs / 4;
+    __m128 state[numGroups];
+    for (size_t g = 0; g < numGroups; ++g)
+        state[g] = _mm_loadu_ps(stores.data() + 4 * g);
+    const __m128 u = _mm_set1_ps(undamped), d = _mm_set1_ps(damp), f = _mm_set1_ps(feedback);
+    for (; k + 4 <= count; k += 4)
     {
-        const float* const line = comb.line.data();
-        forEachLineStretch(comb.index, static_cast<int>(comb.line.size()), n,
-                           [sum, line](int offset, int position, int count)
-                           {
-                               for (int k = 0; k < count; ++k)
-                                   sum[offset + k] += line[position + k];
-                           });
+        const __m128 x0 = _mm_set1_ps(input[k]), x1 = _mm_set1_ps(input[k + 1]);
+        const __m128 x2 = _mm_set1_ps(input[k + 2]), x3 = _mm_set1_ps(input[k + 3]);
+        __m128 sums[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+        for (size_t g = 0; g < numGroups; ++g)
+        {
+            float* const* group = lines.data() + 4 * g;
+            __m128 v0 = _mm_loadu_ps(group[0] + k), v1 = _mm_loadu_ps(group[1] + k);
+            __m128 v2 = _mm_loadu_ps(group[2] + k), v3 = _mm_loadu_ps(group[3] + k);
+            __m128& sum = sums[g / (numGroups / 2)];
+            sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(sum, v0), v1), v2), v3);
+            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+            __m128 s = state[g];
+            s = _mm_add_ps(_mm_mul_ps(v0, u), _mm_mul_ps(s, d));
+            v0 = _mm_add_ps(x0, _mm_mul_ps(s, f));
+            s = _mm_add_ps(_mm_mul_ps(v1, u), _mm_mul_ps(s, d));
+            v1 = _mm_add_ps(x1, _mm_mul_ps(s, f));
+            s = _mm_add_ps(_mm_mul_ps(v2, u), _mm_mul_ps(s, d));
+            v2 = _mm_add_ps(x2, _mm_mul_ps(s, f));
+            s = _mm_add_ps(_mm_mul_ps(v3, u), _mm_mul_ps(s, d));
+            v3 = _mm_add_ps(x3, _mm_mul_ps(s, f));
+            state[g] = s;
+            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+            _mm_storeu_ps(group[0] + k, v0);
+            _mm_storeu_ps(group[1] + k, v1);
+            _mm_storeu_ps(group[2] + k, v2);
+            _mm_storeu_ps(group[3] + k, v3);
+        }
+        _mm_storeu_ps(sumLeft + k, sums[0]);
+        _mm_storeu_ps(sumRight + k, sums[1]);
+    }
+    for (size_t g = 0; g < numGroups; ++g)
+        _mm_storeu_ps(stores.data() + 4 * g, state[g]);
+#endif
+    for (; k < count; ++k)
+    {
+        const float x = input[k];
+        float sums[2] = {0.0f, 0.0f};
+        for (size_t c = 0; c < numBothCombs; ++c)
+        {
+            const float out = lines[c][k];
+            sums[c / ZefVerb::numCombs] += out;
+            stores[c] = out * undamped + stores[c] * damp;
+            lines[c][k] = x + stores[c] * feedback;
+        }
+        sumLeft[k] = sums[0];
+        sumRight[k] = sums[1];
     }
 }
 
-/** Moves every comb on by n samples of input, all eight side by side
-    through the stretches in which none of them wraps. */
-void feedCombs(Combs& combs, const float* input, int n, float feedback, float damp, float undamped) noexcept
+/** Moves both channels' combs on by n samples of input, all sixteen side by
+    side through the stretches in which none of them wraps; each channel's
+    sum receives its combs' outputs. */
+void feedCombs(Combs& left, Combs& right, const float* input, float* sumLeft, float* sumRight, int n,
+               float feedback, float damp, float undamped) noexcept
 {
+    std::array<ZefVerb::Comb*, numBothCombs> combs;
+    for (size_t c = 0; c < ZefVerb::numCombs; ++c)
+    {
+        combs[c] = &left[c];
+        combs[ZefVerb::numCombs + c] = &right[c];
+    }
     for (int offset = 0; offset < n;)
     {
         int count = n - offset;
-        for (const auto& comb : combs)
-            count = std::min(count, static_cast<int>(comb.line.size()) - comb.index);
+        for (const auto* comb : combs)
+            count = std::min(count, static_cast<int>(comb->line.size()) - comb->index);
 
-        std::array<float*, ZefVerb::numCombs> lines;
-        std::array<float, ZefVerb::numCombs> stores;
-        for (size_t c = 0; c < ZefVerb::numCombs; ++c)
+        std::array<float*, numBothCombs> lines;
+        std::array<float, numBothCombs> stores;
+        for (size_t c = 0; c < numBothCombs; ++c)
         {
-            lines[c] = combs[c].line.data() + combs[c].index;
-            stores[c] = combs[c].store;
+            lines[c] = combs[c]->line.data() + combs[c]->index;
+            stores[c] = combs[c]->store;
         }
-        for (int k = 0; k < count; ++k)
+        feedStretch(lines, stores, input + offset, sumLeft + offset, sumRight + offset, count, feedback, damp,
+                    undamped);
+        for (size_t c = 0; c < numBothCombs; ++c)
         {
-            const float x = input[offset + k];
-            for (size_t c = 0; c < ZefVerb::numCombs; ++c)
-            {
-                const float out = lines[c][k];
-                stores[c] = out * undamped + stores[c] * damp;
-                lines[c][k] = x + stores[c] * feedback;
-            }
-        }
-        for (size_t c = 0; c < ZefVerb::numCombs; ++c)
-        {
-            auto& comb = combs[c];
+            auto& comb = *combs[c];
             comb.store = stores[c];
             comb.index += count;
             if (comb.index == static_cast<int>(comb.line.size()))
@@ -185,11 +244,9 @@ void ZefVerb::processRun(float* left, float* right, int numSamples) noexcept
     for (int i = 0; i < n; ++i)
         runInput[static_cast<size_t>(i)] = (left[i] + right[i]) * gain;
 
-    sumCombOutputs(combsLeft, runSumLeft.data(), n);
-    sumCombOutputs(combsRight, runSumRight.data(), n);
     const float damp = damp1;
-    feedCombs(combsLeft, runInput.data(), n, combFeedback, damp, 1.0f - damp);
-    feedCombs(combsRight, runInput.data(), n, combFeedback, damp, 1.0f - damp);
+    feedCombs(combsLeft, combsRight, runInput.data(), runSumLeft.data(), runSumRight.data(), n, combFeedback,
+              damp, 1.0f - damp);
     for (size_t i = 0; i < numAllpasses; ++i)
     {
         runAllpass(allpassesLeft[i], runSumLeft.data(), n);
