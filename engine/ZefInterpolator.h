@@ -51,8 +51,8 @@ public:
     bool beginTicks() noexcept { return edits.acquireRealtime(); }
     /** tick() within beginTicks and endTicks. */
     void tickHeld() noexcept;
-    /** tickHeld() for a caller that has just seen hasPendingRequests()
-        answer false: advances the ramps without looking at the queue again. */
+    /** tickHeld() without taking requests from other threads, which wait
+        for the next tickHeld as if they had come a moment later. */
     void advanceHeld() noexcept
     {
         if (activeSlots != 0)

@@ -270,6 +270,27 @@ void ZefManager::finishSample(float l, float r, bool muted, float* left, float* 
     }
 }
 
+void ZefManager::finishRun(float* left, float* right, int count, int mutedCount, bool mono) noexcept
+{
+    noiseLoop.addTo(left, right, count, masterEQ->outputLevel);
+
+    // Both shelves side by side, their states in registers.
+    ZefOutputShelf shelfL = shelfLeft, shelfR = shelfRight;
+    for (int i = 0; i < count; ++i)
+    {
+        left[i] = shelfL.process(left[i]);
+        right[i] = shelfR.process(right[i]);
+    }
+    shelfLeft = shelfL;
+    shelfRight = shelfR;
+
+    std::fill(left, left + mutedCount, 0.0f);
+    std::fill(right, right + mutedCount, 0.0f);
+    if (mono)
+        for (int i = 0; i < count; ++i)
+            left[i] = (left[i] + right[i]) * 0.5f;
+}
+
 void ZefManager::renderSampleBySample(float* left, float* right, int numSamples, bool voiceRuns,
                                       bool ticksHeld) noexcept
 {
@@ -299,7 +320,6 @@ void ZefManager::renderSampleBySample(float* left, float* right, int numSamples,
 int ZefManager::renderRun(float* left, float* right, int numSamples, bool voiceRuns) noexcept
 {
     ZefCore& voice = *core;
-    const int length = std::min(numSamples, runLength);
     const double dt = 1.0 / voice.sampleRate;
     const bool analogSteady = muteRemaining <= 1e-9 && !(warming && analogTarget > 10.0f);
     if (analogSteady)
@@ -310,12 +330,15 @@ int ZefManager::renderRun(float* left, float* right, int numSamples, bool voiceR
 
     // The voice first, with the ramps ticking after every sample: none of
     // them moves an effect's values, so the effects may follow over the run.
-    // The run ends before a tick that takes requests from other threads,
-    // which may start ramps of the effects.
-    int count = length;
+    // Requests from other threads, which may start ramps of the effects, are
+    // taken by a tick after a run of one sample; those that come during a
+    // longer run wait for the next.
+    const bool takeRequests = interpolator.hasPendingRequests();
+    const int count = takeRequests ? 1 : std::min(numSamples, runLength);
+    const bool mono = right == nullptr;
+    float* const chainRight = mono ? monoRight.data() : right;
     int mutedCount = 0; // the muted samples lead the run
-    bool tickPending = false;
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < count; ++i)
     {
         if (!analogSteady && advanceAnalog(dt))
             mutedCount = i + 1;
@@ -324,29 +347,21 @@ int ZefManager::renderRun(float* left, float* right, int numSamples, bool voiceR
         if (voiceRuns)
         {
             l = left[i];
-            r = right != nullptr ? right[i] : left[i];
+            r = mono ? left[i] : right[i];
             voice.ZefCore::processOneSample(&l, &r);
         }
-        runLeft[static_cast<size_t>(i)] = l;
-        runRight[static_cast<size_t>(i)] = r;
-
-        if (interpolator.hasPendingRequests())
-        {
-            count = i + 1;
-            tickPending = true;
-            break;
-        }
-        interpolator.advanceHeld();
+        left[i] = l;
+        chainRight[i] = r;
+        if (!takeRequests)
+            interpolator.advanceHeld();
     }
 
     for (int m = chainExciter; m < numModules; ++m)
-        modules[static_cast<size_t>(m)]->processBlock(runLeft.data(), runRight.data(), count);
+        modules[static_cast<size_t>(m)]->processBlock(left, chainRight, count);
 
-    for (int i = 0; i < count; ++i)
-        finishSample(runLeft[static_cast<size_t>(i)], runRight[static_cast<size_t>(i)], i < mutedCount, left,
-                     right, i);
+    finishRun(left, chainRight, count, mutedCount, mono);
 
-    if (tickPending)
+    if (takeRequests)
         interpolator.tickHeld();
     return count;
 }

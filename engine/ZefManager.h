@@ -213,6 +213,9 @@ private:
     /** The noise loop, the output shelf and the mute, then sample i of the
         output. */
     void finishSample(float l, float r, bool muted, float* left, float* right, int i) noexcept;
+    /** finishSample for a run in place, of which the first mutedCount
+        samples are muted; mono: left receives the average of both. */
+    void finishRun(float* left, float* right, int count, int mutedCount, bool mono) noexcept;
     /** The whole chain one sample at a time, the ramps ticking in between. */
     void renderSampleBySample(float* left, float* right, int numSamples, bool voiceRuns,
                               bool ticksHeld) noexcept;
@@ -222,7 +225,8 @@ private:
     int renderRun(float* left, float* right, int numSamples, bool voiceRuns) noexcept;
 
     static constexpr int runLength = 256;
-    std::array<float, runLength> runLeft{}, runRight{};
+    /** The chain's right channel when the output is mono. */
+    std::array<float, runLength> monoRight{};
 
     /** Edits of the blocks from threads other than the audio thread. */
     ZefRealtimeEdits<ModuleEdit, 4096> moduleEdits;
