@@ -274,15 +274,7 @@ void ZefManager::finishRun(float* left, float* right, int count, int mutedCount,
 {
     noiseLoop.addTo(left, right, count, masterEQ->outputLevel);
 
-    // Both shelves side by side, their states in registers.
-    ZefOutputShelf shelfL = shelfLeft, shelfR = shelfRight;
-    for (int i = 0; i < count; ++i)
-    {
-        left[i] = shelfL.process(left[i]);
-        right[i] = shelfR.process(right[i]);
-    }
-    shelfLeft = shelfL;
-    shelfRight = shelfR;
+    ZefOutputShelf::processPair(shelfLeft, left, shelfRight, right, count);
 
     std::fill(left, left + mutedCount, 0.0f);
     std::fill(right, right + mutedCount, 0.0f);

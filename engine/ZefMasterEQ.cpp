@@ -3,13 +3,10 @@
 #include "engine/ZefDenormal.h"
 #include "engine/ZefDspMath.h"
 #include "engine/ZefEffectParameters.h"
+#include "engine/ZefStereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -174,9 +171,8 @@ bool ZefMasterEQ::processRunInLanes(float* left, float* right, int numSamples) n
                  ha = _mm_set1_ps(highShelf.a);
     const __m128 lb0 = _mm_set1_ps(lowShelf.b0), lb1 = _mm_set1_ps(lowShelf.b1), la = _mm_set1_ps(lowShelf.a);
     const __m128 pole = _mm_set1_ps(dcPole), levelNow = _mm_set1_ps(outputLevel);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 threshold = _mm_set1_ps(1.0e-30f);
-    const auto pair = [](float l, float r) noexcept { return _mm_setr_ps(l, r, 0.0f, 0.0f); };
+    using ZefStereoLanes::nearZero;
+    using ZefStereoLanes::pair;
     __m128 previousX = pair(states[0].input, states[1].input);
     __m128 previousH = pair(states[0].highShelf, states[1].highShelf);
     __m128 previousW = pair(states[0].lowShelf, states[1].lowShelf);
@@ -185,25 +181,21 @@ bool ZefMasterEQ::processRunInLanes(float* left, float* right, int numSamples) n
     float* const lowShelfOut = runLowShelf.data();
     for (int i = 0; i < numSamples; ++i)
     {
-        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
+        const __m128 x = ZefStereoLanes::load(left + i, right + i);
         const __m128 h =
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(hb0, x), _mm_mul_ps(hb1, previousX)), _mm_mul_ps(ha, previousH));
         const __m128 w =
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(lb0, h), _mm_mul_ps(lb1, previousH)), _mm_mul_ps(la, previousW));
         const __m128 d = _mm_add_ps(_mm_sub_ps(w, previousW), _mm_mul_ps(pole, previousD));
-        tiny = _mm_or_ps(tiny, _mm_or_ps(_mm_cmplt_ps(_mm_and_ps(h, magnitude), threshold),
-                                         _mm_or_ps(_mm_cmplt_ps(_mm_and_ps(w, magnitude), threshold),
-                                                   _mm_cmplt_ps(_mm_and_ps(d, magnitude), threshold))));
-        const __m128 out = _mm_mul_ps(d, levelNow);
-        _mm_store_ss(runLeft.data() + i, out);
-        _mm_store_ss(runRight.data() + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+        tiny = _mm_or_ps(tiny, _mm_or_ps(nearZero(h), _mm_or_ps(nearZero(w), nearZero(d))));
+        ZefStereoLanes::store(_mm_mul_ps(d, levelNow), runLeft.data() + i, runRight.data() + i);
         _mm_storel_pi(reinterpret_cast<__m64*>(lowShelfOut + 2 * i), w);
         previousX = x;
         previousH = h;
         previousW = w;
         previousD = d;
     }
-    if ((_mm_movemask_ps(tiny) & 0x3) != 0)
+    if (ZefStereoLanes::anyChannel(tiny))
         return false;
 
     alignas(16) float lanes[4][4];
