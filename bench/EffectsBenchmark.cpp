@@ -1,6 +1,8 @@
-// The effects' per-sample cost on stereo noise at 48 kHz, each effect alone
-// and the whole chain in engine order. "audio_s_per_cpu_s" is how many seconds
-// of audio one second of CPU renders.
+// The effects' cost on stereo noise at 48 kHz, each effect alone and the
+// whole chain in engine order, in 256-sample blocks as the engine runs them
+// while no ramp moves their values, and the chain sample by sample with a
+// ramp tick after each sample, as it runs while one does. "audio_s_per_cpu_s"
+// is how many seconds of audio one second of CPU renders.
 
 #include "engine/ZefDelay.h"
 #include "engine/ZefDoubling.h"
@@ -11,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <vector>
@@ -56,8 +60,24 @@ struct Chain
         }
     }
 
-    /** Renders one buffer through blocks [first, last). */
+    /** Renders one buffer through blocks [first, last) in 256-sample blocks. */
     void render(size_t first, size_t last)
+    {
+        constexpr int blockLength = 256;
+        for (int n = 0; n < frames; n += blockLength)
+        {
+            const int count = std::min(blockLength, frames - n);
+            std::copy_n(left.begin() + n, count, workLeft.begin());
+            std::copy_n(right.begin() + n, count, workRight.begin());
+            for (size_t b = first; b < last; ++b)
+                blocks[b]->processBlock(workLeft.data(), workRight.data(), count);
+            benchmark::DoNotOptimize(workLeft.data());
+            benchmark::DoNotOptimize(workRight.data());
+        }
+    }
+
+    /** Renders one buffer through blocks [first, last) sample by sample. */
+    void renderSampleBySample(size_t first, size_t last)
     {
         for (int n = 0; n < frames; ++n)
         {
@@ -73,24 +93,31 @@ struct Chain
     ZefInterpolator ramps;
     std::vector<std::unique_ptr<ZefFX>> blocks;
     std::vector<float> left, right;
+    std::array<float, 256> workLeft{}, workRight{};
 };
 
-void run(benchmark::State& state, size_t first, size_t last)
+void run(benchmark::State& state, size_t first, size_t last, bool sampleBySample = false)
 {
     Chain chain;
     for (auto _ : state)
-        chain.render(first, last);
+    {
+        if (sampleBySample)
+            chain.renderSampleBySample(first, last);
+        else
+            chain.render(first, last);
+    }
     state.SetItemsProcessed(state.iterations() * frames);
     state.counters["audio_s_per_cpu_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * frames / rate, benchmark::Counter::kIsRate);
 }
 } // namespace
 
-// The ramp tick alone, which every other figure includes.
-BENCHMARK_CAPTURE(run, rampsOnly, 0, 0);
+// The ramp tick alone, which the sample-by-sample figure includes.
+BENCHMARK_CAPTURE(run, rampsOnly, 0, 0, true);
 BENCHMARK_CAPTURE(run, exciter, 0, 1);
 BENCHMARK_CAPTURE(run, doubling, 1, 2);
 BENCHMARK_CAPTURE(run, delay, 2, 3);
 BENCHMARK_CAPTURE(run, reverb, 3, 4);
 BENCHMARK_CAPTURE(run, masterEQ, 4, 5);
 BENCHMARK_CAPTURE(run, effectChain, 0, 5);
+BENCHMARK_CAPTURE(run, effectChainSampleBySample, 0, 5, true);

@@ -5,6 +5,8 @@
 #include "engine/ZefInt16Line.h"
 #include "engine/ZefRelaxed.h"
 
+#include <array>
+
 /** The signal path shared by the doubling and the delay: a mono echo from a
     16-bit delay line, filtered by a high-pass and a low-pass and mixed with
     the dry input, with the line fed back either before or after the filter.
@@ -17,6 +19,7 @@ class ZefEchoEffect : public ZefEffect
 {
 public:
     void processOneSample(float* left, float* right) override;
+    void processBlock(float* left, float* right, int numSamples) override;
 
     /** Ramped feedback gain into the line, and where it ramps to. */
     float feedbackTarget = 0.0f, feedback = 0.0f;
@@ -49,5 +52,12 @@ protected:
     void setDelaySamples(int samples) noexcept { delaySamples = samples > 1 ? samples : 1; }
 
 private:
+    /** Up to maxRun samples, no more than the delay, all of which pass the
+        silence gate. */
+    void processRun(float* left, float* right, int numSamples, int delay) noexcept;
+
     FeedbackTap tap;
+
+    static constexpr int maxRun = 256;
+    std::array<float, maxRun> runEcho{}, runFiltered{}, runHighPassed{};
 };

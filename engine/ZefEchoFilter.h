@@ -41,6 +41,28 @@ public:
         return w;
     }
 
+    /** process() for n samples, from in to out (which may be the same);
+        the high-pass outputs go to highPassOut. */
+    void process(const float* in, float* out, float* highPassOut, int n) noexcept
+    {
+        const float ch = highPassC, gh = highPassG, cl = lowPassC, gl = lowPassG;
+        float x1 = previousInput, h1 = previousHighPass, w1 = previousLowPass;
+        for (int k = 0; k < n; ++k)
+        {
+            const float x = in[k];
+            const float h = zefFlushTiny(gh * (x - x1) + ch * h1);
+            const float w = zefFlushTiny(gl * (h + h1) + cl * w1);
+            x1 = x;
+            h1 = h;
+            w1 = w;
+            highPassOut[k] = h;
+            out[k] = w;
+        }
+        previousInput = x1;
+        previousHighPass = h1;
+        previousLowPass = w1;
+    }
+
     float getHighPassOutput() const noexcept { return previousHighPass; }
     float getLowPassOutput() const noexcept { return previousLowPass; }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ZefInterpolator.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 
@@ -62,8 +63,26 @@ void ZefEffect::applyDefaults()
 
 void ZefEffect::rampTo(float& value, float target)
 {
-    if (interpolator != nullptr)
-        interpolator->add(&value, target, rampTime);
-    else
+    if (interpolator == nullptr)
+    {
         value = target;
+        return;
+    }
+    const auto known = rampedValues.begin() + numRampedValues;
+    if (std::find(rampedValues.begin(), known, &value) == known)
+    {
+        assert(numRampedValues < maxRampedValues);
+        rampedValues[static_cast<size_t>(numRampedValues++)] = &value;
+    }
+    interpolator->add(&value, target, rampTime);
+}
+
+bool ZefEffect::hasRunningRamp() const noexcept
+{
+    if (interpolator == nullptr)
+        return false;
+    for (int i = 0; i < numRampedValues; ++i)
+        if (interpolator->isRamping(rampedValues[static_cast<size_t>(i)]))
+            return true;
+    return false;
 }

@@ -27,6 +27,10 @@ public:
         master equaliser has no bypass. */
     void setBypassed(bool shouldBypass);
 
+    /** Whether one of the engine's ramps is moving one of this effect's
+        values. Only meaningful on the audio thread while it holds the ramps. */
+    bool hasRunningRamp() const noexcept;
+
     /** Length of every parameter and bypass glide, in seconds. */
     static constexpr float rampTime = 0.1f;
 
@@ -51,4 +55,10 @@ protected:
     const ZefParameterInfo* parameterTable;
     int numParameters;
     std::array<int, maxParameters> values{};
+
+private:
+    /** Every value rampTo has ever glided: the only ones a ramp can move. */
+    static constexpr int maxRampedValues = 4;
+    std::array<const float*, maxRampedValues> rampedValues{};
+    int numRampedValues = 0;
 };

@@ -43,10 +43,42 @@ void ZefExciter::processOneSample(float* left, float* right)
     if (!silenceGateOpen(*left, *right))
         return;
 
-    const float x = *left;
+    const Echoes echoes = step(*left, 20.0f * freq - 21.0f, 2.0f * mix, bypass);
+    *left = echoes.out;
+    *right = echoes.out;
 
-    // The read position lies 21 - 20 * freq samples behind the write position.
-    float position = 20.0f * freq - 21.0f + static_cast<float>(writeIndex);
+    silenceGateClose(isAudible(echoes.input) || isAudible(echoes.difference));
+}
+
+void ZefExciter::processBlock(float* left, float* right, int numSamples)
+{
+    if (!gateStaysOpenFor(numSamples))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            ZefExciter::processOneSample(left + i, right + i);
+        return;
+    }
+
+    const float offset = 20.0f * freq - 21.0f, depth = 2.0f * mix, fade = bypass;
+    int lastInput = -1, lastTail = -1;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (isAudible(left[i]) || isAudible(right[i]))
+            lastInput = i;
+        const Echoes echoes = step(left[i], offset, depth, fade);
+        left[i] = echoes.out;
+        right[i] = echoes.out;
+        if (isAudible(echoes.input) || isAudible(echoes.difference))
+            lastTail = i;
+    }
+    closeGateAfterRun(numSamples, lastInput, lastTail);
+}
+
+ZefExciter::Echoes ZefExciter::step(float x, float offset, float depth, float fade) noexcept
+{
+    // The read position lies 21 - 20 * freq samples behind the write
+    // position: offset is 20 * freq - 21.
+    float position = offset + static_cast<float>(writeIndex);
     if (position < 0.0f)
         position += static_cast<float>(historyLength);
     const int k = static_cast<int>(position);
@@ -62,10 +94,7 @@ void ZefExciter::processOneSample(float* left, float* right)
     differenceHistory[static_cast<size_t>(writeIndex)] = y;
     writeIndex = (writeIndex + 1) & historyMask;
 
-    const float e = a + 2.0f * mix * (b - y);
-    const float out = e + bypass * (x - e);
-    *left = out;
-    *right = out;
-
-    silenceGateClose(isAudible(a) || isAudible(b));
+    // depth is 2 * mix.
+    const float e = a + depth * (b - y);
+    return {e + fade * (x - e), a, b};
 }

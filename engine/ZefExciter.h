@@ -19,6 +19,7 @@ public:
 
     void setSampleRate(double rate) override;
     void processOneSample(float* left, float* right) override;
+    void processBlock(float* left, float* right, int numSamples) override;
 
     int writeIndex = 0;
     /** Ramped 0..1 ("EX:FREQ" / 100), and where it ramps to. */
@@ -30,4 +31,12 @@ public:
 
 protected:
     void applyParameter(int index, int value) override;
+
+private:
+    struct Echoes
+    {
+        float out, input, difference;
+    };
+    /** One sample through the histories: the output and both echoes. */
+    Echoes step(float x, float offset, float depth, float fade) noexcept;
 };

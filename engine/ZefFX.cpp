@@ -23,8 +23,12 @@ const char* const* ZefFX::getParameterValueStringArray(int, int& count)
     return nullptr;
 }
 
-void ZefFX::midiIn(std::uint8_t, std::uint8_t, std::uint8_t, int)
+void ZefFX::midiIn(std::uint8_t, std::uint8_t, std::uint8_t, int) {}
+
+void ZefFX::processBlock(float* left, float* right, int numSamples)
 {
+    for (int i = 0; i < numSamples; ++i)
+        processOneSample(left + i, right + i);
 }
 
 void ZefFX::setInterpolator(ZefInterpolator* newInterpolator)

@@ -33,6 +33,12 @@ public:
     virtual void midiIn(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, int);
     /** Processes one stereo sample in place. */
     virtual void processOneSample(float* left, float* right) = 0;
+    /** Processes numSamples stereo samples in place (left and right are
+        separate buffers), with the same result as that many processOneSample
+        calls, as long as no ramp moves the block's values meanwhile: the
+        engine's ramps advance between samples, so a block with a running
+        ramp goes sample by sample. */
+    virtual void processBlock(float* left, float* right, int numSamples);
     virtual void setInterpolator(ZefInterpolator* newInterpolator);
 
     double sampleRate = 44100.0;
@@ -56,8 +62,8 @@ protected:
         Returns false when the sample should pass untouched. */
     bool silenceGateOpen(float left, float right) noexcept
     {
-        if (left > silenceThreshold || left < -silenceThreshold || right > silenceThreshold
-            || right < -silenceThreshold)
+        if (left > silenceThreshold || left < -silenceThreshold || right > silenceThreshold ||
+            right < -silenceThreshold)
             silenceCountdown = silenceHold;
         return silenceCountdown != 0;
     }
@@ -72,5 +78,27 @@ protected:
             --silenceCountdown;
     }
 
-    static bool isAudible(float value) noexcept { return value > silenceThreshold || value < -silenceThreshold; }
+    /** Whether the gate stays open for every one of the next numSamples
+        samples whatever they hold: the countdown falls by at most one a
+        sample, and only a closed gate (countdown 0) lets a sample pass. */
+    bool gateStaysOpenFor(int numSamples) const noexcept { return silenceCountdown >= numSamples; }
+
+    /** The silence gate after numSamples samples that all passed it, as
+        silenceGateOpen and silenceGateClose would leave it: lastInput and
+        lastTail are the last samples whose input or tail was audible (-1:
+        none). The input resets the countdown before its sample, the tail
+        after it. */
+    void closeGateAfterRun(int numSamples, int lastInput, int lastTail) noexcept
+    {
+        if (lastTail >= lastInput)
+            silenceCountdown =
+                lastTail >= 0 ? silenceHold - (numSamples - 1 - lastTail) : silenceCountdown - numSamples;
+        else
+            silenceCountdown = silenceHold - 1 - (numSamples - 1 - lastInput);
+    }
+
+    static bool isAudible(float value) noexcept
+    {
+        return value > silenceThreshold || value < -silenceThreshold;
+    }
 };

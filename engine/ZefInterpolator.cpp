@@ -21,9 +21,20 @@ void ZefInterpolator::tick() noexcept
 {
     // Another thread owns the slots only while draining an overflowing queue;
     // the ramps then simply move one sample later.
-    if (!edits.beginRealtime([this](const Request& request) { applyRequest(request); }))
+    if (!beginTicks())
         return;
+    tickHeld();
+    endTicks();
+}
 
+void ZefInterpolator::tickHeld() noexcept
+{
+    edits.drainPending([this](const Request& request) { applyRequest(request); });
+    advanceHeld();
+}
+
+void ZefInterpolator::advance() noexcept
+{
     for (auto& slot : slots)
     {
         if (slot.remaining <= 0)
@@ -33,10 +44,19 @@ void ZefInterpolator::tick() noexcept
         {
             *slot.target = slot.endValue; // exact end value, not the sum of steps
             slot.target = nullptr;
+            --activeSlots;
         }
     }
+}
 
-    edits.endRealtime();
+bool ZefInterpolator::isRamping(const float* target) const noexcept
+{
+    if (activeSlots == 0 || target == nullptr)
+        return false;
+    for (const auto& slot : slots)
+        if (slot.target == target)
+            return true;
+    return false;
 }
 void ZefInterpolator::applyRequest(const Request& request) noexcept
 {
@@ -47,6 +67,7 @@ void ZefInterpolator::applyRequest(const Request& request) noexcept
             {
                 slot.remaining = 0;
                 slot.target = nullptr;
+                --activeSlots;
             }
         return;
     }
@@ -75,6 +96,8 @@ void ZefInterpolator::applyRequest(const Request& request) noexcept
     }
 
     auto& slot = slots[static_cast<size_t>(chosen)];
+    if (slot.target == nullptr)
+        ++activeSlots;
     slot.target = request.target;
     slot.endValue = request.value;
     slot.step = step;

@@ -43,6 +43,31 @@ public:
     /** Advances every running ramp by one sample. */
     void tick() noexcept;
 
+    /** Audio thread: holds the slots for a run of tickHeld calls, which then
+        cost no locked instruction each. False when another thread holds them
+        for a moment: then use tick(), whose ramps simply wait for it. Adds and
+        cancels made on the audio thread meanwhile apply at once; requests from
+        other threads wait for the next tickHeld, as they wait for tick(). */
+    bool beginTicks() noexcept { return edits.acquireRealtime(); }
+    /** tick() within beginTicks and endTicks. */
+    void tickHeld() noexcept;
+    /** tickHeld() without taking requests from other threads, which wait
+        for the next tickHeld as if they had come a moment later. */
+    void advanceHeld() noexcept
+    {
+        if (activeSlots != 0)
+            advance();
+    }
+    void endTicks() noexcept { edits.endRealtime(); }
+
+    /** Within beginTicks and endTicks: whether the next tick applies requests
+        made on other threads. */
+    bool hasPendingRequests() const noexcept { return edits.hasPending(); }
+
+    /** Whether a running ramp moves *target; only meaningful on the ticking
+        thread while it holds the slots. */
+    bool isRamping(const float* target) const noexcept;
+
     /** The slot table, for inspection; only meaningful on the ticking thread. */
     const std::array<Slot, numSlots>& getSlots() const noexcept { return slots; }
 
@@ -60,7 +85,10 @@ private:
     void submit(const Request& request);
 
     void applyRequest(const Request& request) noexcept;
+    void advance() noexcept;
 
     std::array<Slot, numSlots> slots{};
+    /** Slots with a target: while none, a tick has nothing to advance. */
+    int activeSlots = 0;
     ZefRealtimeEdits<Request, 1024> edits;
 };

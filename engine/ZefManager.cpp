@@ -160,81 +160,37 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
         voiceRuns = false;
     }
 
-    const int firstModule = voiceRuns ? chainCore : chainExciter;
-
-    for (int i = 0; i < numSamples; ++i)
+    // Requests from other threads are taken once per block: they only ever
+    // came at a moment of their own choosing.
+    if (analogChanged.load(std::memory_order_relaxed) && analogChanged.exchange(false))
     {
-        const double dt = 1.0 / voice.sampleRate;
-
-        // A plain load first: the exchange is a locked instruction, too dear
-        // for every sample when nothing has changed.
-        if (analogChanged.load(std::memory_order_relaxed) && analogChanged.exchange(false))
-        {
-            warming = false;
-            analogValue = analogTarget;
-        }
-        const bool tuneRequested =
-            autoTuneRequest.load(std::memory_order_relaxed) && autoTuneRequest.exchange(false);
-        if (tuneRequested)
-        {
-            warmupElapsed = 0.0;
-            warming = true;
-            muteRemaining = 1.0;
-        }
-
-        bool muted = false;
-        if (tuneRequested || muteRemaining > 1e-9)
-        {
-            muteRemaining = std::max(muteRemaining - dt, 0.0);
-            muted = true;
-            if (muteRemaining <= 1e-9 && warming)
-                analogValue = std::min(analogTarget, 10.0f);
-        }
-        else if (warming && analogTarget > 10.0f)
-        {
-            const double fraction = std::min(warmupElapsed / 1800.0, 1.0);
-            analogValue = static_cast<float>(10.0 + (analogTarget - 10.0) * fraction);
-            warmupElapsed = std::min(warmupElapsed + dt, 1800.0);
-        }
-        else
-        {
-            analogValue = analogTarget;
-        }
-
-        voice.analogDetune = analogValue * 0.001f;
-
-        float l = left[i];
-        float r = right != nullptr ? right[i] : left[i];
-        if (!voiceRuns)
-            l = r = 0.0f;
-
-        for (int m = firstModule; m < numModules; ++m)
-            modules[static_cast<size_t>(m)]->processOneSample(&l, &r);
-
-        float noiseLeft = 0.0f, noiseRight = 0.0f;
-        noiseLoop.next(noiseLeft, noiseRight);
-        const float level = masterEQ->outputLevel;
-        l += noiseLeft * level;
-        r += noiseRight * level;
-
-        l = shelfLeft.process(l);
-        r = shelfRight.process(r);
-
-        if (muted)
-            l = r = 0.0f;
-
-        if (right != nullptr)
-        {
-            left[i] = l;
-            right[i] = r;
-        }
-        else
-        {
-            left[i] = (l + r) * 0.5f;
-        }
-
-        interpolator.tick();
+        warming = false;
+        analogValue = analogTarget;
     }
+    if (autoTuneRequest.load(std::memory_order_relaxed) && autoTuneRequest.exchange(false))
+    {
+        warmupElapsed = 0.0;
+        warming = true;
+        muteRemaining = 1.0;
+    }
+
+    // The ramps are held for the whole block; while one moves an effect's
+    // values, the chain runs sample by sample, otherwise in runs of samples.
+    const bool ticksHeld = interpolator.beginTicks();
+    int done = 0;
+    while (done < numSamples)
+    {
+        float* const outLeft = left + done;
+        float* const outRight = right != nullptr ? right + done : nullptr;
+        if (!ticksHeld || effectsRamping())
+        {
+            renderSampleBySample(outLeft, outRight, numSamples - done, voiceRuns, ticksHeld);
+            break;
+        }
+        done += renderRun(outLeft, outRight, numSamples - done, voiceRuns);
+    }
+    if (ticksHeld)
+        interpolator.endTicks();
 
     // Block end: decide whether the voice has come to rest.
     if (voiceRuns)
@@ -255,6 +211,151 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
     }
 
     moduleEdits.endRealtime();
+}
+
+bool ZefManager::advanceAnalog(double dt) noexcept
+{
+    bool muted = false;
+    if (muteRemaining > 1e-9)
+    {
+        muteRemaining = std::max(muteRemaining - dt, 0.0);
+        muted = true;
+        if (muteRemaining <= 1e-9 && warming)
+            analogValue = std::min(analogTarget, 10.0f);
+    }
+    else if (warming && analogTarget > 10.0f)
+    {
+        const double fraction = std::min(warmupElapsed / 1800.0, 1.0);
+        analogValue = static_cast<float>(10.0 + (analogTarget - 10.0) * fraction);
+        warmupElapsed = std::min(warmupElapsed + dt, 1800.0);
+    }
+    else
+    {
+        analogValue = analogTarget;
+    }
+    core->analogDetune = analogValue * 0.001f;
+    return muted;
+}
+
+bool ZefManager::effectsRamping() const noexcept
+{
+    for (int m = chainExciter; m < numModules; ++m)
+        if (static_cast<const ZefEffect&>(*modules[static_cast<size_t>(m)]).hasRunningRamp())
+            return true;
+    return false;
+}
+
+void ZefManager::finishSample(float l, float r, bool muted, float* left, float* right, int i) noexcept
+{
+    float noiseLeft = 0.0f, noiseRight = 0.0f;
+    noiseLoop.next(noiseLeft, noiseRight);
+    const float level = masterEQ->outputLevel;
+    l += noiseLeft * level;
+    r += noiseRight * level;
+
+    l = shelfLeft.process(l);
+    r = shelfRight.process(r);
+
+    if (muted)
+        l = r = 0.0f;
+
+    if (right != nullptr)
+    {
+        left[i] = l;
+        right[i] = r;
+    }
+    else
+    {
+        left[i] = (l + r) * 0.5f;
+    }
+}
+
+void ZefManager::finishRun(float* left, float* right, int count, int mutedCount, bool mono) noexcept
+{
+    noiseLoop.addTo(left, right, count, masterEQ->outputLevel);
+
+    ZefOutputShelf::processPair(shelfLeft, left, shelfRight, right, count);
+
+    std::fill(left, left + mutedCount, 0.0f);
+    std::fill(right, right + mutedCount, 0.0f);
+    if (mono)
+        for (int i = 0; i < count; ++i)
+            left[i] = (left[i] + right[i]) * 0.5f;
+}
+
+void ZefManager::renderSampleBySample(float* left, float* right, int numSamples, bool voiceRuns,
+                                      bool ticksHeld) noexcept
+{
+    const double dt = 1.0 / core->sampleRate;
+    const int firstModule = voiceRuns ? chainCore : chainExciter;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const bool muted = advanceAnalog(dt);
+
+        float l = left[i];
+        float r = right != nullptr ? right[i] : left[i];
+        if (!voiceRuns)
+            l = r = 0.0f;
+
+        for (int m = firstModule; m < numModules; ++m)
+            modules[static_cast<size_t>(m)]->processOneSample(&l, &r);
+
+        finishSample(l, r, muted, left, right, i);
+
+        if (ticksHeld)
+            interpolator.tickHeld();
+        else
+            interpolator.tick();
+    }
+}
+
+int ZefManager::renderRun(float* left, float* right, int numSamples, bool voiceRuns) noexcept
+{
+    ZefCore& voice = *core;
+    const double dt = 1.0 / voice.sampleRate;
+    const bool analogSteady = muteRemaining <= 1e-9 && !(warming && analogTarget > 10.0f);
+    if (analogSteady)
+    {
+        analogValue = analogTarget;
+        voice.analogDetune = analogValue * 0.001f;
+    }
+
+    // The voice first, with the ramps ticking after every sample: none of
+    // them moves an effect's values, so the effects may follow over the run.
+    // Requests from other threads, which may start ramps of the effects, are
+    // taken by a tick after a run of one sample; those that come during a
+    // longer run wait for the next.
+    const bool takeRequests = interpolator.hasPendingRequests();
+    const int count = takeRequests ? 1 : std::min(numSamples, runLength);
+    const bool mono = right == nullptr;
+    float* const chainRight = mono ? monoRight.data() : right;
+    int mutedCount = 0; // the muted samples lead the run
+    for (int i = 0; i < count; ++i)
+    {
+        if (!analogSteady && advanceAnalog(dt))
+            mutedCount = i + 1;
+
+        float l = 0.0f, r = 0.0f;
+        if (voiceRuns)
+        {
+            l = left[i];
+            r = mono ? left[i] : right[i];
+            voice.ZefCore::processOneSample(&l, &r);
+        }
+        left[i] = l;
+        chainRight[i] = r;
+        if (!takeRequests)
+            interpolator.advanceHeld();
+    }
+
+    for (int m = chainExciter; m < numModules; ++m)
+        modules[static_cast<size_t>(m)]->processBlock(left, chainRight, count);
+
+    finishRun(left, chainRight, count, mutedCount, mono);
+
+    if (takeRequests)
+        interpolator.tickHeld();
+    return count;
 }
 
 // --- programs and parameters ------------------------------------------------------------------

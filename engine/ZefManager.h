@@ -204,6 +204,30 @@ private:
     void submit(const ModuleEdit& edit);
     void applyModuleEdit(const ModuleEdit& edit) noexcept;
 
+    // --- rendering, on the audio thread ---
+    /** The analog warm-up and the auto-tune mute, one sample on: sets the
+        voice's drift; answers whether the sample is muted. */
+    bool advanceAnalog(double dt) noexcept;
+    /** Whether a ramp moves a value of one of the five effects. */
+    bool effectsRamping() const noexcept;
+    /** The noise loop, the output shelf and the mute, then sample i of the
+        output. */
+    void finishSample(float l, float r, bool muted, float* left, float* right, int i) noexcept;
+    /** finishSample for a run in place, of which the first mutedCount
+        samples are muted; mono: left receives the average of both. */
+    void finishRun(float* left, float* right, int count, int mutedCount, bool mono) noexcept;
+    /** The whole chain one sample at a time, the ramps ticking in between. */
+    void renderSampleBySample(float* left, float* right, int numSamples, bool voiceRuns,
+                              bool ticksHeld) noexcept;
+    /** Up to runLength samples with every effect processing the run as a
+        block; no ramp may move an effect's values. Returns how many samples
+        it rendered. */
+    int renderRun(float* left, float* right, int numSamples, bool voiceRuns) noexcept;
+
+    static constexpr int runLength = 256;
+    /** The chain's right channel when the output is mono. */
+    std::array<float, runLength> monoRight{};
+
     /** Edits of the blocks from threads other than the audio thread. */
     ZefRealtimeEdits<ModuleEdit, 4096> moduleEdits;
 

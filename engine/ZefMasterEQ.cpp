@@ -3,7 +3,9 @@
 #include "engine/ZefDenormal.h"
 #include "engine/ZefDspMath.h"
 #include "engine/ZefEffectParameters.h"
+#include "engine/ZefStereoLanes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -108,6 +110,120 @@ void ZefMasterEQ::processChannel(float& sample, ChannelState& state) noexcept
     const float d = zefFlushTiny((w - state.lowShelf) + dcPole * state.dcBlocker);
     state = {x, h, w, d};
     sample = d * outputLevel;
+}
+
+void ZefMasterEQ::processBlock(float* left, float* right, int numSamples)
+{
+    if (!gateStaysOpenFor(numSamples))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            ZefMasterEQ::processOneSample(left + i, right + i);
+        return;
+    }
+    for (int done = 0; done < numSamples;)
+    {
+        const int count = std::min(numSamples - done, maxRun);
+        if (!processRunInLanes(left + done, right + done, count))
+            processRun(left + done, right + done, count);
+        done += count;
+    }
+}
+
+void ZefMasterEQ::processRun(float* left, float* right, int numSamples) noexcept
+{
+    // Both channels side by side, the coefficients read once.
+    const float hb0 = highShelf.b0, hb1 = highShelf.b1, ha = highShelf.a;
+    const float lb0 = lowShelf.b0, lb1 = lowShelf.b1, la = lowShelf.a;
+    const float pole = dcPole, levelNow = outputLevel;
+    ChannelState sl = states[0], sr = states[1];
+    int lastInput = -1, lastTail = -1;
+    const auto step = [&](float x, ChannelState& s) noexcept
+    {
+        const float h = zefFlushTiny(hb0 * x + hb1 * s.input + ha * s.highShelf);
+        const float w = zefFlushTiny(lb0 * h + lb1 * s.highShelf + la * s.lowShelf);
+        const float d = zefFlushTiny((w - s.lowShelf) + pole * s.dcBlocker);
+        s = {x, h, w, d};
+        return d * levelNow;
+    };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float l = left[i], r = right[i];
+        left[i] = step(l, sl);
+        right[i] = step(r, sr);
+        if (isAudible(l) || isAudible(r))
+            lastInput = i;
+        if (isAudible(sl.lowShelf) || isAudible(sr.lowShelf))
+            lastTail = i;
+    }
+    states[0] = sl;
+    states[1] = sr;
+    closeGateAfterRun(numSamples, lastInput, lastTail);
+}
+
+bool ZefMasterEQ::processRunInLanes(float* left, float* right, int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    // The left and right channels in lanes 0 and 1, computing what
+    // processRun does but without flushing tiny states; if any state comes
+    // within the flush threshold of zero, the run is given up unchanged, so
+    // that processRun can do it exactly.
+    const __m128 hb0 = _mm_set1_ps(highShelf.b0), hb1 = _mm_set1_ps(highShelf.b1),
+                 ha = _mm_set1_ps(highShelf.a);
+    const __m128 lb0 = _mm_set1_ps(lowShelf.b0), lb1 = _mm_set1_ps(lowShelf.b1), la = _mm_set1_ps(lowShelf.a);
+    const __m128 pole = _mm_set1_ps(dcPole), levelNow = _mm_set1_ps(outputLevel);
+    using ZefStereoLanes::nearZero;
+    using ZefStereoLanes::pair;
+    __m128 previousX = pair(states[0].input, states[1].input);
+    __m128 previousH = pair(states[0].highShelf, states[1].highShelf);
+    __m128 previousW = pair(states[0].lowShelf, states[1].lowShelf);
+    __m128 previousD = pair(states[0].dcBlocker, states[1].dcBlocker);
+    __m128 tiny = _mm_setzero_ps();
+    float* const lowShelfOut = runLowShelf.data();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const __m128 x = ZefStereoLanes::load(left + i, right + i);
+        const __m128 h =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(hb0, x), _mm_mul_ps(hb1, previousX)), _mm_mul_ps(ha, previousH));
+        const __m128 w =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(lb0, h), _mm_mul_ps(lb1, previousH)), _mm_mul_ps(la, previousW));
+        const __m128 d = _mm_add_ps(_mm_sub_ps(w, previousW), _mm_mul_ps(pole, previousD));
+        tiny = _mm_or_ps(tiny, _mm_or_ps(nearZero(h), _mm_or_ps(nearZero(w), nearZero(d))));
+        ZefStereoLanes::store(_mm_mul_ps(d, levelNow), runLeft.data() + i, runRight.data() + i);
+        _mm_storel_pi(reinterpret_cast<__m64*>(lowShelfOut + 2 * i), w);
+        previousX = x;
+        previousH = h;
+        previousW = w;
+        previousD = d;
+    }
+    if (ZefStereoLanes::anyChannel(tiny))
+        return false;
+
+    alignas(16) float lanes[4][4];
+    _mm_store_ps(lanes[0], previousX);
+    _mm_store_ps(lanes[1], previousH);
+    _mm_store_ps(lanes[2], previousW);
+    _mm_store_ps(lanes[3], previousD);
+    for (size_t c = 0; c < 2; ++c)
+        states[c] = {lanes[0][c], lanes[1][c], lanes[2][c], lanes[3][c]};
+
+    int lastTail = numSamples - 1;
+    while (lastTail >= 0 && !isAudible(lowShelfOut[2 * lastTail]) &&
+           !isAudible(lowShelfOut[2 * lastTail + 1]))
+        --lastTail;
+    int lastInput = numSamples - 1;
+    while (lastInput > lastTail && !isAudible(left[lastInput]) && !isAudible(right[lastInput]))
+        --lastInput;
+    closeGateAfterRun(numSamples, lastInput, lastTail);
+
+    std::copy_n(runLeft.data(), numSamples, left);
+    std::copy_n(runRight.data(), numSamples, right);
+    return true;
+#else
+    (void)left;
+    (void)right;
+    (void)numSamples;
+    return false;
+#endif
 }
 
 void ZefMasterEQ::processOneSample(float* left, float* right)

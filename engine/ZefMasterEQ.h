@@ -36,6 +36,7 @@ public:
 
     void setSampleRate(double rate) override;
     void processOneSample(float* left, float* right) override;
+    void processBlock(float* left, float* right, int numSamples) override;
 
     /** Output-level global (0..100): the output level glides to
         (value / 100)^2 times the "EQ:GAIN" factor. */
@@ -63,4 +64,15 @@ private:
     void updateLowShelf() noexcept;
     void updateHighShelf() noexcept;
     void processChannel(float& sample, ChannelState& state) noexcept;
+
+    /** Up to maxRun samples, all of which pass the silence gate. */
+    void processRun(float* left, float* right, int numSamples) noexcept;
+    /** processRun with both channels in the lanes of one vector where the
+        processor has them; false, with nothing changed, where it cannot give
+        exactly the same result. */
+    bool processRunInLanes(float* left, float* right, int numSamples) noexcept;
+
+    static constexpr int maxRun = 256;
+    std::array<float, maxRun> runLeft{}, runRight{};
+    std::array<float, 2 * maxRun> runLowShelf{};
 };

@@ -1,5 +1,7 @@
 #include "engine/ZefNoiseLoop.h"
 
+#include "engine/ZefLineStretches.h"
+
 #include <cmath>
 
 void ZefNoiseLoop::clear()
@@ -39,4 +41,32 @@ void ZefNoiseLoop::prepare(double rate, const std::vector<std::vector<float>>& r
         right[static_cast<size_t>(i)] = c1[k] + (c1[k1] - c1[k]) * f;
     }
     preparedRate = rate;
+}
+
+void ZefNoiseLoop::addTo(float* outLeft, float* outRight, int n, float level) noexcept
+{
+    if (left.empty())
+    {
+        // Silence still goes through the sum, as next() gives it.
+        const float zero = 0.0f * level;
+        for (int k = 0; k < n; ++k)
+        {
+            outLeft[k] += zero;
+            outRight[k] += zero;
+        }
+        return;
+    }
+    const float* const sourceLeft = left.data();
+    const float* const sourceRight = right.data();
+    const float g = gain;
+    position = static_cast<std::uint64_t>(
+        forEachLineStretch(static_cast<int>(position), static_cast<int>(left.size()), n,
+                           [&](int offset, int at, int count)
+                           {
+                               for (int k = 0; k < count; ++k)
+                               {
+                                   outLeft[offset + k] += sourceLeft[at + k] * g * level;
+                                   outRight[offset + k] += sourceRight[at + k] * g * level;
+                               }
+                           }));
 }

@@ -33,6 +33,9 @@ public:
             position = 0;
     }
 
+    /** next() for n samples, each pair times level added to left and right. */
+    void addTo(float* outLeft, float* outRight, int n, float level) noexcept;
+
     std::vector<float> left, right;
     std::uint64_t position = 0;
     double preparedRate = 0.0;

@@ -30,9 +30,20 @@ public:
         return y;
     }
 
+    /** process() for n samples of two channels, each through its own shelf,
+        in place. */
+    static void processPair(ZefOutputShelf& leftShelf, float* left, ZefOutputShelf& rightShelf, float* right,
+                            int n) noexcept;
+
     const Coefficients& getCoefficients() const noexcept { return c; }
 
 private:
+    /** processPair with the channels in the lanes of one vector where the
+        processor has them; false, with nothing changed, where it cannot give
+        exactly the same result. */
+    static bool processPairInLanes(ZefOutputShelf& leftShelf, float* left, ZefOutputShelf& rightShelf,
+                                   float* right, int n) noexcept;
+
     Coefficients c;
     float s1 = 0.0f, s2 = 0.0f;
 };

@@ -28,7 +28,14 @@ public:
     {
         if (isRealtimeThread())
         {
-            if (tryAcquire())
+            if (heldByRealtime)
+            {
+                // Inside the audio thread's own bracket: the state is ours.
+                // Edits queued by other threads wait for the next drain, as
+                // if they had come a moment later.
+                apply(edit);
+            }
+            else if (tryAcquire())
             {
                 drainQueued(apply);
                 apply(edit);
@@ -59,17 +66,44 @@ public:
         true answer only. */
     template <typename Apply> bool beginRealtime(Apply&& apply) noexcept
     {
+        if (!acquireRealtime())
+            return false;
+        drainQueued(apply);
+        return true;
+    }
+
+    /** Audio thread: takes the state over like beginRealtime but leaves the
+        queue for drainPending. Returns false when another thread holds it. */
+    bool acquireRealtime() noexcept
+    {
         const auto self = std::this_thread::get_id();
         if (realtimeThread.load(std::memory_order_relaxed) != self)
             realtimeThread.store(self, std::memory_order_relaxed);
         realtimeStarted.store(true, std::memory_order_release);
         if (!tryAcquire())
             return false;
-        drainQueued(apply);
+        heldByRealtime = true;
         return true;
     }
 
-    void endRealtime() noexcept { release(); }
+    /** Audio thread, between a true beginRealtime or acquireRealtime and
+        endRealtime: whether edits wait to be applied. A cheap look that never
+        writes: an edit pushed just after it answers false waits for the next
+        look. */
+    bool hasPending() const noexcept { return numDeferred != 0 || !queue.isEmpty(); }
+
+    /** Audio thread, inside its bracket: applies the edits that wait. */
+    template <typename Apply> void drainPending(Apply&& apply) noexcept
+    {
+        if (hasPending())
+            drainQueued(apply);
+    }
+
+    void endRealtime() noexcept
+    {
+        heldByRealtime = false;
+        release();
+    }
 
     /** Any thread while no audio runs (for instance before a sample-rate
         change): applies everything still queued. */
@@ -109,7 +143,8 @@ private:
     ZefSpscQueue<Edit, Capacity> queue;
     std::mutex producerMutex; // never taken by the audio thread
     std::array<Edit, DeferredCapacity> deferred{};
-    int numDeferred = 0; // audio thread only
+    int numDeferred = 0;         // audio thread only
+    bool heldByRealtime = false; // audio thread only: inside its bracket
     std::atomic_flag busy = ATOMIC_FLAG_INIT;
     std::atomic<std::thread::id> realtimeThread{};
     std::atomic<bool> realtimeStarted{false};

@@ -21,6 +21,13 @@ public:
         return true;
     }
 
+    /** Consumer side: whether nothing waits. Items pushed meanwhile may be
+        missed; drain sees them. */
+    bool isEmpty() const noexcept
+    {
+        return readIndex.load(std::memory_order_relaxed) == writeIndex.load(std::memory_order_relaxed);
+    }
+
     /** Calls apply on every queued item, oldest first. */
     template <typename Apply> void drain(Apply&& apply) noexcept
     {

@@ -57,6 +57,7 @@ public:
         and clears them. Call while audio is stopped. */
     void setSampleRate(double rate) override;
     void processOneSample(float* left, float* right) override;
+    void processBlock(float* left, float* right, int numSamples) override;
 
     /** A line's length at a rate: floor(tuning * trunc(rate) / 44100). */
     static int scaledLength(int tuning, double rate) noexcept;
@@ -75,4 +76,13 @@ protected:
 
 private:
     void updateMix() noexcept;
+
+    /** Up to runLimit samples, all of which pass the silence gate. */
+    void processRun(float* left, float* right, int numSamples) noexcept;
+
+    /** A run is at most as long as the shortest comb, so that every comb
+        output it reads was written before the run began. */
+    static constexpr int maxRun = 256;
+    int runLimit = maxRun;
+    std::array<float, maxRun> runInput{}, runSumLeft{}, runSumRight{};
 };

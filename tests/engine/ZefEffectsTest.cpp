@@ -230,3 +230,62 @@ TEST(ZefEffects, BypassFadesTheEffectOutOfTheChainOverATenthOfASecond)
         }
     }
 }
+
+TEST(ZefEffects, BlocksGiveTheSameOutputAsSingleSamples)
+{
+    // Settings under which every effect works and its tail ends within the
+    // silence below, in and out of the chain.
+    const std::vector<std::vector<int>> settings = {
+        {60, 50}, {10, 70}, {55, 30, 40, 60}, {30, 40, 70, 50}, {6, -6, 3}};
+    // Noise, a silence in which every gate closes, samples below the gate's
+    // threshold, and noise again.
+    std::vector<float> left = noise(6000, 3), right = noise(6000, 4);
+    left.resize(150000, 0.0f);
+    right.resize(150000, 0.0f);
+    left.resize(151000, 9.0e-7f);
+    right.resize(151000, -4.0e-7f);
+    for (float x : noise(9000, 5))
+    {
+        left.push_back(x);
+        right.push_back(0.5f * x);
+    }
+    const int blockSizes[] = {1, 7, 256, 300, 1000, 4096};
+
+    for (size_t m = 0; m < std::size(modules); ++m)
+    {
+        for (double rate : {22050.0, 48000.0})
+        {
+            for (bool bypassed : {false, true})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << modules[m].name << " at " << rate << (bypassed ? " bypassed" : ""));
+                auto single = modules[m].make();
+                auto blocks = modules[m].make();
+                for (auto* effect : {single.get(), blocks.get()})
+                {
+                    effect->setSampleRate(rate);
+                    for (size_t i = 0; i < settings[m].size(); ++i)
+                        effect->setParameter(static_cast<int>(i), settings[m][i], 0);
+                    effect->setBypassed(bypassed);
+                }
+
+                std::vector<float> expectedLeft = left, expectedRight = right;
+                for (size_t i = 0; i < left.size(); ++i)
+                    single->processOneSample(&expectedLeft[i], &expectedRight[i]);
+                ASSERT_EQ(expectedLeft[150999], 9.0e-7f) << "the gate closed in the silence";
+
+                std::vector<float> outLeft = left, outRight = right;
+                for (size_t i = 0, b = 0; i < left.size(); ++b)
+                {
+                    const size_t n =
+                        std::min(left.size() - i, static_cast<size_t>(blockSizes[b % std::size(blockSizes)]));
+                    blocks->processBlock(&outLeft[i], &outRight[i], static_cast<int>(n));
+                    i += n;
+                }
+                EXPECT_EQ(outLeft, expectedLeft);
+                EXPECT_EQ(outRight, expectedRight);
+                EXPECT_EQ(blocks->silenceCountdown, single->silenceCountdown);
+            }
+        }
+    }
+}

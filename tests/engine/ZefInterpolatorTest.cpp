@@ -144,3 +144,28 @@ TEST(ZefInterpolator, ConcurrentAddsAndTicksLoseNoRequest)
     EXPECT_EQ(values[2], 19998.0f);
     EXPECT_EQ(values[3], 19999.0f);
 }
+
+TEST(ZefInterpolator, HeldTicksApplyOwnRequestsAtOnceAndOthersAtTheNextTick)
+{
+    ZefInterpolator ramps;
+    ASSERT_TRUE(ramps.beginTicks());
+    float own = 0.0f, other = 0.0f;
+    ramps.add(&own, 1.0f, 2.5f / 44100.0f); // two samples
+    EXPECT_TRUE(ramps.isRamping(&own));
+    EXPECT_FALSE(ramps.hasPendingRequests());
+
+    std::thread([&] { ramps.add(&other, 1.0f, 0.0f); }).join();
+    EXPECT_TRUE(ramps.hasPendingRequests());
+    EXPECT_FALSE(ramps.isRamping(&other));
+    ramps.advanceHeld(); // leaves the queue alone
+    EXPECT_EQ(own, 0.5f);
+    EXPECT_EQ(other, 0.0f);
+
+    ramps.tickHeld();
+    EXPECT_EQ(own, 1.0f);
+    EXPECT_EQ(other, 1.0f);
+    EXPECT_FALSE(ramps.hasPendingRequests());
+    EXPECT_FALSE(ramps.isRamping(&own));
+    EXPECT_FALSE(ramps.isRamping(nullptr));
+    ramps.endTicks();
+}

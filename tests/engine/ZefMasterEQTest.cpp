@@ -126,3 +126,36 @@ TEST(ZefMasterEQ, LevelChangesArriveInAStraightLineAfter4410Samples)
         EXPECT_EQ(rig.effect.outputLevel, 0.25f * target);
     }
 }
+
+TEST(ZefMasterEQ, BlocksFlushDecayedStatesLikeSingleSamples)
+{
+    // After an impulse the shelves decay below the flush threshold long
+    // before the gate closes; blocks must end in the same flushed states.
+    ZefMasterEQ single, blocks;
+    for (auto* eq : {&single, &blocks})
+    {
+        eq->setSampleRate(48000.0);
+        eq->setParameter(0, 12, 0);
+        eq->setParameter(1, -12, 0);
+    }
+    std::vector<float> left(12000, 0.0f), right(12000, 0.0f);
+    left[0] = 1.0f;
+    right[0] = -0.5f;
+    std::vector<float> blockLeft = left, blockRight = right;
+    for (size_t i = 0; i < left.size(); ++i)
+        single.processOneSample(&left[i], &right[i]);
+    for (size_t i = 0; i < left.size(); i += 256)
+        blocks.processBlock(&blockLeft[i], &blockRight[i],
+                            static_cast<int>(std::min<size_t>(256, left.size() - i)));
+
+    EXPECT_EQ(blockLeft, left);
+    EXPECT_EQ(blockRight, right);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ(single.states[c].highShelf, 0.0f) << "flushed";
+        EXPECT_EQ(blocks.states[c].input, single.states[c].input);
+        EXPECT_EQ(blocks.states[c].highShelf, single.states[c].highShelf);
+        EXPECT_EQ(blocks.states[c].lowShelf, single.states[c].lowShelf);
+        EXPECT_EQ(blocks.states[c].dcBlocker, single.states[c].dcBlocker);
+    }
+}

@@ -51,6 +51,66 @@ TEST(ZefOutputShelf, DecayingTailNeverTurnsSubnormal)
     EXPECT_EQ(y, 0.0f);
 }
 
+TEST(ZefOutputShelf, PairsOfChannelsMatchSingleSamplesThroughTheFlush)
+{
+    // Noise, then silence in which both tails decay past the flush
+    // threshold: the pair must give every sample exactly, zeros included.
+    std::vector<float> left(6000, 0.0f), right(6000, 0.0f);
+    for (size_t i = 0; i < 1000; ++i)
+    {
+        left[i] = std::sin(0.37f * static_cast<float>(i));
+        right[i] = 0.5f * std::cos(0.11f * static_cast<float>(i));
+    }
+    ZefOutputShelf singleLeft, singleRight, pairLeft, pairRight;
+    for (auto* shelf : {&singleLeft, &singleRight, &pairLeft, &pairRight})
+        shelf->setCoefficients(ZefOutputShelf::designFor(48000.0));
+
+    std::vector<float> expectedLeft = left, expectedRight = right;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        expectedLeft[i] = singleLeft.process(left[i]);
+        expectedRight[i] = singleRight.process(right[i]);
+    }
+    for (size_t i = 0; i < left.size(); i += 300)
+        ZefOutputShelf::processPair(pairLeft, &left[i], pairRight, &right[i], 300);
+
+    EXPECT_EQ(left, expectedLeft);
+    EXPECT_EQ(right, expectedRight);
+    EXPECT_EQ(expectedLeft.back(), 0.0f);
+}
+
+TEST(ZefNoiseLoop, RunsAddWhatSingleSamplesGive)
+{
+    for (bool empty : {false, true})
+    {
+        ZefNoiseLoop single, runs;
+        for (auto* loop : {&single, &runs})
+        {
+            if (!empty)
+                loop->prepare(44100.0, {{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}}, 44100.0);
+            loop->gain = 0.3f;
+            loop->position = empty ? 0 : 5;
+        }
+        std::vector<float> left(40, -0.0f), right(40, 1.0f), expectedLeft = left, expectedRight = right;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            float l = 0.0f, r = 0.0f;
+            single.next(l, r);
+            expectedLeft[i] += l * 0.7f;
+            expectedRight[i] += r * 0.7f;
+        }
+        runs.addTo(left.data(), right.data(), 15, 0.7f);
+        runs.addTo(left.data() + 15, right.data() + 15, 25, 0.7f);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            EXPECT_EQ(std::signbit(left[i]), std::signbit(expectedLeft[i])) << i;
+            EXPECT_EQ(left[i], expectedLeft[i]) << i;
+            EXPECT_EQ(right[i], expectedRight[i]) << i;
+        }
+        EXPECT_EQ(runs.position, single.position);
+    }
+}
+
 TEST(ZefNoiseLoop, ResamplesLinearlyAndWraps)
 {
     ZefNoiseLoop loop;
