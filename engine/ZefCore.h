@@ -419,6 +419,7 @@ private:
     ZEF_ALWAYS_INLINE static ZefLanes::Floats decimate(DecimationLanes& state, ZefLanes::Floats x) noexcept;
     /** One oversampled step of the WAVE ENV FM chain on source 2's output;
         returns the ENV FM signal. */
+    template <bool lastStageResting>
     ZEF_ALWAYS_INLINE float runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const noexcept;
     /** The external source's sample before mixing. */
     float renderExternalSource() noexcept;

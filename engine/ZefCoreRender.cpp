@@ -555,6 +555,11 @@ void ZefCore::runAudioPath(float* left, float* right)
     // The seed matters only with high resonance; the test costs a few
     // operations per step otherwise.
     const bool mayBeSeeded = feedback[0] > 0.2f || feedback[1] > 0.2f;
+    // Switched off, ENV FM's last stage only takes zeros: once its state is
+    // zero it stays so, and the stage can rest for the sample.
+    const bool envFmResting = !(waveEnvFm > 0.0f) && envFm[2].output == 0.0f && envFm[2].input == 0.0f;
+    if (envFmResting)
+        envFm[2].input = 0.0f;
     LadderStepCoefficients moved;
     for (int j = 0; j < steps; ++j)
     {
@@ -621,7 +626,8 @@ void ZefCore::runAudioPath(float* left, float* right)
         if (j == 0)
             decimated = z;
 
-        envFmOut = runEnvFmChain(envFm, filtered[1]);
+        envFmOut =
+            envFmResting ? runEnvFmChain<true>(envFm, filtered[1]) : runEnvFmChain<false>(envFm, filtered[1]);
     }
     ladders.lastOutput = ladders.stage[3] * gainLanes;
     ladderState = ladders;
@@ -733,6 +739,7 @@ ZefLanes::Floats ZefCore::decimate(DecimationLanes& d, ZefLanes::Floats x) noexc
     return z;
 }
 
+template <bool lastStageResting>
 float ZefCore::runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const noexcept
 {
     const auto stage = [](EnvFmStage& st, const EnvFmHighPass& c, float in) noexcept
@@ -743,14 +750,9 @@ float ZefCore::runEnvFmChain(std::array<EnvFmStage, 3>& chain, float x) const no
     };
     const float h1 = stage(chain[0], envFmHpf[0], x);
     const float h2 = stage(chain[1], envFmHpf[1], h1);
-    const float depth = limit(waveEnvFm, 0.0f, 1.0f);
-    // Switched off and at rest, the last stage would only compute its zero
-    // again (a finite h2 times depth 0 is zero).
-    if (depth == 0.0f && chain[2].output == 0.0f && chain[2].input == 0.0f && h2 - h2 == 0.0f)
-    {
-        chain[2].input = depth * h2;
+    if (lastStageResting)
         return 0.0f;
-    }
+    const float depth = limit(waveEnvFm, 0.0f, 1.0f);
     const float h3 = stage(chain[2], envFmHpf[2], depth * h2);
     return waveEnvFm > 0.0f ? 4.0f * h3 : 0.0f;
 }
