@@ -62,12 +62,6 @@ inline Floats withSignOf(Floats m, Floats s) noexcept
     return fromBits((bits(m) | (bits(s) & Mask{signBit, signBit, signBit, signBit})) & nonZero);
 }
 
-/** std::min(a, b) lane by lane, with its answer for NaN (a NaN in a gives a). */
-inline Floats minimum(Floats a, Floats b) noexcept
-{
-    return select(b < a, b, a);
-}
-
 /** max(a, b) lane by lane; where either is not a number, b. */
 inline Floats maximum(Floats a, Floats b) noexcept
 {
@@ -78,10 +72,23 @@ inline Floats maximum(Floats a, Floats b) noexcept
 #endif
 }
 
+/** All bits set in the lanes within zefFlushTiny's threshold of zero (zero
+    included). */
+inline Mask nearZero(Floats v) noexcept
+{
+    return magnitude(v) < all(1.0e-30f);
+}
+
 /** Lanes closer to zero than 1e-30 become zero, so recursive states never
     turn subnormal. */
 inline Floats flushTiny(Floats v) noexcept
 {
-    return fromBits(bits(v) & ~(magnitude(v) < all(1.0e-30f)));
+    return fromBits(bits(v) & ~nearZero(v));
+}
+
+/** Whether lane 0 or 1 of a mask is set: the two lanes a pair uses. */
+inline bool eitherOfPair(Mask m) noexcept
+{
+    return (m[0] | m[1]) != 0;
 }
 } // namespace ZefLanes

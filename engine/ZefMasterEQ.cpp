@@ -3,7 +3,7 @@
 #include "engine/ZefDenormal.h"
 #include "engine/ZefDspMath.h"
 #include "engine/ZefEffectParameters.h"
-#include "engine/ZefStereoLanes.h"
+#include "engine/ZefLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,49 +162,43 @@ void ZefMasterEQ::processRun(float* left, float* right, int numSamples) noexcept
 
 bool ZefMasterEQ::processRunInLanes(float* left, float* right, int numSamples) noexcept
 {
-#if defined(__SSE2__)
     // The left and right channels in lanes 0 and 1, computing what
     // processRun does but without flushing tiny states; if any state comes
     // within the flush threshold of zero, the run is given up unchanged, so
     // that processRun can do it exactly.
-    const __m128 hb0 = _mm_set1_ps(highShelf.b0), hb1 = _mm_set1_ps(highShelf.b1),
-                 ha = _mm_set1_ps(highShelf.a);
-    const __m128 lb0 = _mm_set1_ps(lowShelf.b0), lb1 = _mm_set1_ps(lowShelf.b1), la = _mm_set1_ps(lowShelf.a);
-    const __m128 pole = _mm_set1_ps(dcPole), levelNow = _mm_set1_ps(outputLevel);
-    using ZefStereoLanes::nearZero;
-    using ZefStereoLanes::pair;
-    __m128 previousX = pair(states[0].input, states[1].input);
-    __m128 previousH = pair(states[0].highShelf, states[1].highShelf);
-    __m128 previousW = pair(states[0].lowShelf, states[1].lowShelf);
-    __m128 previousD = pair(states[0].dcBlocker, states[1].dcBlocker);
-    __m128 tiny = _mm_setzero_ps();
+    using namespace ZefLanes;
+    const Floats hb0 = all(highShelf.b0), hb1 = all(highShelf.b1), ha = all(highShelf.a);
+    const Floats lb0 = all(lowShelf.b0), lb1 = all(lowShelf.b1), la = all(lowShelf.a);
+    const Floats pole = all(dcPole), levelNow = all(outputLevel);
+    Floats previousX = pair(states[0].input, states[1].input);
+    Floats previousH = pair(states[0].highShelf, states[1].highShelf);
+    Floats previousW = pair(states[0].lowShelf, states[1].lowShelf);
+    Floats previousD = pair(states[0].dcBlocker, states[1].dcBlocker);
+    Mask tiny{};
     float* const lowShelfOut = runLowShelf.data();
     for (int i = 0; i < numSamples; ++i)
     {
-        const __m128 x = ZefStereoLanes::load(left + i, right + i);
-        const __m128 h =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(hb0, x), _mm_mul_ps(hb1, previousX)), _mm_mul_ps(ha, previousH));
-        const __m128 w =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(lb0, h), _mm_mul_ps(lb1, previousH)), _mm_mul_ps(la, previousW));
-        const __m128 d = _mm_add_ps(_mm_sub_ps(w, previousW), _mm_mul_ps(pole, previousD));
-        tiny = _mm_or_ps(tiny, _mm_or_ps(nearZero(h), _mm_or_ps(nearZero(w), nearZero(d))));
-        ZefStereoLanes::store(_mm_mul_ps(d, levelNow), runLeft.data() + i, runRight.data() + i);
-        _mm_storel_pi(reinterpret_cast<__m64*>(lowShelfOut + 2 * i), w);
+        const Floats x = pair(left[i], right[i]);
+        const Floats h = hb0 * x + hb1 * previousX + ha * previousH;
+        const Floats w = lb0 * h + lb1 * previousH + la * previousW;
+        const Floats d = (w - previousW) + pole * previousD;
+        tiny |= nearZero(h) | nearZero(w) | nearZero(d);
+        const Floats out = d * levelNow;
+        const auto k = static_cast<size_t>(i);
+        runLeft[k] = out[0];
+        runRight[k] = out[1];
+        lowShelfOut[2 * k] = w[0];
+        lowShelfOut[2 * k + 1] = w[1];
         previousX = x;
         previousH = h;
         previousW = w;
         previousD = d;
     }
-    if (ZefStereoLanes::anyChannel(tiny))
+    if (eitherOfPair(tiny))
         return false;
 
-    alignas(16) float lanes[4][4];
-    _mm_store_ps(lanes[0], previousX);
-    _mm_store_ps(lanes[1], previousH);
-    _mm_store_ps(lanes[2], previousW);
-    _mm_store_ps(lanes[3], previousD);
-    for (size_t c = 0; c < 2; ++c)
-        states[c] = {lanes[0][c], lanes[1][c], lanes[2][c], lanes[3][c]};
+    for (int c = 0; c < 2; ++c)
+        states[static_cast<size_t>(c)] = {previousX[c], previousH[c], previousW[c], previousD[c]};
 
     int lastTail = numSamples - 1;
     while (lastTail >= 0 && !isAudible(lowShelfOut[2 * lastTail]) &&
@@ -218,12 +212,6 @@ bool ZefMasterEQ::processRunInLanes(float* left, float* right, int numSamples) n
     std::copy_n(runLeft.data(), numSamples, left);
     std::copy_n(runRight.data(), numSamples, right);
     return true;
-#else
-    (void)left;
-    (void)right;
-    (void)numSamples;
-    return false;
-#endif
 }
 
 void ZefMasterEQ::processOneSample(float* left, float* right)

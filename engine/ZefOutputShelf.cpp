@@ -1,7 +1,7 @@
 #include "engine/ZefOutputShelf.h"
 
 #include "engine/ZefDspMath.h"
-#include "engine/ZefStereoLanes.h"
+#include "engine/ZefLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -58,46 +58,35 @@ void ZefOutputShelf::processPair(ZefOutputShelf& leftShelf, float* left, ZefOutp
 bool ZefOutputShelf::processPairInLanes(ZefOutputShelf& leftShelf, float* left, ZefOutputShelf& rightShelf,
                                         float* right, int n) noexcept
 {
-#if defined(__SSE2__)
     // Left in lane 0, right in lane 1, computing what process() does but
     // without flushing tiny states; if any state comes within the flush
     // threshold of zero, the run is given up unchanged for the exact loop.
+    using namespace ZefLanes;
     const Coefficients& cl = leftShelf.c;
     const Coefficients& cr = rightShelf.c;
-    using ZefStereoLanes::pair;
-    const __m128 b0 = pair(cl.b0, cr.b0), b1 = pair(cl.b1, cr.b1), b2 = pair(cl.b2, cr.b2);
-    const __m128 a1 = pair(cl.a1, cr.a1), a2 = pair(cl.a2, cr.a2);
-    __m128 s1 = pair(leftShelf.s1, rightShelf.s1), s2 = pair(leftShelf.s2, rightShelf.s2);
-    __m128 tiny = _mm_setzero_ps();
+    const Floats b0 = pair(cl.b0, cr.b0), b1 = pair(cl.b1, cr.b1), b2 = pair(cl.b2, cr.b2);
+    const Floats a1 = pair(cl.a1, cr.a1), a2 = pair(cl.a2, cr.a2);
+    Floats s1 = pair(leftShelf.s1, rightShelf.s1), s2 = pair(leftShelf.s2, rightShelf.s2);
+    Mask tiny{};
     std::array<float, 256> outLeft, outRight;
     for (int i = 0; i < n; ++i)
     {
-        const __m128 x = ZefStereoLanes::load(left + i, right + i);
-        const __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), s1);
-        s1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, x), _mm_mul_ps(a1, y)), s2);
-        s2 = _mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, y));
-        tiny = _mm_or_ps(tiny, _mm_or_ps(ZefStereoLanes::nearZero(s1), ZefStereoLanes::nearZero(s2)));
-        ZefStereoLanes::store(y, outLeft.data() + i, outRight.data() + i);
+        const Floats x = pair(left[i], right[i]);
+        const Floats y = b0 * x + s1;
+        s1 = (b1 * x - a1 * y) + s2;
+        s2 = b2 * x - a2 * y;
+        tiny |= nearZero(s1) | nearZero(s2);
+        outLeft[static_cast<size_t>(i)] = y[0];
+        outRight[static_cast<size_t>(i)] = y[1];
     }
-    if (ZefStereoLanes::anyChannel(tiny))
+    if (eitherOfPair(tiny))
         return false;
 
-    alignas(16) float lanes[2][4];
-    _mm_store_ps(lanes[0], s1);
-    _mm_store_ps(lanes[1], s2);
-    leftShelf.s1 = lanes[0][0];
-    leftShelf.s2 = lanes[1][0];
-    rightShelf.s1 = lanes[0][1];
-    rightShelf.s2 = lanes[1][1];
+    leftShelf.s1 = s1[0];
+    leftShelf.s2 = s2[0];
+    rightShelf.s1 = s1[1];
+    rightShelf.s2 = s2[1];
     std::copy_n(outLeft.data(), n, left);
     std::copy_n(outRight.data(), n, right);
     return true;
-#else
-    (void)leftShelf;
-    (void)left;
-    (void)rightShelf;
-    (void)right;
-    (void)n;
-    return false;
-#endif
 }
