@@ -1,4 +1,4 @@
-#include "engine/ZefDspMath.h"
+#include "engine/dsp/ZefDspMath.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // ramp tick after each sample, as it runs while one does. "audio_s_per_cpu_s"
 // is how many seconds of audio one second of CPU renders.
 
-#include "engine/ZefDelay.h"
-#include "engine/ZefDoubling.h"
-#include "engine/ZefExciter.h"
-#include "engine/ZefInterpolator.h"
-#include "engine/ZefMasterEQ.h"
-#include "engine/ZefVerb.h"
+#include "engine/effects/ZefDelay.h"
+#include "engine/effects/ZefDoubling.h"
+#include "engine/effects/ZefExciter.h"
+#include "engine/dsp/ZefInterpolator.h"
+#include "engine/effects/ZefMasterEQ.h"
+#include "engine/effects/ZefVerb.h"
 
 #include <benchmark/benchmark.h>
 

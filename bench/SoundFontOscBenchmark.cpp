@@ -3,7 +3,7 @@
 // four blocks cross-fading, and a layered preset. "audio_s_per_cpu_s" is how many seconds of audio one
 // second of CPU renders.
 
-#include "engine/ZefSoundFontOsc.h"
+#include "engine/voice/ZefSoundFontOsc.h"
 #include "soundfont/JuceSoundFontSource.h"
 
 #include <benchmark/benchmark.h>

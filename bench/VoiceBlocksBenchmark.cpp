@@ -1,8 +1,8 @@
-#include "engine/ZefFilter.h"
-#include "engine/ZefPcm.h"
-#include "engine/ZefPcmOsc.h"
-#include "engine/ZefSampledWaves.h"
-#include "engine/ZefVco.h"
+#include "engine/voice/ZefFilter.h"
+#include "engine/voice/ZefPcm.h"
+#include "engine/voice/ZefPcmOsc.h"
+#include "engine/voice/ZefSampledWaves.h"
+#include "engine/voice/ZefVco.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // SoundFont preset as the external source; and the voice alone.
 // "audio_s_per_cpu_s" is how many seconds of audio one second of CPU renders.
 
-#include "engine/ZefCore.h"
-#include "engine/ZefCoreParameters.h"
-#include "engine/ZefGlobalParameterInfo.h"
-#include "engine/ZefInterpolator.h"
+#include "engine/voice/ZefCore.h"
+#include "engine/voice/ZefCoreParameters.h"
+#include "engine/ZefGlobals.h"
+#include "engine/dsp/ZefInterpolator.h"
 #include "engine/ZefManager.h"
-#include "engine/ZefSoundFontOsc.h"
+#include "engine/voice/ZefSoundFontOsc.h"
 #include "soundfont/JuceSoundFontSource.h"
 
 #include <benchmark/benchmark.h>

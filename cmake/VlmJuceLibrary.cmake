@@ -1,31 +1,37 @@
-# Compiles the JUCE modules exactly once, into the static library vlm_juce,
-# which every other target links. JUCE's module targets are interface
-# libraries that add their sources to whoever links them; linking them
-# privately here keeps those sources out of every other target, and the
-# include folders and definitions are re-exported below.
+# Compiles the JUCE modules exactly once, into two static libraries that
+# every other target links. JUCE's module targets are interface libraries that
+# add their sources to whoever links them; linking them privately here keeps
+# those sources out of every other target, and the include folders and
+# definitions are re-exported below.
+#
+# vlm_juce_core holds the modules without windows, graphics or plug-in
+# processors (core, events, data structures, audio buffers and formats): the
+# engine, the SoundFont reader, the parsing helpers, the platform layer and
+# the program files link only this part. vlm_juce adds the rest for the
+# processor, the views and the applications. On Linux none of the core
+# modules changes with the presence of a GUI module (their only such switches
+# are for macOS, iOS, Windows and the web browser, which is off), so the two
+# halves agree on every type they share.
 
-add_library(vlm_juce STATIC)
-
-target_link_libraries(vlm_juce
+add_library(vlm_juce_core STATIC)
+target_link_libraries(vlm_juce_core
     PRIVATE
         juce::juce_core
         juce::juce_events
         juce::juce_data_structures
         juce::juce_audio_basics
         juce::juce_audio_formats
-        juce::juce_audio_devices
-        juce::juce_audio_processors
-        juce::juce_audio_utils
-        juce::juce_graphics
-        juce::juce_gui_basics
-        juce::juce_gui_extra
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_lto_flags
 )
 
-target_compile_definitions(vlm_juce
-    PUBLIC
+# The GUI half lives in a folder of its own: there the core modules' sources,
+# which the GUI modules bring along as dependencies, are marked as headers so
+# that they compile only once, into vlm_juce_core.
+add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/juce-gui" "${CMAKE_BINARY_DIR}/juce-gui")
+
+set(VLM_JUCE_DEFINITIONS
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_WEB_BROWSER=0
@@ -43,16 +49,26 @@ target_compile_definitions(vlm_juce
         JUCE_PLUGINHOST_LADSPA=0
         JUCE_PLUGINHOST_LV2=0
 )
+foreach(half vlm_juce_core vlm_juce)
+    target_compile_definitions(${half} PRIVATE ${VLM_JUCE_DEFINITIONS})
+endforeach()
+target_compile_definitions(vlm_juce_core INTERFACE ${VLM_JUCE_DEFINITIONS})
 
 # Hidden visibility keeps a plug-in bundle's exports down to its entry points.
-set_target_properties(vlm_juce PROPERTIES
+set_target_properties(vlm_juce_core vlm_juce PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 
-target_include_directories(vlm_juce INTERFACE
-    $<TARGET_PROPERTY:vlm_juce,INCLUDE_DIRECTORIES>)
+# The module include folders, and each half's module availability flags
+# (JUCE_MODULE_AVAILABLE_...), reach the targets that link it.
+foreach(half vlm_juce_core vlm_juce)
+    target_include_directories(${half} INTERFACE
+        $<TARGET_PROPERTY:${half},INCLUDE_DIRECTORIES>)
+endforeach()
+target_compile_definitions(vlm_juce_core INTERFACE
+    $<TARGET_PROPERTY:vlm_juce_core,COMPILE_DEFINITIONS>)
 target_compile_definitions(vlm_juce INTERFACE
     $<TARGET_PROPERTY:vlm_juce,COMPILE_DEFINITIONS>)
 
@@ -60,7 +76,7 @@ target_compile_definitions(vlm_juce INTERFACE
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VLM_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
 pkg_check_modules(VLM_CURL REQUIRED IMPORTED_TARGET libcurl)
-target_link_libraries(vlm_juce PUBLIC PkgConfig::VLM_CODECS PkgConfig::VLM_CURL)
+target_link_libraries(vlm_juce_core PUBLIC PkgConfig::VLM_CODECS PkgConfig::VLM_CURL)
 if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(vlm_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()

@@ -1,7 +1,7 @@
 #include "engine/ZefLegacyProgram.h"
 
-#include "engine/VlmRerEg.h"
-#include "engine/ZefFilterTables.h"
+#include "engine/voice/VlmRerEg.h"
+#include "engine/voice/ZefFilterTables.h"
 
 #include <algorithm>
 #include <array>

@@ -1,17 +1,17 @@
 #include "engine/ZefManager.h"
 
-#include "engine/ZefCore.h"
-#include "engine/ZefDelay.h"
-#include "engine/ZefDoubling.h"
-#include "engine/ZefDspMath.h"
-#include "engine/ZefEffect.h"
-#include "engine/ZefExciter.h"
+#include "engine/voice/ZefCore.h"
+#include "engine/effects/ZefDelay.h"
+#include "engine/effects/ZefDoubling.h"
+#include "engine/dsp/ZefDspMath.h"
+#include "engine/effects/ZefEffect.h"
+#include "engine/effects/ZefExciter.h"
 #include "engine/ZefFactoryPrograms.h"
 #include "engine/ZefLegacyProgram.h"
-#include "engine/ZefMasterEQ.h"
-#include "engine/ZefNoiseRecording.h"
-#include "engine/ZefSoundFontOsc.h"
-#include "engine/ZefVerb.h"
+#include "engine/effects/ZefMasterEQ.h"
+#include "engine/output/ZefNoiseRecording.h"
+#include "engine/voice/ZefSoundFontOsc.h"
+#include "engine/effects/ZefVerb.h"
 
 #include <juce_events/juce_events.h>
 

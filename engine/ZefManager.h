@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/ZefGlobalParameterInfo.h"
-#include "engine/ZefInterpolator.h"
+#include "engine/ZefGlobals.h"
+#include "engine/dsp/ZefInterpolator.h"
 #include "engine/ZefManagerListener.h"
-#include "engine/ZefNoiseLoop.h"
-#include "engine/ZefOutputShelf.h"
-#include "engine/ZefProgramRecord.h"
-#include "engine/ZefRealtimeEdits.h"
+#include "engine/output/ZefNoiseLoop.h"
+#include "engine/output/ZefOutputShelf.h"
+#include "engine/ProgramRecord.h"
+#include "engine/realtime/ZefRealtimeEdits.h"
 
 #include <array>
 #include <atomic>

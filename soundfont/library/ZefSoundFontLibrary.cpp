@@ -4,26 +4,19 @@
 #include "soundfont/library/ZefSoundFontFavoritesFile.h"
 #include "soundfont/library/ZefSoundFontImporter.h"
 #include "soundfont/library/ZefSoundFontStorageCopy.h"
-#include "soundfont/platform/ICloudFiles.h"
-#include "soundfont/platform/PlatformFolders.h"
+#include "platform/ICloudFiles.h"
+#include "platform/PlatformFolders.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "engine/ZefExtSource.h"
 
 namespace
 {
-constexpr int soundFontSource = 2; // EXT SRC = SOUNDFONT
-constexpr int iCloudLocation = 1;  // PresetSaveLocation iCloud
+constexpr int soundFontSource = static_cast<int>(ZefExtSource::soundFont);
 constexpr int poolStopTimeoutMs = 4000;
 
 const juce::String loadingText("LOADING");
 const juce::String downloadingText("DOWNLOADING");
 const juce::String missingText("MISSING");
-
-bool isApplicationOrExtension(int wrapperType)
-{
-    return wrapperType == juce::AudioProcessor::wrapperType_Standalone ||
-           wrapperType == juce::AudioProcessor::wrapperType_AudioUnitv3;
-}
 
 juce::File existingOrCreatedFolder(const juce::File& folder)
 {
@@ -76,7 +69,7 @@ bool ZefSoundFontLibrary::usesICloudStorage() const
 {
     const auto wrapperType = host.getWrapperType();
 
-    return host.getPresetSaveLocation() == iCloudLocation && isApplicationOrExtension(wrapperType) &&
+    return host.getPresetSaveLocation() == vlm::PresetSaveLocation::iCloud && vlm::isApplicationOrExtension(wrapperType) &&
            host.isICloudSyncEnabled() && vlm::isICloudAvailable(wrapperType);
 }
 
@@ -93,9 +86,9 @@ juce::File ZefSoundFontLibrary::getStorageRoot() const
     return localStorageRoot(host.getWrapperType());
 }
 
-juce::File ZefSoundFontLibrary::localStorageRoot(int wrapperType)
+juce::File ZefSoundFontLibrary::localStorageRoot(vlm::WrapperKind wrapperType)
 {
-    const auto base = isApplicationOrExtension(wrapperType)
+    const auto base = vlm::isApplicationOrExtension(wrapperType)
                           ? vlm::PlatformFolders::applicationGroupContainer()
                           : vlm::PlatformFolders::applicationSupportFolder();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZefSoundFontOsc.h"
+#include "engine/voice/ZefSoundFontOsc.h"
 #include "soundfont/library/ZefSoundFontAssignmentJson.h"
 #include "soundfont/library/ZefSoundFontFileFilter.h"
 #include "soundfont/library/ZefSoundFontLibraryHost.h"
@@ -95,7 +95,7 @@ public:
     bool usesICloudStorage() const;
 
     juce::File getStorageRoot() const;
-    static juce::File localStorageRoot(int wrapperType);
+    static juce::File localStorageRoot(vlm::WrapperKind wrapperType);
     static juce::File iCloudStorageRoot();
 
     /** The "SoundFonts" folder of the storage root, created when missing;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/PresetSaveLocation.h"
+#include "platform/WrapperKind.h"
+
 /** What the SoundFont library needs to know of the instrument that owns it.
     Every call comes from the message thread. */
 class ZefSoundFontLibraryHost
@@ -10,14 +13,14 @@ public:
     /** The engine's current program, 0 to 127. */
     virtual int getCurrentProgram() const = 0;
 
-    /** The value of program parameter 8, EXT SRC (2: SOUNDFONT). */
+    /** The value of program parameter 8, EXT SRC (see ZefExtSource). */
     virtual int getExtSourceValue() const = 0;
 
-    /** The juce::AudioProcessor::WrapperType of the processor. */
-    virtual int getWrapperType() const = 0;
+    /** The kind of host the processor runs in. */
+    virtual vlm::WrapperKind getWrapperType() const = 0;
 
-    /** Where the user keeps presets: 0 local, 1 iCloud, 2 Google Drive, 3 OneDrive. */
-    virtual int getPresetSaveLocation() const = 0;
+    /** Where the user keeps presets. */
+    virtual vlm::PresetSaveLocation getPresetSaveLocation() const = 0;
 
     /** The "IcloudSyncEnabled" setting. */
     virtual bool isICloudSyncEnabled() const = 0;

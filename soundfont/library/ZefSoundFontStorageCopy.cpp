@@ -1,7 +1,7 @@
 #include "soundfont/library/ZefSoundFontStorageCopy.h"
 
 #include "soundfont/library/ZefSoundFontImporter.h"
-#include "soundfont/platform/ICloudFiles.h"
+#include "platform/ICloudFiles.h"
 
 namespace
 {

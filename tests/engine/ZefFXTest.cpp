@@ -1,6 +1,6 @@
-#include "engine/ZefEffect.h"
-#include "engine/ZefEffectParameters.h"
-#include "engine/ZefInterpolator.h"
+#include "engine/effects/ZefEffect.h"
+#include "engine/effects/ZefEffectParameters.h"
+#include "engine/dsp/ZefInterpolator.h"
 #include "tests/support/ZefFXRobustness.h"
 
 #include <gtest/gtest-spi.h>

@@ -1,6 +1,6 @@
-#include "engine/ZefCore.h"
-#include "engine/ZefCoreParameters.h"
-#include "engine/ZefGlobalParameterInfo.h"
+#include "engine/voice/ZefCore.h"
+#include "engine/voice/ZefCoreParameters.h"
+#include "engine/ZefGlobals.h"
 #include "engine/ZefManager.h"
 #include "tests/support/SignalMeasure.h"
 

@@ -1,5 +1,5 @@
 #include "engine/ZefLegacyProgram.h"
-#include "engine/ZefProgramRecord.h"
+#include "engine/ProgramRecord.h"
 
 #include <gtest/gtest.h>
 

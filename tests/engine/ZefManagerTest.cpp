@@ -1,6 +1,6 @@
 #include "engine/ZefManager.h"
-#include "engine/ZefCore.h"
-#include "engine/ZefMasterEQ.h"
+#include "engine/voice/ZefCore.h"
+#include "engine/effects/ZefMasterEQ.h"
 
 #include <gtest/gtest.h>
 

@@ -125,7 +125,13 @@ bool allFiniteAndNormal(const std::vector<float>& samples)
 
 std::string writeDebugWav(const std::vector<float>& samples, double sampleRate, const std::string& name)
 {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(name) + ".wav");
+    const auto dir = juce::SystemStats::getEnvironmentVariable("VLM_TEST_OUTPUT_DIR", {});
+    const juce::File folder = dir.isNotEmpty()
+                                  ? juce::File(dir)
+                                  : juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                        .getChildFile("vlm-test-output");
+    folder.createDirectory();
+    const auto file = folder.getChildFile(juce::String(name) + ".wav");
     file.deleteFile();
     std::unique_ptr<juce::OutputStream> stream(file.createOutputStream());
     if (stream == nullptr)

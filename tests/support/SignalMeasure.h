@@ -29,8 +29,9 @@ double autocorrelationFrequency(const std::vector<float>& samples, double sample
 /** True when every sample is finite and none is subnormal. */
 bool allFiniteAndNormal(const std::vector<float>& samples);
 
-/** Writes the signal as a mono 32-bit float WAV file next to the test's
-    working folder, so a failing test leaves something to look at. Returns the
-    path written, or an empty string on failure. */
+/** Writes the signal as a mono 32-bit float WAV file into the test output
+    folder ($VLM_TEST_OUTPUT_DIR, else "vlm-test-output" in the system's
+    temporary folder), so a failing test leaves something to look at. Returns
+    the path written, or an empty string on failure. */
 std::string writeDebugWav(const std::vector<float>& samples, double sampleRate, const std::string& name);
 } // namespace SignalMeasure

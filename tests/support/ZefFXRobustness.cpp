@@ -1,6 +1,6 @@
 #include "tests/support/ZefFXRobustness.h"
 
-#include "engine/ZefInterpolator.h"
+#include "engine/dsp/ZefInterpolator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "soundfont/library/ZefSoundFontFavoritesFile.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
-#include "soundfont/platform/CloudContainerStandIn.h"
-#include "tests/soundfont/platform/CloudStandInFolders.h"
+#include "platform/CloudContainerStandIn.h"
+#include "tests/support/CloudStandInFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -45,14 +45,14 @@ struct FakeLibraryHost : ZefSoundFontLibraryHost
 {
     int currentProgram = 0;
     int extSource = 2;
-    int wrapperType = juce::AudioProcessor::wrapperType_Standalone;
-    int presetSaveLocation = 0;
+    vlm::WrapperKind wrapperType = vlm::WrapperKind::standalone;
+    vlm::PresetSaveLocation presetSaveLocation = vlm::PresetSaveLocation::local;
     bool iCloudSync = true;
 
     int getCurrentProgram() const override { return currentProgram; }
     int getExtSourceValue() const override { return extSource; }
-    int getWrapperType() const override { return wrapperType; }
-    int getPresetSaveLocation() const override { return presetSaveLocation; }
+    vlm::WrapperKind getWrapperType() const override { return wrapperType; }
+    vlm::PresetSaveLocation getPresetSaveLocation() const override { return presetSaveLocation; }
     bool isICloudSyncEnabled() const override { return iCloudSync; }
 };
 

@@ -178,7 +178,7 @@ TEST_F(AssignmentsTest, ProgramsFileIsClearedOnlyWhenItIsTrulyAbsent)
 
 TEST_F(AssignmentsTest, ProgramsFileInICloudWaitsForItsDownload)
 {
-    host.presetSaveLocation = 1;
+    host.presetSaveLocation = vlm::PresetSaveLocation::iCloud;
     const auto content = folders.scratch().getChildFile("programs.json");
     content.getParentDirectory().createDirectory();
     content.replaceWithText(R"({"programs": {"40": {"file": "Forty.sf2", "preset": 4}}})");

@@ -1,7 +1,7 @@
 #include "tests/soundfont/library/LibraryTestSupport.h"
 
 #include "soundfont/library/ZefSoundFontImporter.h"
-#include "tests/soundfont/library/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/soundfont/Sf2Fixture.h"
 
 using namespace vlm::test;

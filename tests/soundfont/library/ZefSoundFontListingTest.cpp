@@ -54,7 +54,7 @@ TEST_F(ListingTest, ListsEveryReadableFileInOrder)
 
 TEST_F(ListingTest, FilesOnlyInICloudAreLeftOut)
 {
-    host.presetSaveLocation = 1;
+    host.presetSaveLocation = vlm::PresetSaveLocation::iCloud;
     folders.addCloudOnlyFile("SoundFonts/Cloud.sf2", timGm6mb);
     const auto local = install(folders.documents().getChildFile("SoundFonts"), "Here.sf2", fluidR3Gs);
     makeLibrary();
@@ -91,7 +91,7 @@ TEST_F(ListingTest, TheNewestWaitingListingWins)
 TEST_F(ListingTest, DestroyingTheLibraryEndsAWaitingListing)
 {
     CloudStandInFolders::setDownloadDelay(600000);
-    host.presetSaveLocation = 1;
+    host.presetSaveLocation = vlm::PresetSaveLocation::iCloud;
     // Outside the watched folder, so not known as cloud-only: the listing
     // waits for the download.
     const auto item = folders.addCloudOnlyFile("Elsewhere/Slow.sf2", timGm6mb);

@@ -42,7 +42,7 @@ protected:
     {
         CloudStandInFolders::setDownloadDelay(downloadDelayMs);
         folders.addCloudOnlyFile("SoundFonts/Tim.sf2", timGm6mb);
-        host.presetSaveLocation = 1;
+        host.presetSaveLocation = vlm::PresetSaveLocation::iCloud;
         makeLibrary();
         ASSERT_TRUE(waitForInstalled(1));
         ASSERT_EQ(library->getCloudOnlyFiles(), juce::StringArray("Tim.sf2"));

@@ -69,7 +69,7 @@ TEST_F(ScanTest, StorageFollowsThePresetSaveLocation)
     writeBytes(cloudFolder.getChildFile("Here.sf2"), 100);
     writeBytes(cloudFolder.getChildFile("Evicted.sf2"), 0);
 
-    host.presetSaveLocation = 1;
+    host.presetSaveLocation = vlm::PresetSaveLocation::iCloud;
     makeLibrary();
     ASSERT_TRUE(waitForFirstScan());
 
@@ -80,14 +80,14 @@ TEST_F(ScanTest, StorageFollowsThePresetSaveLocation)
 
     const struct
     {
-        int location;
+        vlm::PresetSaveLocation location;
         bool sync;
-        int wrapperType;
+        vlm::WrapperKind wrapperType;
     } localCases[] = {
-        {0, true, juce::AudioProcessor::wrapperType_Standalone},
-        {1, false, juce::AudioProcessor::wrapperType_Standalone},
-        {1, true, juce::AudioProcessor::wrapperType_VST3},
-        {2, true, juce::AudioProcessor::wrapperType_AudioUnitv3},
+        {vlm::PresetSaveLocation::local, true, vlm::WrapperKind::standalone},
+        {vlm::PresetSaveLocation::iCloud, false, vlm::WrapperKind::standalone},
+        {vlm::PresetSaveLocation::iCloud, true, vlm::WrapperKind::vst3},
+        {vlm::PresetSaveLocation::googleDrive, true, vlm::WrapperKind::audioUnitV3},
     };
 
     for (const auto& c : localCases)
@@ -95,7 +95,7 @@ TEST_F(ScanTest, StorageFollowsThePresetSaveLocation)
         host.presetSaveLocation = c.location;
         host.iCloudSync = c.sync;
         host.wrapperType = c.wrapperType;
-        EXPECT_FALSE(library->usesICloudStorage()) << c.location << c.sync << c.wrapperType;
+        EXPECT_FALSE(library->usesICloudStorage()) << static_cast<int>(c.location) << c.sync << static_cast<int>(c.wrapperType);
         EXPECT_EQ(library->getStorageRoot(), localRoot());
     }
 
@@ -110,7 +110,7 @@ TEST_F(ScanTest, StorageFollowsThePresetSaveLocation)
     EXPECT_TRUE(library->getCloudOnlyFiles().isEmpty());
 
     // iCloud chosen but unavailable: the local storage is used.
-    host.presetSaveLocation = 1;
+    host.presetSaveLocation = vlm::PresetSaveLocation::iCloud;
     vlm::test::CloudStandInFolders::makeUnavailable();
     EXPECT_EQ(library->getSoundFontFolder(), localSoundFonts());
 }

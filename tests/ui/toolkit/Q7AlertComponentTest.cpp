@@ -1,5 +1,5 @@
 #include "ui/toolkit/Q7AlertComponent.h"
-#include "tests/ui/toolkit/ToolkitTestSupport.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
 #include "ui/toolkit/Q7UiScale.h"
 
 #include <gtest/gtest.h>

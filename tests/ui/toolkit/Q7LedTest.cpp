@@ -1,5 +1,5 @@
 #include "ui/toolkit/Q7Led.h"
-#include "tests/ui/toolkit/ToolkitTestSupport.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
 
 #include <gtest/gtest.h>
 

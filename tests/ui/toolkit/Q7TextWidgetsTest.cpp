@@ -1,4 +1,4 @@
-#include "tests/ui/toolkit/ToolkitTestSupport.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
 #include "ui/toolkit/Q7Label.h"
 #include "ui/toolkit/Q7LookAndFeel.h"
 #include "ui/toolkit/Q7Slider.h"

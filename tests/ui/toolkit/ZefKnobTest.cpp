@@ -1,5 +1,5 @@
 #include "ui/toolkit/ZefKnob.h"
-#include "tests/ui/toolkit/ToolkitTestSupport.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ui/toolkit/ZefLookAndFeel.h"
-#include "tests/ui/toolkit/ToolkitTestSupport.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
 #include "ui/toolkit/ZefHorizontalSlierLookAndFeel.h"
 #include "ui/toolkit/ZefLookAndFeelLcdCombo.h"
 #include "ui/toolkit/ZefSliderImageLayout.h"

@@ -1,8 +1,8 @@
 #include "ui/toolkit/tutorial/Q7TutorialScript.h"
 
-#include "ui/toolkit/tutorial/JsonReader.h"
-#include "ui/toolkit/tutorial/SaturatingInt.h"
-#include "ui/toolkit/tutorial/StrictBase64.h"
+#include "parsing/JsonReader.h"
+#include "parsing/SaturatingInt.h"
+#include "parsing/StrictBase64.h"
 
 namespace
 {
@@ -40,11 +40,11 @@ int integerForm(const juce::var& value)
     if (value.isInt())
         return (int)value;
     if (value.isInt64())
-        return q7juce::saturateToInt((juce::int64)value);
+        return vlm::saturateToInt((juce::int64)value);
     if (value.isDouble())
-        return q7juce::saturateToInt((double)value);
+        return vlm::saturateToInt((double)value);
     if (value.isString())
-        return q7juce::parseLeadingInt(value.toString());
+        return vlm::parseLeadingInt(value.toString());
     return 0;
 }
 
@@ -170,7 +170,7 @@ Q7TutorialScript parseTutorialScript(const juce::String& text, juce::String& err
     error.clear();
 
     juce::var root;
-    if (auto parsed = q7juce::readJson(text, root); parsed.failed())
+    if (auto parsed = vlm::readJson(text, root); parsed.failed())
         return failed(error, parsed.getErrorMessage());
 
     if (!isJsonObject(root))
@@ -209,7 +209,7 @@ Q7TutorialScript parseTutorialScript(const juce::String& text, juce::String& err
             script.factoryIndex = integerForm(program["factoryIndex"]);
 
         if (hasKey(program, "dump") &&
-            !q7juce::decodeStrictBase64(textForm(program["dump"]), script.programDump))
+            !vlm::decodeStrictBase64(textForm(program["dump"]), script.programDump))
             return failed(error, "Tutorial script program.dump is not valid base64");
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/ui/toolkit/ToolkitTestSupport.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

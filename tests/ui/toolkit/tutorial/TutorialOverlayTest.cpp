@@ -1,7 +1,7 @@
 #include "TestTutorialHost.h"
 #include "ui/toolkit/Q7AlertComponent.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
-#include "UiTestHelpers.h"
+#include "tests/support/gui/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // from the view, the end confirmation and the completion.
 
 #include "TestTutorialHost.h"
-#include "UiTestHelpers.h"
+#include "tests/support/gui/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
 

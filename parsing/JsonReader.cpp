@@ -1,0 +1,360 @@
+#include "parsing/JsonReader.h"
+
+#include <limits>
+#include <string>
+
+namespace vlm
+{
+namespace
+{
+struct JsonSyntaxError
+{
+    juce::String message;
+};
+
+class JsonParser
+{
+public:
+    explicit JsonParser(const juce::String& text) : cursor(text.getCharPointer()) {}
+
+    juce::var parseDocument()
+    {
+        if (peek() == 0xfeff) // a byte-order mark that survived decoding
+            advance();
+
+        skipWhitespace();
+        auto value = parseValue(0);
+        skipWhitespace();
+
+        if (peek() != 0)
+            fail("unexpected text after the value");
+
+        return value;
+    }
+
+private:
+    juce::juce_wchar peek() const { return *cursor; }
+
+    juce::juce_wchar advance()
+    {
+        const auto c = cursor.getAndAdvance();
+
+        if (c == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else
+        {
+            ++column;
+        }
+
+        return c;
+    }
+
+    [[noreturn]] void fail(const juce::String& what) const
+    {
+        throw JsonSyntaxError{"JSON syntax error at line " + juce::String(line) + ", column " +
+                              juce::String(column) + ": " + what};
+    }
+
+    void skipWhitespace()
+    {
+        for (auto c = peek(); c == ' ' || c == '\t' || c == '\n' || c == '\r'; c = peek())
+            advance();
+    }
+
+    void expectWord(const char* word)
+    {
+        for (auto* w = word; *w != 0; ++w)
+        {
+            if (peek() != (juce::juce_wchar)*w)
+                fail("unknown word, expected \"" + juce::String(word) + "\"");
+            advance();
+        }
+    }
+
+    juce::var parseValue(int depth)
+    {
+        switch (peek())
+        {
+            case '{':
+                return parseObject(depth + 1);
+            case '[':
+                return parseArray(depth + 1);
+            case '"':
+                return parseString();
+            case 't':
+                expectWord("true");
+                return true;
+            case 'f':
+                expectWord("false");
+                return false;
+            case 'n':
+                expectWord("null");
+                return {};
+            case 0:
+                fail("unexpected end of text");
+            default:
+                if (peek() == '-' || (peek() >= '0' && peek() <= '9'))
+                    return parseNumber();
+                fail("unexpected character");
+        }
+    }
+
+    void checkDepth(int depth) const
+    {
+        if (depth > maxJsonDepth)
+            fail("nesting deeper than " + juce::String(maxJsonDepth) + " levels");
+    }
+
+    juce::var parseObject(int depth)
+    {
+        checkDepth(depth);
+        advance(); // '{'
+        auto* object = new juce::DynamicObject();
+        juce::var result(object);
+
+        skipWhitespace();
+        if (peek() == '}')
+        {
+            advance();
+            return result;
+        }
+
+        for (;;)
+        {
+            skipWhitespace();
+            if (peek() != '"')
+                fail("expected a member name in double quotes");
+
+            const auto name = parseString();
+            skipWhitespace();
+            if (peek() != ':')
+                fail("expected ':' after a member name");
+            advance();
+            skipWhitespace();
+            auto value = parseValue(depth);
+
+            if (name.isNotEmpty())
+                object->setProperty(name, std::move(value));
+
+            skipWhitespace();
+            const auto c = peek();
+            if (c != ',' && c != '}')
+                fail("expected ',' or '}' in an object");
+            advance();
+            if (c == '}')
+                return result;
+        }
+    }
+
+    juce::var parseArray(int depth)
+    {
+        checkDepth(depth);
+        advance(); // '['
+        juce::Array<juce::var> elements;
+
+        skipWhitespace();
+        if (peek() == ']')
+        {
+            advance();
+            return elements;
+        }
+
+        for (;;)
+        {
+            skipWhitespace();
+            elements.add(parseValue(depth));
+            skipWhitespace();
+            const auto c = peek();
+            if (c != ',' && c != ']')
+                fail("expected ',' or ']' in an array");
+            advance();
+            if (c == ']')
+                return elements;
+        }
+    }
+
+    int readHexQuad()
+    {
+        int value = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue(peek());
+            if (digit < 0)
+                fail("expected four hexadecimal digits after \\u");
+            advance();
+            value = value * 16 + digit;
+        }
+        return value;
+    }
+
+    juce::juce_wchar readEscape()
+    {
+        switch (advance())
+        {
+            case '"':
+                return '"';
+            case '\\':
+                return '\\';
+            case '/':
+                return '/';
+            case 'b':
+                return '\b';
+            case 'f':
+                return '\f';
+            case 'n':
+                return '\n';
+            case 'r':
+                return '\r';
+            case 't':
+                return '\t';
+            case 'u':
+                break;
+            default:
+                fail("unknown escape sequence");
+        }
+
+        const auto first = readHexQuad();
+        if (first >= 0xd800 && first < 0xdc00)
+        {
+            if (peek() == '\\')
+            {
+                advance();
+                if (advance() != 'u')
+                    fail("expected the low half of a surrogate pair");
+                const auto second = readHexQuad();
+                if (second < 0xdc00 || second > 0xdfff)
+                    fail("expected the low half of a surrogate pair");
+                return (juce::juce_wchar)(0x10000 + ((first - 0xd800) << 10) + (second - 0xdc00));
+            }
+            fail("lone surrogate in \\u escape");
+        }
+        if (first >= 0xdc00 && first <= 0xdfff)
+            fail("lone surrogate in \\u escape");
+
+        return (juce::juce_wchar)first;
+    }
+
+    juce::String parseString()
+    {
+        advance(); // opening quote
+        juce::String text;
+
+        for (;;)
+        {
+            const auto c = advance();
+            if (c == 0)
+                fail("unterminated string");
+            if (c == '"')
+                return text;
+            text += c == '\\' ? readEscape() : c;
+        }
+    }
+
+    juce::var parseNumber()
+    {
+        std::string literal;
+        const bool negative = peek() == '-';
+        if (negative)
+            literal += (char)advance();
+
+        if (peek() == '0')
+        {
+            literal += (char)advance();
+        }
+        else
+        {
+            if (peek() < '1' || peek() > '9')
+                fail("expected a digit");
+            while (peek() >= '0' && peek() <= '9')
+                literal += (char)advance();
+        }
+
+        bool integral = true;
+        if (peek() == '.')
+        {
+            integral = false;
+            literal += (char)advance();
+            if (peek() < '0' || peek() > '9')
+                fail("expected a digit after the decimal point");
+            while (peek() >= '0' && peek() <= '9')
+                literal += (char)advance();
+        }
+        if (peek() == 'e' || peek() == 'E')
+        {
+            integral = false;
+            literal += (char)advance();
+            if (peek() == '+' || peek() == '-')
+                literal += (char)advance();
+            if (peek() < '0' || peek() > '9')
+                fail("expected a digit in the exponent");
+            while (peek() >= '0' && peek() <= '9')
+                literal += (char)advance();
+        }
+
+        if (!integral)
+        {
+            juce::CharPointer_ASCII text(literal.c_str());
+            return juce::CharacterFunctions::readDoubleValue(text);
+        }
+
+        return integerValue(literal, negative);
+    }
+
+    /** The integer of a validated literal, saturating at the int64 limits. */
+    static juce::var integerValue(const std::string& literal, bool negative)
+    {
+        constexpr auto limit = std::numeric_limits<juce::uint64>::max() / 2; // int64 max
+        juce::uint64 magnitude = 0;
+        bool saturated = false;
+
+        for (auto c : literal)
+        {
+            if (c < '0' || c > '9')
+                continue;
+            const auto digit = (juce::uint64)(c - '0');
+            if (magnitude > (limit + 1 - digit) / 10)
+            {
+                saturated = true;
+                break;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+
+        juce::int64 value;
+        if (negative)
+            value = saturated || magnitude > limit ? std::numeric_limits<juce::int64>::min()
+                                                   : -(juce::int64)magnitude;
+        else
+            value = saturated || magnitude > limit ? std::numeric_limits<juce::int64>::max()
+                                                   : (juce::int64)magnitude;
+
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+            return (int)value;
+        return value;
+    }
+
+    juce::String::CharPointerType cursor;
+    int line = 1;
+    int column = 1;
+};
+} // namespace
+
+juce::Result readJson(const juce::String& text, juce::var& result)
+{
+    result = juce::var();
+
+    try
+    {
+        result = JsonParser(text).parseDocument();
+    }
+    catch (const JsonSyntaxError& error)
+    {
+        return juce::Result::fail(error.message);
+    }
+
+    return juce::Result::ok();
+}
+} // namespace vlm

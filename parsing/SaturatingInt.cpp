@@ -1,0 +1,52 @@
+#include "parsing/SaturatingInt.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vlm
+{
+namespace
+{
+constexpr auto intMin = std::numeric_limits<int>::min();
+constexpr auto intMax = std::numeric_limits<int>::max();
+
+bool isCBlank(juce::juce_wchar c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+} // namespace
+
+int saturateToInt(juce::int64 value) noexcept
+{
+    return value < intMin ? intMin : value > intMax ? intMax : (int)value;
+}
+
+int saturateToInt(double value) noexcept
+{
+    if (std::isnan(value))
+        return 0;
+
+    const auto truncated = std::trunc(value);
+    return truncated <= (double)intMin ? intMin : truncated >= (double)intMax ? intMax : (int)truncated;
+}
+
+int parseLeadingInt(const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer();
+
+    while (isCBlank(*p))
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = p.getAndAdvance() == '-';
+
+    // Accumulate in 64 bits and stop growing once past the 32-bit range.
+    juce::int64 magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (magnitude <= (juce::int64)intMax + 1)
+            magnitude = magnitude * 10 + (*p - '0');
+
+    return saturateToInt(negative ? -magnitude : magnitude);
+}
+} // namespace vlm

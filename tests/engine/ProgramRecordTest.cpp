@@ -1,0 +1,92 @@
+#include "engine/ProgramRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+std::string storedBytes(const ProgramRecord& record)
+{
+    return std::string(reinterpret_cast<const char*>(record.name.data()),
+                       strnlen(reinterpret_cast<const char*>(record.name.data()), 10));
+}
+} // namespace
+
+TEST(ProgramRecord, NamesAreStoredAsWholeCharactersInTenBytes)
+{
+    struct Case
+    {
+        const char* text;
+        const char* stored;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKL", "ABCDEFGHIJ", "ABCDEFGHIJ"},
+        {"ABCDEFGHI\xC3\xA9", "ABCDEFGHI", "ABCDEFGHI"}, // é does not fit after nine letters
+        {"\xC2\xA5"
+         "100",
+         "\xA5"
+         "100",
+         "\xC2\xA5"
+         "100"}, // yen sign folded to one byte
+        {"\xC2\xC2\xA5"
+         "1",
+         "\xA5"
+         "1",
+         "\xC2\xA5"
+         "1"},                                    // doubled lead byte
+        {"\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2X", // ューア: 9 bytes, then X fits
+         "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2X", "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2X"},
+        {"\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2\xE3\x83\xBC", // the fourth katakana does not fit
+         "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2", "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2"},
+        {"A\xF0\x9F\x8E\xB7", "A\xF0\x9F\x8E\xB7", "A\xF0\x9F\x8E\xB7"}, // four-byte character
+        {"AB\xE3\x83", "AB", "AB"},                                      // truncated character is dropped
+        {"", "", ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        ProgramRecord record;
+        record.name.fill('z');
+        record.setName(c.text);
+        EXPECT_EQ(storedBytes(record), c.stored) << c.text;
+        EXPECT_EQ(record.getName(), c.readBack) << c.text;
+        EXPECT_EQ(record.terminator, 0);
+    }
+}
+
+TEST(ProgramRecord, BytesAfterTheTerminatingZeroKeepTheirContent)
+{
+    ProgramRecord record;
+    record.setName("LONGNAME12");
+    record.setName("AB");
+    EXPECT_EQ(record.name[2], 0);
+    EXPECT_EQ(record.name[3], 'G');
+    EXPECT_EQ(record.getName(), "AB");
+}
+
+TEST(ProgramRecord, ReadsTheStoredFormsOfTheYenSign)
+{
+    // Older records may hold the yen sign as C2 A5 or C2 C2 A5.
+    ProgramRecord record;
+    const std::uint8_t field[10] = {0xC2, 0xA5, 'a', 0xC2, 0xC2, 0xA5, 0xA5, 'b', 0, 0};
+    std::memcpy(record.name.data(), field, 10);
+    EXPECT_EQ(record.getName(), "\xC2\xA5"
+                                "a"
+                                "\xC2\xA5"
+                                "\xC2\xA5"
+                                "b");
+}
+
+TEST(ProgramRecord, LayoutAndVersions)
+{
+    ProgramRecord record;
+    record.parameters[123] = -5;
+    record.name[0] = 'X';
+    EXPECT_EQ(record.bytes()[123], 0xFB);
+    EXPECT_EQ(record.bytes()[124], 'X');
+    EXPECT_EQ(&record.bytes()[134], &record.terminator);
+    EXPECT_EQ(firstCurrentProgramVersion, 0x01001B);
+    EXPECT_EQ(firstThirtyOneGlobalsVersion, 0x010023);
+}

@@ -1,0 +1,112 @@
+#include "parsing/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using vlm::readJson;
+
+TEST(JsonReader, ReadsValuesOfEveryKind)
+{
+    juce::var v;
+    ASSERT_TRUE(readJson(R"( {"s": "a\"\\\/\n\u00e9\ud83c\udfb5", "i": -12, "d": 2.5e1, "t": true,
+                             "f": false, "n": null, "a": [1, [], {}], "": 7, "k": 1, "k": 2} )",
+                         v)
+                    .wasOk());
+
+    EXPECT_EQ(v["s"].toString(), juce::String(juce::CharPointer_UTF8("a\"\\/\n\xc3\xa9\xf0\x9f\x8e\xb5")));
+    EXPECT_TRUE(v["i"].isInt());
+    EXPECT_EQ((int)v["i"], -12);
+    EXPECT_TRUE(v["d"].isDouble());
+    EXPECT_DOUBLE_EQ((double)v["d"], 25.0);
+    EXPECT_TRUE(v["t"].isBool() && (bool)v["t"]);
+    EXPECT_TRUE(v["f"].isBool() && !(bool)v["f"]);
+    EXPECT_TRUE(v.getDynamicObject()->hasProperty("n"));
+    EXPECT_TRUE(v["n"].isVoid());
+    ASSERT_NE(v["a"].getArray(), nullptr);
+    EXPECT_EQ(v["a"].size(), 3);
+    EXPECT_EQ(v.getDynamicObject()->getProperties().size(), 8); // "" dropped, "k" once
+    EXPECT_EQ((int)v["k"], 2);
+}
+
+TEST(JsonReader, IntegersSaturateInsteadOfOverflowing)
+{
+    struct Case
+    {
+        const char* text;
+        juce::int64 expected;
+        bool fitsInt;
+    };
+    const Case cases[] = {
+        {"[2147483647]", 2147483647, true},
+        {"[-2147483648]", -2147483648LL, true},
+        {"[2147483648]", 2147483648LL, false},
+        {"[9223372036854775807]", std::numeric_limits<juce::int64>::max(), false},
+        {"[9223372036854775808]", std::numeric_limits<juce::int64>::max(), false},
+        {"[-9223372036854775808]", std::numeric_limits<juce::int64>::min(), false},
+        {"[99999999999999999999999999999999]", std::numeric_limits<juce::int64>::max(), false},
+        {"[-99999999999999999999999999999999]", std::numeric_limits<juce::int64>::min(), false},
+    };
+
+    for (auto& c : cases)
+    {
+        juce::var v;
+        ASSERT_TRUE(readJson(c.text, v).wasOk()) << c.text;
+        EXPECT_EQ(v[0].isInt(), c.fitsInt) << c.text;
+        EXPECT_EQ((juce::int64)v[0], c.expected) << c.text;
+    }
+}
+
+TEST(JsonReader, RejectsMalformedTextWithAPlace)
+{
+    const char* bad[] = {
+        "",
+        "   ",
+        "{",
+        "{\"a\" 1}",
+        "{\"a\": 1,}",
+        "[1 2]",
+        "[-]",
+        "[01]",
+        "[1.]",
+        "[1e]",
+        "[.5]",
+        "[tru]",
+        "['x']",
+        "[\"\\x\"]",
+        "[\"\\u12\"]",
+        "[\"\\ud800\"]",
+        "[\"unterminated]",
+        "{} {}",
+        "{} x",
+    };
+
+    for (auto* text : bad)
+    {
+        juce::var v(1);
+        const auto result = readJson(text, v);
+        EXPECT_TRUE(result.failed()) << text;
+        EXPECT_TRUE(result.getErrorMessage().contains("line")) << text;
+        EXPECT_TRUE(v.isVoid()) << text;
+    }
+}
+
+TEST(JsonReader, DeepNestingFailsInsteadOfExhaustingTheStack)
+{
+    juce::var v;
+    const auto within = juce::String::repeatedString("[", vlm::maxJsonDepth) +
+                        juce::String::repeatedString("]", vlm::maxJsonDepth);
+    EXPECT_TRUE(readJson(within, v).wasOk());
+
+    const auto hostile = juce::String::repeatedString("[", 100000);
+    EXPECT_TRUE(readJson(hostile, v).failed());
+    EXPECT_TRUE(readJson("[" + within + "]", v).failed());
+}
+
+TEST(JsonReader, ErrorsNameTheLineAndColumn)
+{
+    juce::var v;
+    const auto result = readJson("{\n  \"a\": 1\n  \"b\": 2\n}", v);
+    ASSERT_TRUE(result.failed());
+    EXPECT_TRUE(result.getErrorMessage().contains("line 3, column 3")) << result.getErrorMessage();
+}
