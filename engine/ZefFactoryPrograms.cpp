@@ -1,6 +1,7 @@
 #include "engine/ZefFactoryPrograms.h"
 
 #include "VlmEngineResources.h"
+#include "engine/ZefLegacyProgram.h"
 
 #include <cstring>
 
@@ -20,4 +21,16 @@ ProgramRecord factoryProgram(int index)
         std::memcpy(record.bytes(), VlmEngineResources::FactoryPrograms_bin + offset, ProgramRecord::size);
     record.terminator = 0;
     return record;
+}
+
+std::array<ProgramRecord, 128> factoryBank()
+{
+    std::array<ProgramRecord, 128> bank;
+    for (int p = 0; p < static_cast<int>(bank.size()); ++p)
+    {
+        auto& record = bank[static_cast<size_t>(p)];
+        record = factoryProgram(p < numFactoryPrograms ? p : 0);
+        convertLegacyProgram(record.bytes());
+    }
+    return bank;
 }

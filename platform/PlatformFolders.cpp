@@ -2,6 +2,15 @@
 
 namespace vlm
 {
+namespace
+{
+juce::File& applicationSupportOverride()
+{
+    static juce::File folder;
+    return folder;
+}
+} // namespace
+
 juce::File PlatformFolders::applicationGroupContainer()
 {
     return userDataFolder();
@@ -9,7 +18,13 @@ juce::File PlatformFolders::applicationGroupContainer()
 
 juce::File PlatformFolders::applicationSupportFolder()
 {
-    return userDataFolder();
+    const auto& overridden = applicationSupportOverride();
+    return overridden != juce::File() ? overridden : userDataFolder();
+}
+
+void PlatformFolders::setApplicationSupportFolderForTests(const juce::File& folder)
+{
+    applicationSupportOverride() = folder;
 }
 
 juce::File PlatformFolders::userDataFolder()

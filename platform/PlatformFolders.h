@@ -19,5 +19,10 @@ public:
 
     /** $XDG_DATA_HOME when it names an absolute path, else ~/.local/share. */
     static juce::File userDataFolder();
+
+    /** Tests only: lets the Application Support folder differ from the
+        group container, as it does where both exist, so that the choice
+        between them can be seen. An empty file restores the default. */
+    static void setApplicationSupportFolderForTests(const juce::File& folder);
 };
 } // namespace vlm

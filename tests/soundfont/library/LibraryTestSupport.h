@@ -4,6 +4,7 @@
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "platform/CloudContainerStandIn.h"
 #include "tests/support/CloudStandInFolders.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,27 +56,6 @@ struct FakeLibraryHost : ZefSoundFontLibraryHost
     vlm::PresetSaveLocation getPresetSaveLocation() const override { return presetSaveLocation; }
     bool isICloudSyncEnabled() const override { return iCloudSync; }
 };
-
-/** Runs the message loop until the condition holds or the time is up. */
-inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() - start > (juce::uint32)timeoutMs)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-
-    return true;
-}
-
-inline void pumpFor(int milliseconds)
-{
-    pumpUntil([] { return false; }, milliseconds);
-}
 
 /** A named pipe that holds up whichever worker thread opens it for reading,
     until release() lets every opening through to an empty read. Lets a test

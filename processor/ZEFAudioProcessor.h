@@ -1,0 +1,245 @@
+#pragma once
+
+#include "engine/ProgramRecord.h"
+#include "engine/ZefManager.h"
+#include "engine/ZefManagerListener.h"
+#include "platform/PresetSaveLocation.h"
+#include "platform/WrapperKind.h"
+#include "processor/ProcessingLoad.h"
+#include "ui/panel/PanelModel.h"
+#include "ui/toolkit/ZefLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class ZefSoundFontLibrary;
+namespace q7juce
+{
+class Q7CloudManager;
+}
+
+/** The instrument: one per running application or plug-in instance. It owns
+    the engine, the front-panel model, the SoundFont library, the cloud-storage
+    manager, the look-and-feel of every view, the injected-MIDI queue and the
+    installation settings; every view takes it by reference.
+
+    Threads: host parameters may change on any thread (host automation), and
+    reach the engine under the engine's threading rule; anything that touches
+    the SoundFont library or a listener is posted to the message thread.
+    processBlock runs on the audio thread and holds no lock but the
+    injected-MIDI queue's, briefly. Everything else runs on the message
+    thread. */
+class ZEFAudioProcessor : public juce::AudioProcessor,
+                          public juce::AudioProcessorParameter::Listener,
+                          public juce::MidiInputCallback,
+                          public ZefManagerListener
+{
+public:
+    using PresetSaveLocation = vlm::PresetSaveLocation;
+
+    ZEFAudioProcessor();
+    ~ZEFAudioProcessor() override;
+
+    //==============================================================================
+    // Framework overrides
+    const juce::String getName() const override { return "VELMORA"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    int getNumPrograms() override { return ZefManager::numPrograms; }
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // Host parameters
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int, bool) override {}
+
+    /** The host parameter of flat index i, 0 to 123. */
+    juce::RangedAudioParameter& getHostParameter(int index) const;
+
+    //==============================================================================
+    // Engine listener
+    void programChanged() override;
+    void programStored(int program) override;
+
+    //==============================================================================
+    // MIDI
+    /** Puts one short MIDI message at the start of the next audio block; any
+        thread. */
+    void injectMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
+    /** Echoes a program parameter's current value as NRPN into the next block. */
+    void sendParameterToDevice(int index);
+    /** Echoes a global's current value as NRPN into the next block. */
+    void sendGlobalParameterToDevice(int index);
+
+    void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+    //==============================================================================
+    // Parts
+    ZefManager& getEngine() noexcept { return engine; }
+    const ZefManager& getEngine() const noexcept { return engine; }
+    vlm::rer::PanelModel& getPanelModel() noexcept { return panelModel; }
+    /** May be null while the processor is built or torn down. */
+    ZefSoundFontLibrary* getSoundFontLibrary() noexcept { return library.get(); }
+    q7juce::Q7CloudManager* getCloudManager() noexcept { return cloudManager.get(); }
+    ZefLookAndFeel& getLookAndFeel() noexcept { return lookAndFeel; }
+    vlm::WrapperKind getWrapperKind() const noexcept { return static_cast<vlm::WrapperKind>(wrapperType); }
+
+    /** Grows by one with every announced program change; the front panel
+        compares it to notice a switch. */
+    std::uint64_t getProgramChangeCount() const noexcept { return programChangeCount.load(); }
+
+    /** The smoothed share of the block's real time that rendering took
+        (0 in the standalone application, which measures its device instead). */
+    double getProcessingLoad() const noexcept { return processingLoad.getLoad(); }
+    int getProcessingOverruns() const noexcept { return processingLoad.getOverruns(); }
+
+    //==============================================================================
+    // Values the views read on their own timers
+    std::atomic<bool> updateCheckStarted{false};
+    /** 1: the desktop layout shows the full editor; 0: the play view. */
+    std::atomic<std::uint8_t> uiModeFlag{1};
+    /** 0 to 100. */
+    std::atomic<int> lcdContrast{50};
+
+    /** Installs the Japanese text table when the language code names
+        Japanese, else the English one. */
+    static void installTextTable(const juce::String& languageCode);
+
+    //==============================================================================
+    // Installation settings ("SystemSettings.xml" in the data folder)
+    /** The data folder: the shared container's "VELMORA", made when missing. */
+    static juce::File getAppDataFolder();
+    bool saveSystemSettings();
+    /** 0 local, 1 iCloud, 2 Google Drive, 3 OneDrive. Does not save. */
+    void setPresetSaveLocation(int location);
+    PresetSaveLocation getPresetSaveLocation() const noexcept { return presetSaveLocation; }
+    void setICloudSyncEnabled(bool enabled) noexcept { iCloudSyncEnabled = enabled; }
+    bool isICloudSyncEnabled() const noexcept { return iCloudSyncEnabled; }
+    /** Remembers a tutorial as seen. Does not save. */
+    void addSeenTutorial(const juce::String& id);
+    const juce::StringArray& getSeenTutorials() const noexcept { return seenTutorials; }
+
+    /** "VER. 1.0.39 Standalone" */
+    juce::String getVersionText() const;
+    /** What EXT SRC plays: "INPUT", "NOISE", or the SoundFont's preset or status. */
+    juce::String getExtSourceName() const;
+    /** Chooses a SoundFont preset for the edit buffer and switches EXT SRC to it. */
+    void selectSoundFont(const juce::String& file, int preset);
+
+    //==============================================================================
+    // The user bank
+    /** Reads the bank file (else the legacy file, else the factory bank);
+        without force only when the file changed since it was last read. */
+    void loadUserPresets(bool force);
+    /** Writes the bank file and, with iCloud sync, its cloud copy. */
+    bool saveUserPresets();
+    /** The built-in bank, program 0 current. */
+    bool loadFactoryPresets();
+    juce::File getBankFile() const;
+
+    //==============================================================================
+    // Tutorial program preview
+    /** Keeps the user's sound and plays the tutorial's in the edit buffer:
+        the dump when it holds a whole record, else built-in program
+        factoryIndex. Stores are refused until the restore. */
+    void loadTutorialProgram(int factoryIndex, const juce::MemoryBlock& programDump);
+    void restoreProgramAfterTutorial();
+    bool isTutorialProgramLoaded() const;
+
+    //==============================================================================
+    // What the editor records for the saved state
+    std::atomic<int> savedEditorWidth{-1}, savedEditorHeight{-1}, savedUiType{-1};
+
+protected:
+    /** Renders one span of the block; tests record the spans here. */
+    virtual void renderEngine(float* left, float* right, int numSamples) noexcept;
+
+private:
+    class LibraryHost;
+
+    void addParameters();
+    void loadSystemSettings();
+    juce::File getBankFolder() const;
+    bool usesICloudBank() const;
+    bool readBankFile(const juce::File& file);
+    static juce::Time initialBankLoadTime();
+    /** Writes the record's values and name into the edit buffer and blocks. */
+    void loadIntoEditBuffer(const ProgramRecord& record);
+    /** Runs the work on the message thread, at once when already there. */
+    void withLibraryOnMessageThread(std::function<void(ZefSoundFontLibrary&)> work);
+    /** Re-applies the current program's source; posted when EXT SRC changes
+        off the message thread. */
+    void requestExtSourceReload();
+
+    // --- audio thread ---
+    void applyMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
+    void applyParameterSysEx(const std::uint8_t* data, int size) noexcept;
+    void applyController(int controller, int value) noexcept;
+    void setClampedParameter(int flatIndex, int value) noexcept;
+    void renderSpan(juce::AudioBuffer<float>& buffer, int start, int end) noexcept;
+    void queueNrpn(int parameterMsb, int parameterLsb, int value);
+
+    // --- members, in the order they are built ---
+    ZefManager engine;
+    vlm::rer::PanelModel panelModel;
+    std::atomic<std::uint64_t> programChangeCount{0};
+    std::unique_ptr<LibraryHost> libraryHost;
+    std::unique_ptr<ZefSoundFontLibrary> library;
+
+    juce::MidiBuffer injectedMidi;
+    juce::CriticalSection injectedMidiLock;
+    /** The block's events and the injected ones, merged without allocating. */
+    juce::MidiBuffer blockMidi;
+
+    ZefLookAndFeel lookAndFeel;
+
+    bool iCloudSyncEnabled = true;
+    juce::StringArray seenTutorials;
+
+    /** The tutorial preview; the state functions may run on a host's thread. */
+    mutable std::mutex tutorialLock;
+    bool tutorialProgramLoaded = false;
+    int tutorialSavedProgram = 0;
+    ProgramRecord tutorialSavedEditBuffer;
+    std::array<std::uint8_t, ZefManager::programChunkSize> tutorialSavedProgramChunk{};
+
+    PresetSaveLocation presetSaveLocation = PresetSaveLocation::local;
+    /** The bank file's modification time when it was last read or written. */
+    juce::Time lastBankLoadTime;
+
+    ProcessingLoad processingLoad;
+    std::unique_ptr<q7juce::Q7CloudManager> cloudManager;
+
+    /** EXT SRC changed on another thread: one reload is on its way. */
+    std::atomic<bool> extSourceReloadPending{false};
+    /** Posted calls check it on the message thread before touching anything. */
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZEFAudioProcessor)
+};
+class ZefSoundFontLibrary;
+/** Writes the SoundFont chunk of a bank file: the library's program
+    assignments. Without a library it writes nothing and succeeds. */
+bool writeSoundFontChunk(ZefSoundFontLibrary* library, juce::OutputStream& out);

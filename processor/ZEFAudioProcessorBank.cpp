@@ -1,0 +1,220 @@
+#include "processor/ZEFAudioProcessor.h"
+
+#include "VlmVersion.h"
+#include "engine/ProgramRecordLimits.h"
+#include "engine/ZefFactoryPrograms.h"
+#include "engine/ZefLegacyProgram.h"
+#include "platform/ICloudFiles.h"
+#include "programfiles/BankFile.h"
+#include "soundfont/library/ZefSoundFontLibrary.h"
+
+namespace
+{
+constexpr const char* bankFileName = "UserPresets.vlmrabank";
+constexpr const char* legacyBankFileName = "UserPresets.dat";
+/** Legacy banks up to this version kept the glide parameters elsewhere. */
+const int lastVersionWithOldGlide = programVersion(0, 0, 32);
+
+vlm::bankfile::Version applicationVersion()
+{
+    return {vlm::version::major, vlm::version::minor, vlm::version::patch};
+}
+
+/** A time before any file's modification time: the first load always reads. */
+juce::Time beforeAnyFile()
+{
+    return juce::Time(0, 0, 0, 0, 0, 0, 0, true);
+}
+
+/** Converts records older than the current scales and limits every value. */
+void prepareRecords(vlm::bankfile::Bank& bank, int version)
+{
+    for (auto& record : bank)
+    {
+        if (version < firstCurrentProgramVersion)
+            convertLegacyProgram(record.bytes());
+        limitProgramRecord(record);
+    }
+}
+
+/** A bank file that cannot be read is kept beside the new one, so the
+    user's programs are never replaced for good by one bad read. */
+void moveAside(const juce::File& file)
+{
+    const auto stamp = juce::Time::getCurrentTime().formatted("%Y-%m-%d-%H%M%S");
+    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp);
+    if (!file.moveFileTo(aside.getNonexistentSibling(false)))
+        DBG("Could not move the unreadable bank aside: " + file.getFullPathName());
+}
+} // namespace
+
+bool writeSoundFontChunk(ZefSoundFontLibrary* library, juce::OutputStream& out)
+{
+    if (library == nullptr)
+        return true;
+    return vlm::bankfile::writeSoundFontChunk(out, juce::JSON::toString(library->createProgramsVar()));
+}
+
+juce::File ZEFAudioProcessor::getBankFile() const
+{
+    const auto folder = getBankFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile(bankFileName);
+}
+
+bool ZEFAudioProcessor::usesICloudBank() const
+{
+    return presetSaveLocation == PresetSaveLocation::iCloud && vlm::isApplicationOrExtension(getWrapperKind()) &&
+           iCloudSyncEnabled && vlm::isICloudAvailable(getWrapperKind());
+}
+
+void ZEFAudioProcessor::loadUserPresets(bool force)
+{
+    const auto localBank = getBankFile();
+    auto source = localBank;
+    bool cloudCopyPending = false;
+    if (usesICloudBank())
+    {
+        const auto documents = vlm::iCloudDocumentsFolder();
+        if (documents.isLocalFile())
+        {
+            const auto cloudCopy = documents.getLocalFile().getChildFile(bankFileName);
+            vlm::iCloudStartDownload(juce::URL(cloudCopy));
+            if (cloudCopy.existsAsFile())
+                source = cloudCopy;
+            else
+                cloudCopyPending = true; // read the local bank for now, never replace either copy
+        }
+    }
+
+    if (source.existsAsFile())
+    {
+        const auto modified = source.getLastModificationTime();
+        if (!force && lastBankLoadTime >= modified)
+            return;
+        if (readBankFile(source))
+        {
+            lastBankLoadTime = modified;
+            return;
+        }
+        moveAside(source);
+        // A damaged cloud copy: the local bank is the user's next best.
+        if (source != localBank && localBank.existsAsFile() && readBankFile(localBank))
+        {
+            lastBankLoadTime = localBank.getLastModificationTime();
+            return;
+        }
+    }
+    if (cloudCopyPending)
+        return;
+
+    const auto dataFolder = getAppDataFolder();
+    const auto legacy = dataFolder.getChildFile(legacyBankFileName);
+    if (dataFolder == juce::File() || !legacy.existsAsFile())
+    {
+        loadFactoryPresets();
+        saveUserPresets();
+        return;
+    }
+
+    juce::FileInputStream in(legacy);
+    vlm::bankfile::Version version;
+    auto bank = in.openedOk() ? vlm::bankfile::readLegacyBank(in, version) : std::nullopt;
+    if (!bank.has_value())
+        return;
+    for (auto& record : *bank)
+    {
+        if (version.number() < firstCurrentProgramVersion)
+            convertLegacyProgram(record.bytes());
+        if (version.number() <= lastVersionWithOldGlide)
+        {
+            record.parameters[78] = 1;  // GLIDE MODE: VARI
+            record.parameters[79] = 100; // GLIDE TIME
+            record.parameters[80] = 2;   // GLIDE MIN
+        }
+        limitProgramRecord(record);
+    }
+    engine.setBank(*bank);
+    saveUserPresets();
+}
+
+bool ZEFAudioProcessor::readBankFile(const juce::File& file)
+{
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return false;
+    vlm::bankfile::Version version;
+    auto bank = vlm::bankfile::readBank(in, version);
+    if (!bank.has_value())
+        return false;
+
+    prepareRecords(*bank, version.number());
+    engine.setBank(*bank);
+
+    if (library != nullptr)
+    {
+        if (const auto json = vlm::bankfile::readSoundFontChunk(in))
+        {
+            if (json->trim().isEmpty())
+                library->clearAssignments();
+            else if (const auto parsed = juce::JSON::parse(*json); !parsed.isVoid())
+                library->restoreProgramsVar(parsed);
+        }
+        else
+        {
+            library->loadProgramsFile();
+        }
+    }
+
+    if (version.number() < firstCurrentProgramVersion && !saveUserPresets())
+        lastBankLoadTime = juce::Time();
+    return true;
+}
+
+bool ZEFAudioProcessor::saveUserPresets()
+{
+    const auto target = getBankFile();
+    if (target == juce::File())
+        return false;
+
+    {
+        juce::TemporaryFile temporary(target);
+        {
+            juce::FileOutputStream out(temporary.getFile(), 16384);
+            if (!out.openedOk())
+                return false;
+            const auto bank = engine.getBankCopy();
+            const bool written = vlm::bankfile::writeBank(out, bank, applicationVersion()) &&
+                                 writeSoundFontChunk(library.get(), out);
+            out.flush();
+            if (!written || out.getStatus().failed())
+                return false;
+        }
+        if (!temporary.overwriteTargetFileWithTemporary())
+            return false;
+    }
+    lastBankLoadTime = target.getLastModificationTime();
+
+    if (!usesICloudBank())
+        return true;
+    const auto documents = vlm::iCloudDocumentsFolder();
+    if (!documents.isLocalFile())
+        return false;
+    const auto cloudCopy = documents.getLocalFile().getChildFile(bankFileName);
+    vlm::iCloudStartDownload(juce::URL(cloudCopy));
+    if (!cloudCopy.getParentDirectory().createDirectory())
+        return false;
+    juce::TemporaryFile temporary(cloudCopy);
+    return target.copyFileTo(temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+}
+
+bool ZEFAudioProcessor::loadFactoryPresets()
+{
+    engine.setBank(factoryBank());
+    engine.setCurrentProgram(0);
+    return true;
+}
+
+juce::Time ZEFAudioProcessor::initialBankLoadTime()
+{
+    return beforeAnyFile();
+}

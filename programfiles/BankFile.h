@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/ProgramRecord.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+
+/** The bank file "VLMRBank" (the user bank and the bank export share it) and
+    the legacy bank file "VLM2". Big-endian lengths, except the SoundFont
+    chunk's, which is little-endian like every JSON chunk of ours. */
+namespace vlm::bankfile
+{
+inline constexpr int numPrograms = 128;
+inline constexpr int recordBytes = numPrograms * ProgramRecord::size; // 17280
+/** A SoundFont chunk longer than this is not read: assignments of 128
+    programs never come near it. */
+inline constexpr std::uint32_t maxSoundFontChunkBytes = 2097152;
+
+using Bank = std::array<ProgramRecord, numPrograms>;
+static_assert(sizeof(Bank) == recordBytes, "the bank is 128 records, back to back");
+
+struct Version
+{
+    int major = 0, minor = 0, patch = 0;
+    int number() const noexcept { return programVersion(major, minor, patch); }
+};
+
+/** Writes the 16-byte header and the 128 records. */
+bool writeBank(juce::OutputStream& out, const Bank& bank, Version version);
+
+/** Writes "VLSF", the text's byte length (4 bytes, little-endian) and the
+    UTF-8 text. */
+bool writeSoundFontChunk(juce::OutputStream& out, const juce::String& json);
+
+/** Reads the header and the records: "VLMRBank", three version bytes, any
+    byte, then the length 17280. Nothing when either is wrong or short. */
+std::optional<Bank> readBank(juce::InputStream& in, Version& version);
+
+/** Reads a SoundFont chunk at the stream's position: nothing when there is
+    none, its length is over the limit or its bytes do not all arrive. The
+    text ends early at a zero byte. */
+std::optional<juce::String> readSoundFontChunk(juce::InputStream& in);
+
+/** Reads the legacy "UserPresets.dat": "VLM2", three version bytes, one byte,
+    count 128, record size 135, then the records. */
+std::optional<Bank> readLegacyBank(juce::InputStream& in, Version& version);
+} // namespace vlm::bankfile

@@ -1,0 +1,202 @@
+#include "engine/ZefGlobals.h"
+#include "soundfont/library/ZefSoundFontLibrary.h"
+#include "tests/processor/ProcessorTestSupport.h"
+
+#include <cstring>
+
+using vlm::test::ProcessorTest;
+
+namespace
+{
+juce::MemoryBlock stateOf(ZEFAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+std::uint8_t* bytesOf(juce::MemoryBlock& block)
+{
+    return static_cast<std::uint8_t*>(block.getData());
+}
+
+void load(ZEFAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+bool sameRecord(const ProgramRecord& a, const ProgramRecord& b)
+{
+    return std::memcmp(a.bytes(), b.bytes(), ProgramRecord::size) == 0;
+}
+} // namespace
+
+TEST_F(ProcessorTest, TheStateBlobHasItsLayout)
+{
+    auto processor = makeProcessor();
+    auto state = stateOf(*processor);
+    const auto* bytes = bytesOf(state);
+    const size_t n = state.getSize();
+    const auto json = juce::JSON::toString(processor->getSoundFontLibrary()->createStateVar());
+    ASSERT_EQ(n, 313u + json.getNumBytesAsUTF8());
+
+    const std::uint8_t programHeader[] = {0x56, 0x4C, 0x4D, 0x50, 0x01, 0x00, 0x1B, 0x00, 0x00, 0x87};
+    const std::uint8_t globalsHeader[] = {0x56, 0x4C, 0x4D, 0x47, 0x01, 0x00, 0x23, 0x00, 0x00, 0x3E};
+    EXPECT_EQ(0, std::memcmp(bytes, programHeader, 10));
+    EXPECT_EQ(0, std::memcmp(bytes + 145, globalsHeader, 10));
+    EXPECT_EQ(bytes[157], 0x11); // A4 440.0 x 10 = 4400
+    EXPECT_EQ(bytes[158], 0x30);
+    for (int i = 218; i <= 221; ++i)
+        EXPECT_EQ(bytes[i], 0xFF) << "no editor has existed";
+    EXPECT_EQ(0, std::memcmp(bytes + 223, "VLSF", 4));
+    EXPECT_EQ(0, std::memcmp(bytes + n - 90, "VLLC", 4));
+    EXPECT_EQ(bytes[n - 86], 50);
+    EXPECT_EQ(0, std::memcmp(bytes + n - 85, "RERPH\0\0\0", 8));
+    std::uint8_t panel[72] = {1, 0, 0, 0, 0, 0};
+    for (int m = 0; m < 16; ++m)
+        std::memcpy(panel + 6 + 4 * m, "\x0D\x11\x14\x12", 4);
+    panel[70] = 9;
+    panel[71] = 0;
+    EXPECT_EQ(0, std::memcmp(bytes + n - 77, panel, 72));
+    EXPECT_EQ(0, std::memcmp(bytes + n - 5, "VLUI", 4));
+    EXPECT_EQ(bytes[n - 1], 1);
+}
+
+TEST_F(ProcessorTest, AStateRoundTripsWithItsSoundFontAssignment)
+{
+    auto first = makeProcessor();
+    const auto file = installSoundFont(*first, vlm::test::timGm6mb);
+    first->setCurrentProgram(12);
+    first->selectSoundFont(file.getFileName(), 4);
+    first->getHostParameter(10).setValueNotifyingHost(0.25f);
+    first->getEngine().setGlobalParameter(ZefGlobals::tuningA4, 442.5f);
+    first->getEngine().setGlobalParameter(ZefGlobals::vibratoReturnSpeed, 1.4f);
+    first->lcdContrast = 77;
+    first->uiModeFlag = 0;
+    first->savedEditorWidth = 900;
+    first->savedEditorHeight = 700;
+    first->savedUiType = 0;
+    first->getEngine().setProgramName(12, "Round Trip");
+    const auto state = stateOf(*first);
+    const auto edit = first->getEngine().getEditBufferCopy();
+    first.reset();
+
+    auto second = makeProcessor();
+    load(*second, state);
+    EXPECT_EQ(second->getEngine().getCurrentProgram(), 12);
+    EXPECT_TRUE(sameRecord(second->getEngine().getEditBufferCopy(), edit));
+    EXPECT_FLOAT_EQ(second->getEngine().getGlobalParameter(ZefGlobals::tuningA4), 442.5f);
+    EXPECT_FLOAT_EQ(second->getEngine().getGlobalParameter(ZefGlobals::vibratoReturnSpeed), 1.4f);
+    EXPECT_EQ(second->lcdContrast.load(), 77);
+    EXPECT_EQ(second->uiModeFlag.load(), 0);
+    EXPECT_EQ(second->savedEditorWidth.load(), 900);
+    EXPECT_EQ(second->savedEditorHeight.load(), 700);
+    EXPECT_EQ(second->getHostParameter(10).convertFrom0to1(second->getHostParameter(10).getValue()),
+              static_cast<float>(edit.parameters[10]));
+    const auto assignment = second->getSoundFontLibrary()->getEditAssignment();
+    EXPECT_EQ(assignment.file, file.getFileName());
+    EXPECT_EQ(assignment.preset, 4);
+    ASSERT_TRUE(vlm::test::pumpUntil([&]
+        { return second->getSoundFontLibrary()->getLoadState() == ZefSoundFontLibrary::LoadState::Loaded; }));
+}
+
+TEST_F(ProcessorTest, RejectedStatesChangeNothing)
+{
+    auto processor = makeProcessor();
+    auto good = stateOf(*processor);
+    processor->setCurrentProgram(5);
+    const auto before = processor->getEngine().getEditBufferCopy();
+
+    const struct
+    {
+        const char* what;
+        size_t offset;
+        std::uint8_t value;
+        size_t size;
+    } cases[] = {
+        {"program tag", 0, 'X', 0},      {"program length", 9, 0x86, 0}, {"globals tag", 145, 'X', 0},
+        {"globals length", 154, 0x3D, 0}, {"program byte 200", 217, 200, 0}, {"program byte 128", 217, 128, 0},
+        {"too short", 0, 'V', 216},
+    };
+    for (const auto& c : cases)
+    {
+        auto state = good;
+        bytesOf(state)[c.offset] = c.value;
+        processor->setStateInformation(state.getData(), static_cast<int>(c.size != 0 ? c.size : state.getSize()));
+        EXPECT_EQ(processor->getEngine().getCurrentProgram(), 5) << c.what;
+        EXPECT_TRUE(sameRecord(processor->getEngine().getEditBufferCopy(), before)) << c.what;
+    }
+    processor->setStateInformation(nullptr, 400);
+    EXPECT_EQ(processor->getEngine().getCurrentProgram(), 5);
+}
+
+TEST_F(ProcessorTest, ShortAndOldStatesTakeTheirDefaults)
+{
+    auto processor = makeProcessor();
+    processor->lcdContrast = 20;
+    processor->uiModeFlag = 0;
+    processor->setCurrentProgram(9);
+    auto state = stateOf(*processor);
+
+    // 217 bytes: no program byte, so program 0, and the interface defaults.
+    processor->setStateInformation(state.getData(), 217);
+    EXPECT_EQ(processor->getEngine().getCurrentProgram(), 0);
+    EXPECT_EQ(processor->lcdContrast.load(), 50);
+    EXPECT_EQ(processor->uiModeFlag.load(), 1);
+    EXPECT_EQ(processor->savedEditorWidth.load(), -1);
+
+    // Globals of 1.0.34: the tail is ignored, the SoundFont chunk still read.
+    auto old = state;
+    bytesOf(old)[151] = 34;
+    processor->getSoundFontLibrary()->clearAssignments();
+    processor->setStateInformation(old.getData(), static_cast<int>(old.getSize()));
+    EXPECT_EQ(processor->lcdContrast.load(), 50);
+    EXPECT_EQ(processor->uiModeFlag.load(), 1);
+    EXPECT_EQ(processor->getEngine().getCurrentProgram(), 9);
+
+    // A contrast of 101 reads as 50, 100 as 100.
+    for (const auto& [stored, expected] : {std::pair<int, int>{101, 50}, {100, 100}})
+    {
+        auto contrast = state;
+        bytesOf(contrast)[contrast.getSize() - 86] = static_cast<std::uint8_t>(stored);
+        load(*processor, contrast);
+        EXPECT_EQ(processor->lcdContrast.load(), expected);
+    }
+
+    // A panel record with byte 70 = 13 brings back the panel's defaults.
+    processor->getPanelModel().loadRecord([]
+    {
+        auto record = vlm::rer::PanelSettings{}.toRecord();
+        record[2] = 40;
+        return record;
+    }());
+    auto panel = state;
+    bytesOf(panel)[panel.getSize() - 77 + 70] = 13;
+    load(*processor, panel);
+    vlm::rer::PanelRecord now{};
+    processor->getPanelModel().saveRecord(now);
+    EXPECT_EQ(now, vlm::rer::PanelSettings{}.toRecord());
+}
+
+TEST_F(ProcessorTest, ProgramValuesFromAStateAreLimited)
+{
+    auto processor = makeProcessor();
+    auto state = stateOf(*processor);
+    bytesOf(state)[10 + 115] = 127; // DL:FEEDBACK beyond its 100
+    bytesOf(state)[10 + 134] = 7;
+    load(*processor, state);
+    EXPECT_EQ(processor->getEngine().getParameter(115), 100);
+    EXPECT_EQ(processor->getEngine().getEditBufferCopy().parameters[115], 100);
+}
+
+TEST_F(ProcessorTest, ProgramsInterfaceIgnoresIndicesOutOfRange)
+{
+    auto processor = makeProcessor();
+    processor->setCurrentProgram(128);
+    processor->setCurrentProgram(-1);
+    EXPECT_EQ(processor->getCurrentProgram(), 0);
+    EXPECT_EQ(processor->getProgramName(128), "");
+    processor->changeProgramName(3, juce::CharPointer_UTF8("Caf\xc3\xa9 Tokyo"));
+    EXPECT_EQ(processor->getProgramName(3), juce::CharPointer_UTF8("Caf\xc3\xa9 Toky"));
+    processor->changeProgramName(200, "x");
+}

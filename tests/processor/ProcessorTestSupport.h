@@ -1,0 +1,66 @@
+#pragma once
+
+#include "processor/ZEFAudioProcessor.h"
+#include "tests/support/CloudStandInFolders.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vlm::test
+{
+inline const juce::File timGm6mb("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+/** Every processor test keeps its files in a temporary data folder and cloud
+    stand-in, never the user's. */
+class ProcessorTest : public ::testing::Test
+{
+protected:
+    CloudStandInFolders folders;
+
+    template <typename Processor = ZEFAudioProcessor>
+    static std::unique_ptr<Processor> makeProcessor(
+        juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(type);
+        auto processor = std::make_unique<Processor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        return processor;
+    }
+
+    /** Copies a SoundFont into the library's folder and waits for the scan. */
+    juce::File installSoundFont(ZEFAudioProcessor& processor, const juce::File& source)
+    {
+        auto* library = processor.getSoundFontLibrary();
+        const auto target = library->getSoundFontFolder().getChildFile(source.getFileName());
+        source.copyFileTo(target);
+        library->rescanSoundFontFolder();
+        pumpUntil([&] { return library->getInstalledFiles().contains(target); });
+        return target;
+    }
+
+    /** A stereo block through processBlock with the given MIDI. */
+    static juce::AudioBuffer<float> render(ZEFAudioProcessor& processor, int numSamples,
+                                           juce::MidiBuffer midi = {})
+    {
+        juce::AudioBuffer<float> buffer(2, numSamples);
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        return buffer;
+    }
+
+    static void prepare(ZEFAudioProcessor& processor, double rate = 48000.0, int blockSize = 512)
+    {
+        processor.enableAllBuses();
+        processor.setRateAndBufferSizeDetails(rate, blockSize);
+        processor.prepareToPlay(rate, blockSize);
+    }
+};
+
+inline juce::MidiMessage shortMessage(int status, int data1, int data2 = 0)
+{
+    return juce::MidiMessage(status, data1, data2);
+}
+} // namespace vlm::test

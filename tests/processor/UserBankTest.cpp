@@ -1,0 +1,235 @@
+#include "engine/ZefFactoryPrograms.h"
+#include "engine/ZefLegacyProgram.h"
+#include "platform/PlatformFolders.h"
+#include "programfiles/BankFile.h"
+#include "soundfont/library/ZefSoundFontLibrary.h"
+#include "tests/processor/ProcessorTestSupport.h"
+
+#include <cstring>
+
+using vlm::test::ProcessorTest;
+using Bank = vlm::bankfile::Bank;
+
+namespace
+{
+/** A bank whose records are recognisable: program p has FREQ p % 25 and the
+    name "P" followed by its number. */
+Bank markedBank()
+{
+    auto bank = factoryBank();
+    for (int p = 0; p < 128; ++p)
+    {
+        auto& record = bank[static_cast<size_t>(p)];
+        record.parameters[0] = static_cast<std::int8_t>(p % 25);
+        record.setName(("P" + std::to_string(p)).c_str());
+    }
+    return bank;
+}
+
+void writeBankFile(const juce::File& file, const Bank& bank, vlm::bankfile::Version version,
+                   const juce::String* soundFontJson = nullptr)
+{
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(vlm::bankfile::writeBank(out, bank, version));
+    if (soundFontJson != nullptr)
+        ASSERT_TRUE(vlm::bankfile::writeSoundFontChunk(out, *soundFontJson));
+}
+
+void writeLegacyFile(const juce::File& file, const Bank& bank, vlm::bankfile::Version version)
+{
+    juce::FileOutputStream out(file);
+    const std::uint8_t header[12] = {'V', 'L', 'M', '2', static_cast<std::uint8_t>(version.major),
+                                     static_cast<std::uint8_t>(version.minor), static_cast<std::uint8_t>(version.patch),
+                                     0, 0, 128, 0, 135};
+    out.write(header, sizeof header);
+    out.write(bank.data(), vlm::bankfile::recordBytes);
+}
+
+bool sameParameters(const ProgramRecord& a, const ProgramRecord& b)
+{
+    return std::memcmp(a.bytes(), b.bytes(), ProgramRecord::numParameters) == 0;
+}
+} // namespace
+
+TEST_F(ProcessorTest, WithoutAnyBankTheFactoryBankIsLoadedAndSaved)
+{
+    auto processor = makeProcessor();
+    const auto file = processor->getBankFile();
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_EQ(file.getSize(), 17296 + 8 + juce::JSON::toString(processor->getSoundFontLibrary()->createProgramsVar())
+                                              .getNumBytesAsUTF8());
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    const std::uint8_t header[] = {0x56, 0x4C, 0x4D, 0x52, 0x42, 0x61, 0x6E, 0x6B,
+                                   0x01, 0x00, 0x27, 0x00, 0x00, 0x00, 0x43, 0x80};
+    EXPECT_EQ(0, std::memcmp(bytes.getData(), header, sizeof header));
+    const auto factory = factoryBank();
+    EXPECT_EQ(0, std::memcmp(static_cast<const char*>(bytes.getData()) + 16, factory.data(), 17280));
+    EXPECT_EQ(processor->getEngine().getCurrentProgram(), 0);
+    EXPECT_TRUE(sameParameters(processor->getEngine().getEditBufferCopy(), factory[0]));
+}
+
+TEST_F(ProcessorTest, TheBankFileIsReadOnceUnlessForced)
+{
+    auto processor = makeProcessor();
+    const auto file = processor->getBankFile();
+    writeBankFile(file, markedBank(), {1, 0, 39});
+    processor->loadUserPresets(false);
+    EXPECT_EQ(processor->getEngine().getProgramName(5), "P5");
+
+    // The same file again is not read without force.
+    processor->getEngine().setProgramName(5, "Changed");
+    processor->loadUserPresets(false);
+    EXPECT_EQ(processor->getEngine().getProgramName(5), "Changed");
+    processor->loadUserPresets(true);
+    EXPECT_EQ(processor->getEngine().getProgramName(5), "P5");
+}
+
+TEST_F(ProcessorTest, AnOldBankIsConvertedAndWrittenAgain)
+{
+    {
+        auto processor = makeProcessor();
+        auto bank = markedBank();
+        writeBankFile(processor->getBankFile(), bank, {1, 0, 26});
+    }
+    auto processor = makeProcessor();
+    juce::MemoryBlock bytes;
+    processor->getBankFile().loadFileAsData(bytes);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(bytes.getData())[10], 39);
+
+    auto expected = markedBank()[9];
+    convertLegacyProgram(expected.bytes());
+    EXPECT_TRUE(sameParameters(processor->getEngine().getProgramCopy(9), expected));
+}
+
+TEST_F(ProcessorTest, TheSoundFontChunkDecidesTheAssignments)
+{
+    auto processor = makeProcessor();
+    auto* library = processor->getSoundFontLibrary();
+    const auto file = processor->getBankFile();
+    const auto programsFile = library->getStorageRoot().getChildFile(ZefSoundFontLibrary::programsFileName);
+
+    const juce::String withProgram7 = R"({"version": 1, "programs": {"7": {"file": "A.sf2", "preset": 2}}})";
+    writeBankFile(file, markedBank(), {1, 0, 39}, &withProgram7);
+    processor->loadUserPresets(true);
+    EXPECT_EQ(library->getProgramAssignment(7).file, "A.sf2");
+
+    const juce::String empty = "  ";
+    writeBankFile(file, markedBank(), {1, 0, 39}, &empty);
+    processor->loadUserPresets(true);
+    EXPECT_TRUE(library->getProgramAssignment(7).file.isEmpty()) << "an empty chunk clears";
+
+    programsFile.replaceWithText(R"({"version": 1, "programs": {"8": {"file": "B.sf2", "preset": 1}}})");
+    writeBankFile(file, markedBank(), {1, 0, 39});
+    processor->loadUserPresets(true);
+    EXPECT_EQ(library->getProgramAssignment(8).file, "B.sf2") << "no chunk: the programs file";
+
+    // A chunk longer than the limit counts as absent.
+    juce::MemoryOutputStream huge;
+    huge.write("VLSF", 4);
+    huge.writeInt(2097153);
+    writeBankFile(file, markedBank(), {1, 0, 39});
+    juce::FileOutputStream(file).write(huge.getData(), huge.getDataSize());
+    programsFile.replaceWithText(R"({"version": 1, "programs": {"9": {"file": "C.sf2", "preset": 1}}})");
+    processor->loadUserPresets(true);
+    EXPECT_EQ(library->getProgramAssignment(9).file, "C.sf2");
+}
+
+TEST_F(ProcessorTest, ALegacyBankIsTakenOnceAndItsOldGlideValuesMended)
+{
+    const auto dataFolder = ZEFAudioProcessor::getAppDataFolder();
+    auto bank = markedBank();
+    writeLegacyFile(dataFolder.getChildFile("UserPresets.dat"), bank, {0, 0, 32});
+    auto processor = makeProcessor();
+    for (int p : {0, 64, 127})
+    {
+        const auto record = processor->getEngine().getProgramCopy(p);
+        EXPECT_EQ(record.parameters[78], 1);
+        EXPECT_EQ(record.parameters[79], 100);
+        EXPECT_EQ(record.parameters[80], 2);
+        EXPECT_EQ(processor->getEngine().getProgramName(p), "P" + std::to_string(p));
+    }
+    EXPECT_TRUE(processor->getBankFile().existsAsFile());
+}
+
+TEST_F(ProcessorTest, AnUnreadableBankIsKeptAsideBeforeTheFallbackIsSaved)
+{
+    juce::File bankFile;
+    {
+        auto processor = makeProcessor();
+        bankFile = processor->getBankFile();
+    }
+    bankFile.replaceWithText("VLMRBank but not much else");
+    auto processor = makeProcessor();
+    const auto aside = bankFile.getParentDirectory().findChildFiles(juce::File::findFiles, false,
+                                                                    "UserPresets.vlmrabank.unreadable-*");
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(aside[0].loadFileAsString(), "VLMRBank but not much else");
+    EXPECT_TRUE(bankFile.existsAsFile());
+}
+
+TEST_F(ProcessorTest, ValuesFromABankFileAreLimited)
+{
+    auto bank = markedBank();
+    bank[3].parameters[115] = 127; // DL:FEEDBACK, at most 100
+    bank[3].terminator = 9;
+    {
+        auto processor = makeProcessor();
+        writeBankFile(processor->getBankFile(), bank, {1, 0, 39});
+    }
+    auto processor = makeProcessor();
+    const auto record = processor->getEngine().getProgramCopy(3);
+    EXPECT_EQ(record.parameters[115], 100);
+    EXPECT_EQ(record.terminator, 0);
+}
+
+TEST_F(ProcessorTest, PlugInsOutsideTheApplicationKeepTheirBankInApplicationSupport)
+{
+    const auto support = folders.scratch().getChildFile("support");
+    vlm::PlatformFolders::setApplicationSupportFolderForTests(support);
+    auto vst3 = makeProcessor(juce::AudioProcessor::wrapperType_VST3);
+    auto standalone = makeProcessor();
+    vlm::PlatformFolders::setApplicationSupportFolderForTests({});
+    EXPECT_EQ(vst3->getBankFile(), support.getChildFile("VELMORA/UserPresets.vlmrabank"));
+    EXPECT_EQ(standalone->getBankFile(), ZEFAudioProcessor::getAppDataFolder().getChildFile("UserPresets.vlmrabank"));
+    EXPECT_TRUE(vst3->getBankFile().existsAsFile());
+}
+
+TEST_F(ProcessorTest, TheCloudCopyIsUsedWhenPresentAndNeverReplacedWhilePending)
+{
+    const auto cloudCopy = folders.documents().getChildFile("UserPresets.vlmrabank");
+    auto cloudBank = markedBank();
+    cloudBank[0].setName("Cloud");
+
+    auto processor = makeProcessor();
+    processor->setPresetSaveLocation(1);
+    ASSERT_TRUE(processor->saveUserPresets());
+    EXPECT_TRUE(cloudCopy.existsAsFile()) << "a save also writes the cloud copy";
+
+    // Present: the cloud copy is the source.
+    writeBankFile(cloudCopy, cloudBank, {1, 0, 39});
+    processor->loadUserPresets(true);
+    EXPECT_EQ(processor->getEngine().getProgramName(0), "Cloud");
+
+    // Still only a placeholder: the local bank is read, nothing is written.
+    auto localBank = markedBank();
+    localBank[0].setName("Local");
+    writeBankFile(processor->getBankFile(), localBank, {1, 0, 39});
+    folders.scratch().createDirectory();
+    cloudCopy.moveFileTo(folders.scratch().getChildFile("saved-cloud-copy"));
+    vlm::test::CloudStandInFolders::setDownloadDelay(300);
+    folders.addCloudOnlyFile("UserPresets.vlmrabank", folders.scratch().getChildFile("saved-cloud-copy"));
+    const auto localBefore = processor->getBankFile().getLastModificationTime();
+    processor->loadUserPresets(true);
+    EXPECT_EQ(processor->getEngine().getProgramName(0), "Local");
+    EXPECT_EQ(processor->getBankFile().getLastModificationTime(), localBefore);
+    EXPECT_FALSE(cloudCopy.existsAsFile() && cloudCopy.getSize() == 0);
+
+    // Once downloaded and newer, a load without force takes it.
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return cloudCopy.existsAsFile(); }));
+    cloudCopy.setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::seconds(5));
+    processor->loadUserPresets(false);
+    EXPECT_EQ(processor->getEngine().getProgramName(0), "Cloud");
+}
