@@ -1,6 +1,6 @@
 #include "soundfont/DlsReader.h"
 
-#include "soundfont/FixedName.h"
+#include "parsing/FixedName.h"
 #include "soundfont/RiffChunkWalker.h"
 #include "soundfont/RiffReading.h"
 
