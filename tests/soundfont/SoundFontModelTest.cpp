@@ -48,6 +48,48 @@ TEST(SoundFontDispatch, TheRiffFormTypeChoosesTheReaderNeverTheName)
               std::nullopt);
 }
 
+TEST(SoundFontReaders, BothReadARiffSizeThatOverstatesTheFileUpToTheFilesEnd)
+{
+    struct Reader
+    {
+        const char* what;
+        Bytes good;
+        std::string cutMessage;
+    };
+    const Reader readers[] = {
+        {"SoundFont 2", Sf2Fixture::single().build(), "SF2 chunk extends past the file"},
+        {"DLS", DlsFixture::single().build(), "DLS chunk extends past the file"},
+    };
+    for (const auto& reader : readers)
+    {
+        SCOPED_TRACE(reader.what);
+        const auto expected = soundfonttest::loadAndList(reader.good, "/memory/test");
+        ASSERT_NE(expected.soundFont, nullptr) << expected.loadMessage;
+
+        const auto exactSize = static_cast<uint32_t>(reader.good.size() - 8);
+        for (const uint32_t riffSize : {exactSize + 1, exactSize + 1000, 0xFFFFFFFFu})
+        {
+            auto overstated = reader.good;
+            riffbuild::pokeU32(overstated, 4, riffSize);
+            const auto outcome = soundfonttest::loadAndList(overstated, "/memory/test");
+            ASSERT_NE(outcome.soundFont, nullptr) << riffSize << ": " << outcome.loadMessage;
+            EXPECT_EQ(soundfonttest::presetLines(outcome.listed),
+                      soundfonttest::presetLines(expected.listed));
+            EXPECT_EQ(outcome.soundFont->samples.size(), expected.soundFont->samples.size());
+            EXPECT_EQ(outcome.soundFont->presets.at(0).zones.size(),
+                      expected.soundFont->presets.at(0).zones.size());
+        }
+
+        // Cut short inside its last chunk, a file whose RIFF size still counts
+        // the missing bytes is read up to its end, where that chunk fails.
+        const Bytes cut(reader.good.begin(), reader.good.end() - 6);
+        const auto outcome = soundfonttest::loadAndList(cut, "/memory/test");
+        EXPECT_EQ(outcome.soundFont, nullptr);
+        EXPECT_EQ(outcome.loadMessage, reader.cutMessage);
+        EXPECT_EQ(outcome.listMessage, reader.cutMessage);
+    }
+}
+
 TEST(JuceSoundFontSource, KeysByPathSizeAndTimeAndFailsCleanlyOnMissingFiles)
 {
     TemporaryFolder folder;
