@@ -610,6 +610,7 @@ TEST(ZefSoundFontOscTest, ANewSoundFontSilencesOldZonesEvenBeforeItsResetRequest
 
 TEST(ZefSoundFontOscTest, PlaysWhileTheLibraryPublishesOnAnotherThread)
 {
+    // Meaningful under ThreadSanitizer and AddressSanitizer (a race, or a SoundFont freed while it plays).
     const auto flute = loadReal("/usr/share/sounds/sf2/TimGM6mb.sf2", 0);
     const auto fluid = loadReal("/usr/share/sounds/sf2/FluidR3_GS.sf2", 16);
     ZefSoundFontOsc osc;
