@@ -182,7 +182,7 @@ TEST(TapeAudioReader, RiffWaveGoesOnlyThroughTheWavParserAndOtherDataThroughTheF
         {"M4A", std::string("\0\0\0\x20"
                             "ftypM4A \0\0\0\0M4A mp42isom\0\0\0\x08"
                             "free",
-                            40)},
+                            36)},
         {"MP3", std::string("ID3\x04\0\0\0\0\0\0\xFF\xFB\x90\x64\0\0\0\0", 18)},
     };
     for (const auto& c : unsupported)
