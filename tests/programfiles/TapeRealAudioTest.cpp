@@ -160,6 +160,7 @@ TEST_F(TapeRealAudio, FailuresNameTheirReason)
     };
     for (const auto& c : cases)
     {
+        ASSERT_TRUE(c.file.existsAsFile()) << c.what;
         const auto decoded = tapetest::decodeFile(c.file);
         EXPECT_FALSE(decoded.decoded) << c.what;
         const juce::String expected =

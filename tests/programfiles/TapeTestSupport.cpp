@@ -72,7 +72,10 @@ TemporaryFolder::~TemporaryFolder()
 juce::File TemporaryFolder::write(const juce::String& name, const juce::MemoryBlock& bytes) const
 {
     const auto target = file(name);
-    target.replaceWithData(bytes.getData(), bytes.getSize());
+    if (bytes.isEmpty())
+        target.create(); // replaceWithData would delete the file instead
+    else
+        target.replaceWithData(bytes.getData(), bytes.getSize());
     return target;
 }
 
