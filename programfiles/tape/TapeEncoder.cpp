@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -137,7 +138,15 @@ void encodeTapeWav(std::shared_ptr<const RerBankImage> image, std::shared_ptr<st
                         callbacks->progress(value);
                 });
         };
-        auto result = encodeTapeWavBlocking(*image, *cancel, postProgress);
+        TapeEncodeResult result;
+        try
+        {
+            result = encodeTapeWavBlocking(*image, *cancel, postProgress);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // No room for the audio: the run fails, the application goes on.
+        }
 
         postToMessageThread(
             [callbacks = std::move(callbacks), result = std::move(result)]
