@@ -4,12 +4,12 @@
 // SoundFont preset as the external source; and the voice alone.
 // "audio_s_per_cpu_s" is how many seconds of audio one second of CPU renders.
 
+#include "engine/dsp/ZefInterpolator.h"
 #include "engine/voice/ZefCore.h"
 #include "engine/voice/ZefCoreParameters.h"
-#include "engine/ZefGlobals.h"
-#include "engine/dsp/ZefInterpolator.h"
-#include "engine/ZefManager.h"
 #include "engine/voice/ZefSoundFontOsc.h"
+#include "engine/ZefGlobals.h"
+#include "engine/ZefManager.h"
 #include "soundfont/JuceSoundFontSource.h"
 
 #include <benchmark/benchmark.h>
@@ -44,6 +44,18 @@ void setCounter(benchmark::State& state)
     state.counters["audio_s_per_cpu_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * blockSize / rate, benchmark::Counter::kIsRate);
 }
+
+/** The engine at an accuracy with both sources sounding, the external source
+    (the sampled wave standing in, or a SoundFont preset) mixed half in. */
+void setUpBothSources(ZefManager& manager, int accuracy)
+{
+    manager.setSampleRate(rate);
+    manager.setGlobalParameter(ZefGlobals::accuracy, static_cast<float>(accuracy));
+    manager.setParameter(ZefCoreParameters::extSource, 2);
+    manager.setParameter(ZefCoreParameters::extBalance, 0);
+    manager.setParameter(ZefCoreParameters::vcfFreq, 60);
+    manager.setParameter(ZefCoreParameters::vcfReso, 40);
+}
 } // namespace
 
 /** Arguments: accuracy (0, 1, 2) and external source (0 the sampled wave
@@ -51,8 +63,7 @@ void setCounter(benchmark::State& state)
 static void engineRenderBlock(benchmark::State& state)
 {
     ZefManager manager;
-    manager.setSampleRate(rate);
-    manager.setGlobalParameter(ZefGlobals::accuracy, static_cast<float>(state.range(0)));
+    setUpBothSources(manager, static_cast<int>(state.range(0)));
 
     ZefSoundFontOsc osc;
     if (state.range(1) != 0)
@@ -70,11 +81,6 @@ static void engineRenderBlock(benchmark::State& state)
         osc.setSoundFont(std::move(soundFont));
         manager.getCore().attachSoundFontOsc(&osc);
     }
-    // Both sources sounding, the external source mixed half in.
-    manager.setParameter(ZefCoreParameters::extSource, 2);
-    manager.setParameter(ZefCoreParameters::extBalance, 0);
-    manager.setParameter(ZefCoreParameters::vcfFreq, 60);
-    manager.setParameter(ZefCoreParameters::vcfReso, 40);
 
     std::vector<float> left(blockSize), right(blockSize);
     sendToAll(manager, 0x90, 60, 100);
@@ -95,6 +101,42 @@ BENCHMARK(engineRenderBlock)
     ->Args({2, 0})
     ->Args({0, 1})
     ->Args({2, 1});
+
+/** Silence that a controller keeps awake: one second of a note, then 60 s
+    (timed) in which the breath controller sends 0 every block, so the voice
+    never comes to rest and runs on its decayed states. Those must cost no
+    more than playing does (engineRenderBlock at the same accuracy without
+    the SoundFont); a state left to decay into subnormal numbers would cost
+    twice as much and more. Argument: accuracy. */
+static void engineBreathZeroTail(benchmark::State& state)
+{
+    constexpr std::int64_t tailBlocks = static_cast<std::int64_t>(60 * rate) / blockSize;
+    std::vector<float> left(blockSize), right(blockSize);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto manager = std::make_unique<ZefManager>();
+        setUpBothSources(*manager, static_cast<int>(state.range(0)));
+        sendToAll(*manager, 0x90, 60, 100);
+        for (std::int64_t block = 0; block < static_cast<std::int64_t>(rate) / blockSize; ++block)
+        {
+            sendToAll(*manager, 0xB0, 2, breathAt(block));
+            manager->renderBlock(left.data(), right.data(), blockSize);
+        }
+        sendToAll(*manager, 0x80, 60, 0);
+        state.ResumeTiming();
+
+        for (std::int64_t block = 0; block < tailBlocks; ++block)
+        {
+            sendToAll(*manager, 0xB0, 2, 0);
+            manager->renderBlock(left.data(), right.data(), blockSize);
+            benchmark::DoNotOptimize(left.data());
+        }
+    }
+    state.counters["audio_s_per_cpu_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * tailBlocks) * blockSize / rate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(engineBreathZeroTail)->ArgName("accuracy")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 /** The engine as a player first meets it: the first built-in program, one held
     note with the breath moving, 512-sample blocks, at each accuracy. */

@@ -26,6 +26,14 @@ target_link_libraries(vlm_juce_core
         juce::juce_recommended_lto_flags
 )
 
+# JUCE 7.0.5's FLAC reader shifts negative samples left, which C++17 leaves
+# undefined (C++20, GCC and Clang define it as the two's-complement shift);
+# the sanitizer builds spare only the framework's own code that check, so that
+# FLAC files can be read there at all.
+if(VLM_SANITIZE)
+    target_compile_options(vlm_juce_core PRIVATE -fno-sanitize=shift-base)
+endif()
+
 # The GUI half lives in a folder of its own: there the core modules' sources,
 # which the GUI modules bring along as dependencies, are marked as headers so
 # that they compile only once, into vlm_juce_core.

@@ -23,11 +23,13 @@ struct ProgramRecord
     const std::uint8_t* bytes() const noexcept { return reinterpret_cast<const std::uint8_t*>(this); }
 
     /** Stores a UTF-8 name: at most 10 bytes, cut before a character that does
-        not fit, the yen sign folded to 0xA5. Writes one zero byte after the
-        stored bytes; the bytes after that zero keep their content. */
+        not fit, the yen sign folded to 0xA5, bytes that begin no well-formed
+        character left out. Writes one zero byte after the stored bytes; the
+        bytes after that zero keep their content. */
     void setName(const char* utf8) noexcept;
 
-    /** The stored name as UTF-8, with 0xA5 shown as the yen sign. */
+    /** The stored name as UTF-8, with 0xA5 shown as the yen sign (read as
+        vlm::fixedNameToString reads any name field). */
     std::string getName() const;
 };
 

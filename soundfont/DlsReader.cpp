@@ -1,6 +1,6 @@
 #include "soundfont/DlsReader.h"
 
-#include "soundfont/FixedName.h"
+#include "parsing/FixedName.h"
 #include "soundfont/RiffChunkWalker.h"
 #include "soundfont/RiffReading.h"
 
@@ -280,9 +280,8 @@ bool readDlsFile(const SoundFontSource& source, std::vector<uint32_t>& poolOffse
         return false;
     }
 
-    // A RIFF size that overstates the file is accepted.
     auto& stream = form.stream;
-    const int64_t formEnd = std::min(form.totalLength, static_cast<int64_t>(form.riffSize) + 8);
+    const int64_t formEnd = form.end;
     for (int64_t position = stream->getPosition(); position < formEnd; position = stream->getPosition())
     {
         std::string id;

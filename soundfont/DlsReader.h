@@ -44,7 +44,9 @@ struct DlsInstrument
 
 /** Opens the file, checks its RIFF header and walks its top-level chunks for
     the pool table, the instrument list ("lins", kept whole, type included) and
-    the start of the wave pool (just after the "wvpl" type; -1 without one). */
+    the start of the wave pool (just after the "wvpl" type; -1 without one), up
+    to the form's end (RiffForm::end: a RIFF size beyond the file is read up
+    to the file's end). */
 bool readDlsFile(const SoundFontSource& source, std::vector<uint32_t>& poolOffsets,
                  std::vector<uint8_t>& instrumentList, int64_t& wavePoolBase, std::string& message);
 

@@ -48,8 +48,8 @@ RiffForm openRiffForm(const SoundFontSource& source)
     form.stream = source.createStream();
     if (form.stream == nullptr)
         return form;
-    form.totalLength = form.stream->getTotalLength();
-    if (form.totalLength < 12)
+    const int64_t totalLength = form.stream->getTotalLength();
+    if (totalLength < 12)
         return form;
 
     std::string tag;
@@ -58,6 +58,7 @@ RiffForm openRiffForm(const SoundFontSource& source)
                           riff::readFourCC(*form.stream, form.formType)
                       ? RiffForm::Status::ok
                       : RiffForm::Status::notRiff;
+    form.end = std::min(totalLength, static_cast<int64_t>(form.riffSize) + 8);
     return form;
 }
 

@@ -50,7 +50,8 @@ bool readFourCC(SoundFontStream& stream, std::string& code);
 bool readU32(SoundFontStream& stream, uint32_t& value);
 } // namespace riff
 
-/** A stream opened on a source and positioned after its 12-byte RIFF header. */
+/** A stream opened on a source and positioned after its 12-byte RIFF header,
+    the opening both readers share. */
 struct RiffForm
 {
     enum class Status
@@ -62,9 +63,15 @@ struct RiffForm
 
     Status status = Status::unreadable;
     std::unique_ptr<SoundFontStream> stream;
-    int64_t totalLength = -1;
     uint32_t riffSize = 0;
     std::string formType;
+    /** Where the form's chunks end: RIFF size + 8, or the end of the stream
+        when the RIFF size overstates it. Files cut short, or whose writer
+        never corrected the size, still read as far as their bytes go, and no
+        reader looks past the last byte there is: a chunk that would reach
+        beyond this end is the reader's error. A RIFF size below the stream
+        ends the form early and the bytes after it are ignored. */
+    int64_t end = 0;
 };
 
 RiffForm openRiffForm(const SoundFontSource& source);

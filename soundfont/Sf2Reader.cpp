@@ -1,6 +1,6 @@
 #include "soundfont/Sf2Reader.h"
 
-#include "soundfont/FixedName.h"
+#include "parsing/FixedName.h"
 #include "soundfont/RiffChunkWalker.h"
 #include "soundfont/RiffReading.h"
 
@@ -306,9 +306,8 @@ bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint6
     }
 
     auto& stream = form.stream;
-    const uint32_t riffSize = form.riffSize;
-    const int64_t formEnd = static_cast<int64_t>(riffSize) + 8;
-    if (riffSize < 4 || form.totalLength < formEnd)
+    const int64_t formEnd = form.end;
+    if (form.riffSize < 4)
     {
         message = "SoundFont RIFF size is invalid";
         return false;

@@ -58,7 +58,9 @@ struct Sf2ZoneAccumulator
 };
 
 /** Opens the file, checks its RIFF header and walks its top-level lists for
-    the sample data ("smpl" in "sdta") and the preset data ("pdta"). */
+    the sample data ("smpl" in "sdta") and the preset data ("pdta"), up to
+    the form's end (RiffForm::end: a RIFF size beyond the file is read up to
+    the file's end). */
 bool readSf2File(const SoundFontSource& source, int64_t& sampleDataOffset, uint64_t& sampleDataCount,
                  std::vector<uint8_t>& presetData, std::string& message);
 

@@ -20,8 +20,10 @@ packages=(
   fonts-dejavu-core fonts-droid-fallback
   # real test data and tools that make or check it
   timgm6mb-soundfont fluid-soundfont-gs freewheeling calf-plugins sox fluidsynth
-  # asset generators in tools/
-  python3
+  # the tape codec's tests: sox's FLAC, Ogg Vorbis and AIFF formats, an outside FSK modem
+  libsox-fmt-all minimodem
+  # asset generators in tools/ (fontTools builds the LCD font)
+  python3 python3-fonttools
 )
 
 missing=()

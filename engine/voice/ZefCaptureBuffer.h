@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/ZefDenormal.h"
+
 #include <memory>
 
 /** A ring of the most recent samples of one point in the voice, read by the
@@ -30,7 +32,7 @@ public:
         // A small negative threshold keeps noise around zero from re-triggering.
         if (previousOutput * 1000.0f <= -0.5f && y * 1000.0f > -0.5f)
             triggerIndex = writeIndex;
-        previousOutput = y;
+        previousOutput = zefFlushTiny(y);
         samples[static_cast<size_t>(writeIndex)] = y;
         writeIndex = (writeIndex + 1) & indexMask;
         if (sampleCount < size)

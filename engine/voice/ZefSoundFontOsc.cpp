@@ -381,7 +381,10 @@ float ZefSoundFontOsc::renderSoundFontVoice(const std::vector<vlm::SoundFont::Sa
     }
 
     const int i = std::clamp(static_cast<int>(position), 0, frames - 1);
-    const int j = std::min(i + 1, frames - 1);
+    // While the sample loops, the frame after the loop's last one is its
+    // first: interpolating towards the frame at loopEnd instead would tick
+    // once per loop wherever the loop's ends do not meet seamlessly.
+    const int j = looping && i + 1 == sample.loopEnd ? sample.loopStart : std::min(i + 1, frames - 1);
     const float a = sample.pcm[i];
     const float value = a + (static_cast<float>(sample.pcm[j]) - a) * static_cast<float>(position - i);
 

@@ -42,6 +42,15 @@ TEST(ProgramRecord, NamesAreStoredAsWholeCharactersInTenBytes)
          "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2", "\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xA2"},
         {"A\xF0\x9F\x8E\xB7", "A\xF0\x9F\x8E\xB7", "A\xF0\x9F\x8E\xB7"}, // four-byte character
         {"AB\xE3\x83", "AB", "AB"},                                      // truncated character is dropped
+        {"AB\xE3\x83X", "ABX", "ABX"}, // the bytes of a broken sequence are left out
+        {"\xA5"
+         "5",
+         "\xA5"
+         "5",
+         "\xC2\xA5"
+         "5"}, // the yen sign given as the single byte
+        {"\xE6\x97\xA5\xC0\xA5", "\xE6\x97\xA5\xA5",
+         "\xE6\x97\xA5\xC2\xA5"}, // a kanji ending in A5 stays whole; the overlong lead C0 is left out
         {"", "", ""},
     };
 
@@ -77,6 +86,12 @@ TEST(ProgramRecord, ReadsTheStoredFormsOfTheYenSign)
                                 "\xC2\xA5"
                                 "\xC2\xA5"
                                 "b");
+
+    // An A5 after an overlong lead (C0) or inside a surrogate (ED A0) belongs
+    // to no character: it is a yen sign, and the broken bytes stay as they are.
+    const std::uint8_t broken[10] = {0xC0, 0xA5, 0xED, 0xA0, 0xA5, 0, 0, 0, 0, 0};
+    std::memcpy(record.name.data(), broken, 10);
+    EXPECT_EQ(record.getName(), "\xC0\xC2\xA5\xED\xA0\xC2\xA5");
 }
 
 TEST(ProgramRecord, LayoutAndVersions)

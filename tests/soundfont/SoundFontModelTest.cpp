@@ -1,4 +1,3 @@
-#include "soundfont/FixedName.h"
 #include "soundfont/JuceSoundFontSource.h"
 #include "soundfont/JuceSoundFontStream.h"
 #include "soundfont/RiffReading.h"
@@ -15,42 +14,6 @@
 using namespace vlm;
 using riffbuild::Bytes;
 using soundfonttest::TemporaryFolder;
-
-TEST(FixedName, EndsAtZeroOrFieldAndKeepsUtf8WhileMendingTheLoneYenByte)
-{
-    struct Case
-    {
-        Bytes field;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {{'P', 'i', 'a', 'n', 'o', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Piano"},
-        {Bytes(20, 'x'), std::string(20, 'x')},
-        {{'a', 'b', 0, 'c', 'd'}, "ab"},
-        {{0x31, 0xA5}, "1\xC2\xA5"},
-        {{0xA5, 'x'}, "\xC2\xA5x"},
-        {{0xA5, 0xA5}, "\xC2\xA5\xC2\xA5"},
-        {{0xC2, 0xA5}, "\xC2\xA5"},
-        // U+30A5 (small katakana U) ends in the byte 0xA5 and must stay whole.
-        {{0xE3, 0x82, 0xA5}, "\xE3\x82\xA5"},
-        {{0xF0, 0x9F, 0x8E, 0xB5}, "\xF0\x9F\x8E\xB5"},
-        // Bytes that are no valid sequence pass as they are, except 0xA5.
-        {{0x80, 'a', 0xE9},
-         "\x80"
-         "a\xE9"},
-        {{0xE3, 0x82}, "\xE3\x82"},
-        {{0xE3, 0x41, 0xA5},
-         "\xE3"
-         "A\xC2\xA5"},
-        {{0xED, 0xA0, 0xA5}, "\xED\xA0\xC2\xA5"}, // a surrogate is not valid UTF-8
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(fixedNameToString(c.field.data(), c.field.size()), c.expected);
-
-    // A field size that cuts a sequence leaves its first bytes as they are.
-    const Bytes cut{0xE3, 0x82, 0xA5};
-    EXPECT_EQ(fixedNameToString(cut.data(), 2), "\xE3\x82");
-}
 
 TEST(SoundFontDispatch, TheRiffFormTypeChoosesTheReaderNeverTheName)
 {
@@ -83,6 +46,48 @@ TEST(SoundFontDispatch, TheRiffFormTypeChoosesTheReaderNeverTheName)
     EXPECT_EQ(readRiffFormType(JuceSoundFontSource(tiny)), std::nullopt);
     EXPECT_EQ(readRiffFormType(JuceSoundFontSource(folder.getFolder().getChildFile("missing"))),
               std::nullopt);
+}
+
+TEST(SoundFontReaders, BothReadARiffSizeThatOverstatesTheFileUpToTheFilesEnd)
+{
+    struct Reader
+    {
+        const char* what;
+        Bytes good;
+        std::string cutMessage;
+    };
+    const Reader readers[] = {
+        {"SoundFont 2", Sf2Fixture::single().build(), "SF2 chunk extends past the file"},
+        {"DLS", DlsFixture::single().build(), "DLS chunk extends past the file"},
+    };
+    for (const auto& reader : readers)
+    {
+        SCOPED_TRACE(reader.what);
+        const auto expected = soundfonttest::loadAndList(reader.good, "/memory/test");
+        ASSERT_NE(expected.soundFont, nullptr) << expected.loadMessage;
+
+        const auto exactSize = static_cast<uint32_t>(reader.good.size() - 8);
+        for (const uint32_t riffSize : {exactSize + 1, exactSize + 1000, 0xFFFFFFFFu})
+        {
+            auto overstated = reader.good;
+            riffbuild::pokeU32(overstated, 4, riffSize);
+            const auto outcome = soundfonttest::loadAndList(overstated, "/memory/test");
+            ASSERT_NE(outcome.soundFont, nullptr) << riffSize << ": " << outcome.loadMessage;
+            EXPECT_EQ(soundfonttest::presetLines(outcome.listed),
+                      soundfonttest::presetLines(expected.listed));
+            EXPECT_EQ(outcome.soundFont->samples.size(), expected.soundFont->samples.size());
+            EXPECT_EQ(outcome.soundFont->presets.at(0).zones.size(),
+                      expected.soundFont->presets.at(0).zones.size());
+        }
+
+        // Cut short inside its last chunk, a file whose RIFF size still counts
+        // the missing bytes is read up to its end, where that chunk fails.
+        const Bytes cut(reader.good.begin(), reader.good.end() - 6);
+        const auto outcome = soundfonttest::loadAndList(cut, "/memory/test");
+        EXPECT_EQ(outcome.soundFont, nullptr);
+        EXPECT_EQ(outcome.loadMessage, reader.cutMessage);
+        EXPECT_EQ(outcome.listMessage, reader.cutMessage);
+    }
 }
 
 TEST(JuceSoundFontSource, KeysByPathSizeAndTimeAndFailsCleanlyOnMissingFiles)

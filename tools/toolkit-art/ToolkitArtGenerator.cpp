@@ -5,6 +5,8 @@
 // the art changes. Everything is drawn from fixed numbers, so two runs give the
 // same pictures.
 
+#include "tools/art-common/ArtDrawing.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,6 +15,10 @@
 
 namespace
 {
+using artdrawing::circle;
+using artdrawing::fillRadialGlow;
+using artdrawing::polar;
+using artdrawing::writePng;
 using juce::Colour;
 using juce::ColourGradient;
 using juce::Graphics;
@@ -34,25 +40,6 @@ struct KnobStyle
     Colour pointer;
     bool pointerShadow;
 };
-
-Point<float> polar(Point<float> centre, float radius, float angle)
-{
-    // Angle 0 points up, positive angles turn clockwise.
-    return {centre.x + radius * std::sin(angle), centre.y - radius * std::cos(angle)};
-}
-
-Rectangle<float> circle(Point<float> centre, float radius)
-{
-    return {centre.x - radius, centre.y - radius, radius * 2.0f, radius * 2.0f};
-}
-
-void fillRadialGlow(Graphics& g, Point<float> centre, float radius, Colour inner, float solidUntil)
-{
-    ColourGradient glow(inner, centre, inner.withAlpha(0.0f), centre.translated(radius, 0.0f), true);
-    glow.addColour(solidUntil, inner);
-    g.setGradientFill(glow);
-    g.fillEllipse(circle(centre, radius));
-}
 
 void drawKnobFrame(Graphics& g, const KnobStyle& style, float angle)
 {
@@ -276,20 +263,6 @@ Image renderContactSheet(const Image* strips, int numStrips, const Image& track,
     return sheet.rescaled(sheet.getWidth() * 2, sheet.getHeight() * 2, Graphics::highResamplingQuality);
 }
 
-bool writePng(const Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat png;
-    if (!out.openedOk() || !png.writeImageToStream(image, out))
-    {
-        std::cerr << "could not write " << file.getFullPathName() << std::endl;
-        return false;
-    }
-    std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
-              << ")" << std::endl;
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv)

@@ -518,6 +518,48 @@ TEST(ZefSoundFontOscTest, AOneShotEndsAndALoopPlaysOn)
     EXPECT_GT(SignalMeasure::rms(play(looping.osc, 4410)), 0.01);
 }
 
+TEST(ZefSoundFontOscTest, TheLastFrameOfAPlayingLoopLeadsIntoItsFirst)
+{
+    // A ramp of 100 frames (frame i holds 100 i) looping from 20 to 80,
+    // played at half its rate: the 160th sample lies half-way between frame
+    // 79 and the frame that follows it, which inside a loop is frame 20.
+    // A one-shot plays on into frame 80.
+    for (const bool loops : {true, false})
+    {
+        std::vector<int16_t> pcm;
+        for (int i = 0; i < 100; ++i)
+            pcm.push_back(static_cast<int16_t>(100 * i));
+        TestFont font;
+        font.addZone(font.addSample(pcm, 22050, 60, 20, 80), {Sf2Fixture::gen(opSampleModes, loops ? 1 : 0)});
+        Player player(font.load());
+        player.osc.noteOn(60, false);
+        const auto out = play(player.osc, 161);
+        // One centred zone plays at half scale.
+        EXPECT_NEAR(out[159] * 32768.0f, 0.5 * (loops ? (7900 + 2000) / 2 : (7900 + 8000) / 2), 0.01)
+            << loops;
+        EXPECT_NEAR(out[160] * 32768.0f, 0.5 * (loops ? 2000 : 8000), 0.01) << loops;
+    }
+
+    // Three whole periods of a sine loop seamlessly even though the frames
+    // after the loop hold something else. At a step of 0.75 frames no
+    // sample may jump more than the sine itself bends.
+    constexpr int period = 40;
+    auto pcm = sine(period, 3);
+    pcm.insert(pcm.end(), 40, 30000);
+    TestFont font;
+    font.addZone(font.addSample(pcm, 33075, 60, 0, 3 * period), {Sf2Fixture::gen(opSampleModes, 1)});
+    Player player(font.load());
+    player.osc.noteOn(60, false);
+    const auto out = play(player.osc, 2000); // 12 times round the loop
+    // Half scale, 0.75 frames per sample: the largest second difference of
+    // the sine itself.
+    const double bend = 0.5 * 16000.0 / 32768.0 * std::pow(2.0 * M_PI * 0.75 / period, 2.0);
+    double largest = 0.0;
+    for (size_t n = 2; n < out.size(); ++n)
+        largest = std::max(largest, std::abs(double{out[n]} - 2.0 * out[n - 1] + out[n - 2]));
+    EXPECT_LT(largest, 1.5 * bend);
+}
+
 //==============================================================================
 // Publication
 
@@ -568,6 +610,7 @@ TEST(ZefSoundFontOscTest, ANewSoundFontSilencesOldZonesEvenBeforeItsResetRequest
 
 TEST(ZefSoundFontOscTest, PlaysWhileTheLibraryPublishesOnAnotherThread)
 {
+    // Meaningful under ThreadSanitizer and AddressSanitizer (a race, or a SoundFont freed while it plays).
     const auto flute = loadReal("/usr/share/sounds/sf2/TimGM6mb.sf2", 0);
     const auto fluid = loadReal("/usr/share/sounds/sf2/FluidR3_GS.sf2", 16);
     ZefSoundFontOsc osc;

@@ -124,6 +124,34 @@ TEST(VoicePlay, ReleasedVoiceLetsTheFilterTailDieThenRests)
     EXPECT_EQ(SignalMeasure::peak(rig.renderSeconds(0.1)), 0.0);
 }
 
+TEST(VoicePlay, BreathZeroEveryBlockAfterANoteLeavesNoStateSubnormal)
+{
+    // A controller that keeps sending breath 0 wakes the released voice every
+    // block, so its states go on decaying for as long as it sends. A state
+    // that settles among the subnormal numbers (the scope DC blockers would
+    // stick near 2e-42 after some seven seconds) makes this silence cost
+    // more than playing on many processors.
+    VoiceRig rig(48000.0);
+    rig.breath(100);
+    rig.noteOn(60);
+    rig.renderSeconds(1.0);
+    rig.noteOff(60);
+
+    std::vector<float> tail;
+    for (int block = 0; block < 10 * 48000 / 256; ++block)
+    {
+        rig.breath(0);
+        const auto out = rig.render(256);
+        tail.insert(tail.end(), out.begin(), out.end());
+    }
+    EXPECT_TRUE(SignalMeasure::allFiniteAndNormal(tail));
+    for (const auto& buffer : rig.core.scopeBuffers)
+        EXPECT_TRUE(SignalMeasure::allFiniteAndNormal({buffer.previousInput, buffer.previousOutput}))
+            << buffer.previousOutput;
+    EXPECT_TRUE(SignalMeasure::allFiniteAndNormal(
+        std::vector<float>(std::begin(rig.core.filter.chain), std::end(rig.core.filter.chain))));
+}
+
 TEST(VoicePlay, RenderingAllocatesNothing)
 {
     VoiceRig rig(48000.0);

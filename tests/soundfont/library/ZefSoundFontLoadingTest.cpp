@@ -257,11 +257,12 @@ TEST_F(LoadingTest, DestroyingTheLibraryEndsAWaitingLoad)
     library.reset();
     EXPECT_LT(juce::Time::getMillisecondCounter() - start, 2000u);
 
-    pumpFor(300); // outcomes posted by the ending job find no library
+    pumpFor(300); // outcomes posted by the ending job find no library (AddressSanitizer sees one that does)
 }
 
 TEST_F(LoadingTest, DestroyingTheLibraryWhileLoadsRun)
 {
+    // Only AddressSanitizer or ThreadSanitizer sees a load job touch the destroyed library.
     install(localSoundFonts(), "Fluid.sf2", fluidR3Gs);
     install(localSoundFonts(), "Tim.sf2");
     makeLibrary();

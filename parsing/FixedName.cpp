@@ -1,9 +1,11 @@
-#include "soundfont/FixedName.h"
+#include "parsing/FixedName.h"
 
 namespace vlm
 {
 namespace
 {
+constexpr uint8_t yenByte = 0xA5;
+
 /** Length of the well-formed UTF-8 multi-byte sequence at p (at most `left`
     bytes available), or 0 when none starts there. */
 size_t multiByteSequenceLength(const uint8_t* p, size_t left) noexcept
@@ -41,6 +43,21 @@ size_t multiByteSequenceLength(const uint8_t* p, size_t left) noexcept
 }
 } // namespace
 
+FixedNamePiece readFixedNamePiece(const uint8_t* bytes, size_t available) noexcept
+{
+    using Kind = FixedNamePiece::Kind;
+    if (bytes[0] == yenByte)
+        return {Kind::yenSign, 1};
+    if (bytes[0] < 0x80)
+        return {Kind::character, 1};
+    // A yen sign whose lead byte was written twice, as older versions stored it.
+    if (available >= 3 && bytes[0] == 0xC2 && bytes[1] == 0xC2 && bytes[2] == yenByte)
+        return {Kind::yenSign, 3};
+    if (const auto sequence = multiByteSequenceLength(bytes, available); sequence > 0)
+        return {bytes[0] == 0xC2 && bytes[1] == yenByte ? Kind::yenSign : Kind::character, sequence};
+    return {Kind::strayByte, 1};
+}
+
 std::string fixedNameToString(const uint8_t* bytes, size_t fieldSize)
 {
     size_t end = 0;
@@ -51,17 +68,12 @@ std::string fixedNameToString(const uint8_t* bytes, size_t fieldSize)
     text.reserve(end + 4);
     for (size_t i = 0; i < end;)
     {
-        if (const auto sequence = multiByteSequenceLength(bytes + i, end - i); sequence > 0)
-        {
-            text.append(reinterpret_cast<const char*>(bytes + i), sequence);
-            i += sequence;
-            continue;
-        }
-        if (bytes[i] == 0xA5)
+        const auto piece = readFixedNamePiece(bytes + i, end - i);
+        if (piece.kind == FixedNamePiece::Kind::yenSign)
             text += "\xC2\xA5";
         else
-            text += static_cast<char>(bytes[i]);
-        ++i;
+            text.append(reinterpret_cast<const char*>(bytes + i), piece.length);
+        i += piece.length;
     }
     return text;
 }

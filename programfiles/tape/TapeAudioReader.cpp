@@ -1,0 +1,204 @@
+#include "programfiles/tape/TapeAudioReader.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace vlm::tape
+{
+namespace
+{
+constexpr double longestTapeSeconds = 20.0 * 60.0;
+/** The most frames a framework reader may deliver, whatever its rate. */
+constexpr juce::int64 mostFrames = 345600000;
+/** The limit of a file whose rate is too low to decode still leaves room to
+    read it and say so. */
+constexpr double lowestRateForTheLimit = 8000.0;
+constexpr int framesPerRead = 1 << 16;
+
+std::uint16_t readLittleEndian16(const std::uint8_t* at)
+{
+    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+
+std::uint32_t readLittleEndian32(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+bool hasTag(const std::uint8_t* at, const char* tag)
+{
+    return std::memcmp(at, tag, 4) == 0;
+}
+
+bool fail(juce::String& error, const char* text)
+{
+    error = text;
+    return false;
+}
+
+/** Both channels to one, truncated toward zero. */
+std::int16_t mixToMono(int left, int right)
+{
+    return static_cast<std::int16_t>((left + right) / 2);
+}
+
+int truncatedRate(double rate)
+{
+    if (!(rate >= 0.0))
+        return 0;
+    return static_cast<int>(std::min(rate, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+/** A framework sample scaled to 16 bits, truncated toward zero. */
+int toSixteenBits(float sample)
+{
+    if (std::isnan(sample))
+        return 0;
+    return static_cast<int>(std::clamp(static_cast<double>(sample) * 32767.0, -32768.0, 32767.0));
+}
+
+struct WavFormat
+{
+    bool present = false;
+    std::uint16_t tag = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint16_t bitsPerSample = 0;
+};
+
+bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavFormat& format, TapeAudio& audio,
+                 juce::String& error)
+{
+    if (dataSize == 0)
+        return fail(error, "WAV missing data chunk");
+    if (!format.present || format.tag != 1)
+        return fail(error, "only PCM WAV is supported");
+    if (format.bitsPerSample != 16)
+        return fail(error, "only 16-bit PCM WAV is supported");
+    if (format.channels != 1 && format.channels != 2)
+        return fail(error, "only mono or stereo WAV is supported");
+    if (format.sampleRate < 8000)
+        return fail(error, "sample rate too low for FSK decode");
+
+    const std::uint64_t frameBytes = 2u * format.channels;
+    const std::uint64_t frames = dataSize / frameBytes;
+    if (2 * frames < format.sampleRate)
+        return fail(error, "WAV too short for a full tape dump");
+
+    audio.sampleRate = truncatedRate(format.sampleRate);
+    audio.samples.resize(static_cast<size_t>(frames));
+    for (std::uint64_t i = 0; i < frames; ++i)
+    {
+        const auto* frame = data + i * frameBytes;
+        const int left = static_cast<std::int16_t>(readLittleEndian16(frame));
+        audio.samples[static_cast<size_t>(i)] =
+            format.channels == 1 ? static_cast<std::int16_t>(left)
+                                 : mixToMono(left, static_cast<std::int16_t>(readLittleEndian16(frame + 2)));
+    }
+    return true;
+}
+
+/** The framework's readers that may take non-RIFF data, in the order they are
+    tried. */
+std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(const void* data, size_t size)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    for (juce::AudioFormat* format : std::initializer_list<juce::AudioFormat*>{&wav, &aiff, &flac, &ogg})
+    {
+        // A fresh stream for each: a reader that refuses deletes the one it was given.
+        if (auto* reader = format->createReaderFor(new juce::MemoryInputStream(data, size, false), true))
+            return std::unique_ptr<juce::AudioFormatReader>(reader);
+    }
+    return nullptr;
+}
+
+bool readWithFramework(juce::AudioFormatReader& reader, TapeAudio& audio, juce::String& error)
+{
+    const juce::int64 length = reader.lengthInSamples;
+    const double limit = std::min(static_cast<double>(mostFrames),
+                                  longestTapeSeconds * std::max(reader.sampleRate, lowestRateForTheLimit));
+    if (length < 1 || static_cast<double>(length) > limit || reader.numChannels < 1)
+        return fail(error, "could not read audio data");
+
+    const int channels = reader.numChannels >= 2 ? 2 : 1;
+    std::vector<float> left(framesPerRead), right(framesPerRead);
+    float* const destinations[] = {left.data(), right.data()};
+
+    audio.samples.clear();
+    audio.samples.reserve(static_cast<size_t>(length));
+    for (juce::int64 start = 0; start < length; start += framesPerRead)
+    {
+        const int count = static_cast<int>(std::min<juce::int64>(framesPerRead, length - start));
+        if (!reader.read(destinations, channels, start, count))
+            return fail(error, "could not read audio data");
+        for (int i = 0; i < count; ++i)
+        {
+            const int l = toSixteenBits(left[static_cast<size_t>(i)]);
+            audio.samples.push_back(channels == 1
+                                        ? static_cast<std::int16_t>(l)
+                                        : mixToMono(l, toSixteenBits(right[static_cast<size_t>(i)])));
+        }
+    }
+    audio.sampleRate = truncatedRate(reader.sampleRate);
+    return true;
+}
+} // namespace
+
+bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String& error)
+{
+    constexpr std::uint64_t chunkHeaderSize = 8;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::uint64_t total = size;
+    if (bytes == nullptr || total < 44)
+        return fail(error, "WAV too small");
+
+    WavFormat format;
+    std::uint64_t offset = 12;
+    for (;;)
+    {
+        if (offset + chunkHeaderSize > total)
+            return fail(error, "WAV missing data chunk");
+
+        const auto* header = bytes + offset;
+        const std::uint64_t chunkSize = readLittleEndian32(header + 4);
+        const std::uint64_t body = offset + chunkHeaderSize;
+
+        if (hasTag(header, "data"))
+            return readPcmData(bytes + body, std::min(chunkSize, total - body), format, audio, error);
+
+        if (hasTag(header, "fmt "))
+        {
+            if (chunkSize < 16 || body + 16 > total)
+                return fail(error, "invalid fmt chunk");
+            const auto* fmt = bytes + body;
+            format.present = true;
+            format.tag = readLittleEndian16(fmt);
+            format.channels = readLittleEndian16(fmt + 2);
+            format.sampleRate = readLittleEndian32(fmt + 4);
+            format.bitsPerSample = readLittleEndian16(fmt + 14);
+        }
+        offset = body + chunkSize + (chunkSize & 1);
+    }
+}
+
+bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (bytes != nullptr && size >= 12 && hasTag(bytes, "RIFF") && hasTag(bytes + 8, "WAVE"))
+        return parseWavPcm16(data, size, audio, error);
+
+    auto reader = size > 0 && bytes != nullptr ? createFrameworkReader(data, size) : nullptr;
+    if (reader == nullptr)
+        return fail(error, "unsupported audio format");
+    return readWithFramework(*reader, audio, error);
+}
+} // namespace vlm::tape

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vlm::tape
+{
+/** One channel of 16-bit samples, as the tape decoder reads it. */
+struct TapeAudio
+{
+    std::vector<std::int16_t> samples;
+    int sampleRate = 0;
+};
+
+/** Reads a whole audio file held in memory as mono 16-bit samples. RIFF/WAVE
+    data goes through parseWavPcm16 alone; anything else through the WAV, AIFF,
+    FLAC and Ogg Vorbis readers, the first that accepts it, with two channels
+    mixed to one. Audio longer than 20 minutes is refused before its samples
+    are read (a tape dump lasts under two minutes). On failure returns false
+    with one of the errors "unsupported audio format" or "could not read audio
+    data", or one of parseWavPcm16's. */
+bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error);
+
+/** Reads a RIFF/WAVE file of 16-bit PCM, mono or stereo (mixed to one channel),
+    of at least 8000 Hz and half a second. Chunks are walked in 64-bit
+    arithmetic and nothing past the end of the data is read. On failure returns
+    false with the reason: "WAV too small", "invalid fmt chunk", "WAV missing
+    data chunk", "only PCM WAV is supported", "only 16-bit PCM WAV is
+    supported", "only mono or stereo WAV is supported", "sample rate too low
+    for FSK decode" or "WAV too short for a full tape dump". */
+bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String& error);
+} // namespace vlm::tape

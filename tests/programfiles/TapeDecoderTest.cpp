@@ -1,0 +1,249 @@
+#include "programfiles/tape/TapeDecoder.h"
+#include "engine/ProgramRecordLimits.h"
+#include "programfiles/tape/TapeAudioReader.h"
+#include "programfiles/tape/TapeBankScore.h"
+#include "programfiles/tape/TapeImport.h"
+#include "programfiles/tape/TapeSignal.h"
+#include "programfiles/tape/TapeWavFile.h"
+#include "tests/programfiles/TapeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace vlm::tape;
+
+namespace
+{
+/** A dump with a leader of the given length and extra bytes before the image. */
+std::vector<std::int16_t> tapeSignal(const RerBankImage& image, int leaderCycles,
+                                     const std::vector<std::uint8_t>& before = {})
+{
+    std::vector<std::int16_t> samples;
+    double phase = 0.0;
+    appendToneCycles(samples, phase, 22, leaderCycles, TapeSignal::toneAmplitude);
+    for (const auto byte : before)
+        appendTapeByte(samples, phase, byte);
+    for (const auto byte : image.bytes)
+        appendTapeByte(samples, phase, byte);
+    for (int i = 0; i < 64; ++i)
+        appendTapeByte(samples, phase, 0x55);
+    appendToneCycles(samples, phase, 22, 1000, TapeSignal::toneAmplitude);
+    return samples;
+}
+
+struct Decode
+{
+    bool ok;
+    RerBankImage image;
+    juce::String error;
+};
+
+Decode decode(const std::vector<std::int16_t>& samples, int rate = 44100, TapeDecoderSettings settings = {})
+{
+    Decode d{};
+    d.ok = decodeTapeBank(samples.data(), samples.size(), rate, d.image, settings, d.error);
+    return d;
+}
+
+std::vector<std::int16_t> negated(std::vector<std::int16_t> samples)
+{
+    for (auto& s : samples)
+        s = static_cast<std::int16_t>(-s);
+    return samples;
+}
+
+/** An image of programs at their defaults, with names. */
+RerBankImage defaultProgramsImage()
+{
+    ProgramBank bank;
+    for (size_t p = 0; p < bank.size(); ++p)
+    {
+        bank[p] = ProgramRecordLimits::defaultRecord();
+        bank[p].setName(("INIT " + std::to_string(p)).c_str());
+    }
+    return buildRerBankImage(bank, bank[0], 0, 0);
+}
+
+void setName(RerBankImage& image, int p, const char* name)
+{
+    std::memcpy(image.bytes.data() + RerBankImage::nameOffset(p), name, 10);
+}
+
+/** An image whose names are all unreadable (no letter), without keywords. */
+RerBankImage imageWithoutNames()
+{
+    RerBankImage image;
+    image.bytes[0] = 0xAA;
+    image.bytes[1] = 12;
+    for (int p = 0; p < 64; ++p)
+        setName(image, p, "1234567890");
+    return image;
+}
+} // namespace
+
+TEST(TapeDecoder, TheEncodersDumpDecodesToTheExportedImageInEitherPolarity)
+{
+    const auto image = tapetest::variedImage();
+    const auto wav = tapetest::encodeToWav(image);
+    const auto decoded = decodeTapeDump(wav.getData(), wav.getSize());
+    ASSERT_TRUE(decoded.decoded) << decoded.message;
+    EXPECT_EQ(decoded.image.bytes, image.bytes);
+
+    TapeAudio audio;
+    juce::String error;
+    ASSERT_TRUE(parseWavPcm16(wav.getData(), wav.getSize(), audio, error));
+    const auto flipped = decode(negated(audio.samples));
+    ASSERT_TRUE(flipped.ok) << flipped.error;
+    EXPECT_EQ(flipped.image.bytes, image.bytes);
+
+    // The encoder's rising crossings fall at its cycle starts only once the
+    // signal is inverted; read as it is, a change of tone measures 33 samples
+    // and the bits are lost.
+    TapeDecoderSettings normalOnly;
+    normalOnly.polarity = 1;
+    EXPECT_FALSE(decode(audio.samples, 44100, normalOnly).ok);
+    TapeDecoderSettings invertedOnly;
+    invertedOnly.polarity = 2;
+    EXPECT_EQ(decode(audio.samples, 44100, invertedOnly).image.bytes, image.bytes);
+
+    TapeDecoderSettings twoStopBits;
+    twoStopBits.stop_bits = 2;
+    EXPECT_EQ(decode(audio.samples, 44100, twoStopBits).image.bytes, image.bytes);
+}
+
+TEST(TapeDecoder, AShortLeaderDecodesFromTheFirstPeriod)
+{
+    // OSC-2 FINE at its default -2 is the byte 0xFE in every patch: its seven
+    // 1 bits and the stop bits look like leader to the start rule, which then
+    // starts deep inside the data.
+    const auto image = defaultProgramsImage();
+    for (const int leader : {20, 1, 400})
+    {
+        SCOPED_TRACE(leader);
+        const auto decoded = decode(negated(tapeSignal(image, leader)));
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_EQ(decoded.image.bytes, image.bytes);
+    }
+    const auto varied = tapetest::variedImage();
+    EXPECT_EQ(decode(negated(tapeSignal(varied, 20))).image.bytes, varied.bytes);
+}
+
+TEST(TapeDecoder, FindsTheImageWithinTheFirstSeventeenAlignments)
+{
+    const auto image = tapetest::variedImage();
+    const auto shifted = decode(negated(tapeSignal(image, 18000, {0x12, 0xAA, 0x34})));
+    ASSERT_TRUE(shifted.ok) << shifted.error;
+    EXPECT_EQ(shifted.image.bytes, image.bytes);
+
+    std::vector<std::uint8_t> sixteen(16, 0x00);
+    EXPECT_EQ(decode(negated(tapeSignal(image, 18000, sixteen))).image.bytes, image.bytes);
+
+    std::vector<std::uint8_t> seventeen(17, 0x00);
+    const auto tooFar = decode(negated(tapeSignal(image, 18000, seventeen)));
+    EXPECT_FALSE(tooFar.ok);
+    EXPECT_EQ(tooFar.error, "missing bank magic AA");
+}
+
+TEST(TapeDecoder, RefusesInputsAndSettingsItCannotWorkWith)
+{
+    const std::vector<std::int16_t> second(44100, 0);
+    struct Case
+    {
+        size_t count;
+        int rate;
+        float threshold;
+        int stopBits;
+        const char* error;
+    };
+    const Case cases[] = {
+        {999, 44100, 750.0f, 1, "PCM too short or sample rate too low"},
+        {1000, 7999, 750.0f, 1, "PCM too short or sample rate too low"},
+        {1000, 8000, 0.0f, 1, "period_threshold_us must be positive"},
+        {1000, 8000, -750.0f, 1, "period_threshold_us must be positive"},
+        {1000, 8000, 750.0f, 0, "stop_bits must be 1 or 2"},
+        {1000, 8000, 750.0f, 3, "stop_bits must be 1 or 2"},
+        {44100, 44100, 750.0f, 2, "could not decode FSK stream"},
+    };
+    for (const auto& c : cases)
+    {
+        RerBankImage image;
+        juce::String error;
+        TapeDecoderSettings settings;
+        settings.period_threshold_us = c.threshold;
+        settings.stop_bits = c.stopBits;
+        EXPECT_FALSE(decodeTapeBank(second.data(), c.count, c.rate, image, settings, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(TapeBankScore, CountsTheMarkerKeywordsNamesAndPrintableBytes)
+{
+    RerBankImage empty;
+    EXPECT_EQ(scoreTapeBank(empty.bytes.data()), 0);
+
+    auto image = imageWithoutNames();
+    // 30 for the marker; the 640 digits are printable: 32, capped at 40.
+    EXPECT_EQ(scoreTapeBank(image.bytes.data()), 30 + 32);
+    image.bytes[1] = 13;
+    EXPECT_EQ(scoreTapeBank(image.bytes.data()), 32);
+
+    image = imageWithoutNames();
+    std::memcpy(image.bytes.data() + 2, "FLUTETRUMPETSAXHORNBASS", 23); // each keyword once
+    std::memcpy(image.bytes.data() + 30, "SAX", 3);                     // counted only once
+    EXPECT_EQ(scoreTapeBank(image.bytes.data()), 30 + 5 * 50 + 33);
+
+    image = imageWithoutNames();
+    setName(image, 0, "HELLO     ");    // letter first, five spaces
+    setName(image, 1, "1 WORLD   ");    // digit first, four spaces
+    setName(image, 2, "HELLO\x01    "); // not all printable
+    EXPECT_EQ(scoreTapeBank(image.bytes.data()), 30 + (6 + 5) + (4 + 4) + 639 / 20);
+}
+
+TEST(TapeBankScore, AcceptsOnlyABelievableImage)
+{
+    const auto withReadableNames = [](int count)
+    {
+        auto image = imageWithoutNames();
+        for (int p = 0; p < count; ++p)
+            setName(image, p, "ABCDEFGHIJ");
+        return image;
+    };
+    struct Case
+    {
+        const char* what;
+        RerBankImage image;
+        int score;
+        bool accepted;
+        const char* error;
+    };
+    auto noMarker = withReadableNames(64);
+    noMarker.bytes[0] = 0xAB;
+    auto freq37 = withReadableNames(64);
+    freq37.bytes[1] = 37;
+    auto freq36 = withReadableNames(16);
+    freq36.bytes[1] = 36;
+    auto keyword = withReadableNames(16);
+    setName(keyword, 20, "77 HORN 77");
+    auto trailerFirst = withReadableNames(64);
+    setName(trailerFirst, 10, "UUUUUUUUUU");
+
+    const Case cases[] = {
+        {"no marker", noMarker, 1000, false, "missing bank magic AA"},
+        {"FREQ byte 37", freq37, 1000, false, "invalid first-patch FREQ byte"},
+        {"15 readable names", withReadableNames(15), 1000, false, "too few patch names at fixed layout"},
+        {"names after the trailer do not count", trailerFirst, 1000, false,
+         "too few patch names at fixed layout"},
+        {"16 names, score 79", withReadableNames(16), 79, false, "low confidence decode score"},
+        {"16 names, score 80", withReadableNames(16), 80, true, ""},
+        {"16 names, FREQ 36", freq36, 80, true, ""},
+        {"16 names and a keyword", keyword, 0, true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        EXPECT_EQ(validateTapeBank(c.image, c.score, error), c.accepted) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The section pages' small control images, drawn at their final size. */
+namespace controlart
+{
+/** The green glass of an LCD, filling the area: the backlit panel, the
+    shadow that the bezel casts on it and a faint reflection. `unit` is the
+    size of one design unit in the area's coordinates. */
+void drawLcdGlass(juce::Graphics& g, juce::Rectangle<float> area, float unit);
+
+/** 120 x 40: the LCD that the VCO page lays over its source display. */
+juce::Image renderLcd();
+
+enum class KeyState
+{
+    normal,
+    over,
+    down
+};
+
+/** 128 x 128: a light square key seen from above, transparent around it;
+    lighter while the mouse is over it, darker while pressed. */
+juce::Image renderKey(KeyState state);
+
+/** The rectangle of a key image (128 x 128) that the key's body fills. */
+juce::Rectangle<float> keyBody();
+
+constexpr int ledFrames = 11;
+constexpr int ledFrameWidth = 64;
+constexpr int ledFrameHeight = 24;
+
+/** 64 x 264: eleven frames of a rectangular red LED stacked from top to
+    bottom, from dark (frame 0) to fully lit (frame 10). */
+juce::Image renderLedStrip();
+} // namespace controlart
