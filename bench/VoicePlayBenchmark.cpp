@@ -4,12 +4,12 @@
 // SoundFont preset as the external source; and the voice alone.
 // "audio_s_per_cpu_s" is how many seconds of audio one second of CPU renders.
 
+#include "engine/dsp/ZefInterpolator.h"
 #include "engine/voice/ZefCore.h"
 #include "engine/voice/ZefCoreParameters.h"
-#include "engine/ZefGlobals.h"
-#include "engine/dsp/ZefInterpolator.h"
-#include "engine/ZefManager.h"
 #include "engine/voice/ZefSoundFontOsc.h"
+#include "engine/ZefGlobals.h"
+#include "engine/ZefManager.h"
 #include "soundfont/JuceSoundFontSource.h"
 
 #include <benchmark/benchmark.h>
@@ -34,9 +34,8 @@ int breathAt(std::int64_t block)
 
 void sendToAll(ZefManager& manager, int status, int data1, int data2)
 {
-    for (int m = 0; m < ZefManager::numModules; ++m)
-        manager.getModule(m).midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
-                                    static_cast<std::uint8_t>(data2), 0);
+    manager.midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
+                   static_cast<std::uint8_t>(data2));
 }
 
 void setCounter(benchmark::State& state)

@@ -1,6 +1,6 @@
 #include "engine/ZefManager.h"
-#include "engine/voice/ZefCore.h"
 #include "engine/effects/ZefMasterEQ.h"
+#include "engine/voice/ZefCore.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +92,7 @@ TEST_F(ManagerFixture, ConstructionMapsTheParametersAndSetsTheDefaults)
     EXPECT_EQ(manager.parameterMap[123].localIndex, 2);
     EXPECT_STREQ(manager.getParameterName(116), "DL:MIX");
     for (int i = 0; i < ZefManager::numGlobals; ++i)
-        EXPECT_EQ(manager.globals[static_cast<size_t>(i)], ZefManager::globalParameterInfo[i].defaultValue)
-            << i;
+        EXPECT_EQ(manager.getGlobalParameter(i), ZefManager::globalParameterInfo[i].defaultValue) << i;
     EXPECT_EQ(manager.nrpnState, (std::array<std::uint8_t, 4>{0xFF, 0xFF, 0, 0}));
     EXPECT_EQ(manager.getProgramName(0), "Wind Lead");
     EXPECT_EQ(std::memcmp(manager.getEditBuffer().bytes(), manager.getProgram(0).bytes(), 135), 0);
@@ -276,7 +275,7 @@ TEST_F(ManagerFixture, SelectionIsExclusive)
 {
     manager.selectParameter(12);
     manager.selectGlobalParameter(3);
-    EXPECT_EQ(manager.selectedParameter, -1);
+    EXPECT_EQ(manager.getSelectedParameter(), -1);
     manager.selectGlobalParameter(-1);
     EXPECT_EQ(listener.calls,
               (std::vector<std::string>{"selected 12", "selected global -1", "selected global 3",
@@ -286,7 +285,7 @@ TEST_F(ManagerFixture, SelectionIsExclusive)
 TEST_F(ManagerFixture, GlobalsAreValidatedAppliedAndAnnounced)
 {
     manager.setGlobalParameter(1, 450.0f);
-    EXPECT_EQ(manager.globals[1], 440.0f);
+    EXPECT_EQ(manager.getGlobalParameter(1), 440.0f);
     manager.setGlobalParameter(1, 442.0f);
     EXPECT_FLOAT_EQ(manager.getCore().tuningRatio, 442.0f / 440.0f);
     manager.setGlobalParameter(27, 2.0f);
@@ -374,27 +373,27 @@ TEST_F(ManagerFixture, GlobalChunksOfThirtyAndThirtyOneValues)
     manager.setGlobalParameter(30, 20.0f);
     listener.calls.clear();
     manager.applyGlobalRecord(chunk.data(), chunk.size());
-    EXPECT_EQ(manager.globals[1], 440.0f);
-    EXPECT_EQ(manager.globals[24], 77.0f);
-    EXPECT_EQ(manager.globals[30], 0.0f); // older chunks hold 30 values
+    EXPECT_EQ(manager.getGlobalParameter(1), 440.0f);
+    EXPECT_EQ(manager.getGlobalParameter(24), 77.0f);
+    EXPECT_EQ(manager.getGlobalParameter(30), 0.0f); // older chunks hold 30 values
     EXPECT_EQ(listener.calls.back(), "global 30 0.000000");
 
     chunk[6] = 35;
     manager.applyGlobalRecord(chunk.data(), chunk.size());
-    EXPECT_EQ(manager.globals[30], 55.0f);
-    EXPECT_NEAR(manager.globals[9], 0.675f, 1e-6f);
+    EXPECT_EQ(manager.getGlobalParameter(30), 55.0f);
+    EXPECT_NEAR(manager.getGlobalParameter(9), 0.675f, 1e-6f);
 
     manager.setGlobalParameter(24, 10.0f);
     manager.applyGlobalRecord(chunk.data(), chunk.size() - 1); // 31 values need 72 bytes
-    EXPECT_EQ(manager.globals[24], 10.0f);
+    EXPECT_EQ(manager.getGlobalParameter(24), 10.0f);
     chunk[6] = 34;
     manager.applyGlobalRecord(chunk.data(), 70); // 30 values fit in 70
-    EXPECT_EQ(manager.globals[24], 77.0f);
+    EXPECT_EQ(manager.getGlobalParameter(24), 77.0f);
 
     chunk[0] = 'X';
     manager.setGlobalParameter(24, 10.0f);
     manager.applyGlobalRecord(chunk.data(), chunk.size());
-    EXPECT_EQ(manager.globals[24], 10.0f);
+    EXPECT_EQ(manager.getGlobalParameter(24), 10.0f);
 }
 
 TEST_F(ManagerFixture, ChunksRoundTripEveryGlobalValue)
@@ -409,17 +408,15 @@ TEST_F(ManagerFixture, ChunksRoundTripEveryGlobalValue)
              raw <= static_cast<int>(info.max * info.scale); ++raw)
         {
             const float value = static_cast<float>(raw) / info.scale;
-            manager.globals[static_cast<size_t>(i)] = value;
             ASSERT_EQ(ZefGlobals::toTransport(i, value), raw) << "global " << i << " value " << value;
         }
-        manager.globals[static_cast<size_t>(i)] = info.defaultValue;
     }
     manager.setGlobalParameter(21, 1.4f);
     manager.setGlobalParameter(9, 0.333f);
     const auto globalsChunk = manager.createGlobalChunk();
     other.applyGlobalRecord(globalsChunk.data(), globalsChunk.size());
-    EXPECT_EQ(other.globals[21], 1.4f);
-    EXPECT_EQ(other.globals[9], 0.333f);
+    EXPECT_EQ(other.getGlobalParameter(21), 1.4f);
+    EXPECT_EQ(other.getGlobalParameter(9), 0.333f);
 
     manager.setParameter(40, 77);
     manager.setProgramName(0, "Round");
