@@ -487,16 +487,24 @@ void ZefManager::setCurrentProgram(int program)
 
 void ZefManager::changeProgramOnAudioThread(int program) noexcept
 {
+    // The load needs the programs and the blocks together: it takes the
+    // blocks as a render does (applying what other threads queued before),
+    // so all of it lands at once and after every earlier edit.
     if (programs.tryLock())
     {
-        pendingProgram = -1;
-        loadProgramLocked(program);
+        if (moduleEdits.beginRealtime([this](const ModuleEdit& edit) { applyModuleEdit(edit); }))
+        {
+            pendingProgram = -1;
+            loadProgramLocked(program);
+            moduleEdits.endRealtime();
+            programs.unlock();
+            programChangedCount.fetch_add(1);
+            return;
+        }
         programs.unlock();
-        programChangedCount.fetch_add(1);
-        return;
     }
-    // Another thread writes programs just now: keep the request for the next
-    // block start rather than wait.
+    // Another thread writes programs (or holds the blocks) just now: keep the
+    // request for the next block start rather than wait.
     pendingProgram = program;
     pendingProgramLoads = programLoadsStarted.load(std::memory_order_acquire);
     writtenAfterPendingProgram.reset();

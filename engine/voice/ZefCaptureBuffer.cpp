@@ -35,7 +35,10 @@ int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtT
     endsAtTrigger = false;
     if (destination == nullptr || maxCount <= 0)
         return 0;
-    const auto wanted = static_cast<std::uint64_t>(std::min(maxCount, size));
+    // The oldest sample of a full ring shares its place with the sample the
+    // writer may be storing just now: a copy holds one less.
+    constexpr auto history = static_cast<std::uint64_t>(size - 1);
+    const auto wanted = std::min(static_cast<std::uint64_t>(maxCount), history);
 
     // A reader that keeps being overtaken (it would have to fall a whole ring
     // behind every time) gives up rather than hold its thread.
@@ -55,7 +58,7 @@ int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtT
                 endsAtTrigger = true;
             }
         }
-        const std::uint64_t oldest = end > static_cast<std::uint64_t>(size) ? end - size : 0;
+        const std::uint64_t oldest = end > history ? end - history : 0;
         const std::uint64_t count = std::min(wanted, stop - oldest);
         const std::uint64_t first = stop - count;
         for (std::uint64_t k = 0; k < count; ++k)

@@ -67,12 +67,14 @@ public:
         bool endsAtTrigger = false;
     };
 
-    /** One sweep for a display: the most recent samples, at most maxCount,
+    /** One sweep for a display: the most recent samples, at most maxCount
+        (and at most size - 1),
         that end with the last rising crossing of the display trigger
         (triggerSource's, else this buffer's own) when that crossing lies
         among the newest maxCount samples, else simply the newest ones. */
     Sweep copySweep(float* destination, int maxCount) const noexcept;
-    /** The newest samples, at most maxCount, oldest first; returns how many. */
+    /** The newest samples, at most maxCount (and at most size - 1), oldest
+        first; returns how many. */
     int copyNewest(float* destination, int maxCount) const noexcept;
 
     /** The buffer whose trigger index is used for display; null: this one. */

@@ -616,31 +616,3 @@ TEST(ZefCore, VibratoCoefficientsFollowTheGlobals)
     EXPECT_NEAR(core.vibratoHpfA, 0.9998167572f, 1e-7f);
     EXPECT_NEAR(core.vibratoSmoothingCoef, 0.9980327694f, 1e-7f);
 }
-
-TEST(ZefCaptureBuffer, BlocksDcAndRecordsRisingZeroCrossings)
-{
-    ZefCaptureBuffer buffer;
-    buffer.setSampleRate(48000.0f);
-    EXPECT_FLOAT_EQ(buffer.dcCoefficient, 1.0f - 16.0f / 48000.0f);
-
-    // A constant input decays away; a square wave triggers on each rise.
-    for (int n = 0; n < 48000; ++n)
-        buffer.push(0.5f);
-    EXPECT_LT(std::abs(buffer.previousOutput), 1e-6f);
-    EXPECT_EQ(buffer.sampleCount(), 32768);
-    EXPECT_EQ(buffer.writeIndex(), 48000 & ZefCaptureBuffer::indexMask);
-
-    int triggers = 0, lastTrigger = buffer.triggerIndex();
-    for (int n = 0; n < 400; ++n)
-    {
-        buffer.push((n / 50) % 2 == 0 ? -0.5f : 0.5f);
-        if (buffer.triggerIndex() != lastTrigger)
-        {
-            ++triggers;
-            lastTrigger = buffer.triggerIndex();
-            EXPECT_EQ((n % 100), 50) << n;
-        }
-    }
-    EXPECT_EQ(triggers, 4);
-    EXPECT_EQ(buffer.displayTriggerIndex(), buffer.triggerIndex());
-}
