@@ -102,7 +102,8 @@ public:
     /** 4, 16 or 64, written by the accuracy global; applied by the loop. */
     std::atomic<int> requestedOversampling{4};
 
-    // --- MIDI state -----------------------------------------------------------
+    // --- MIDI state (breath, glideController, pitchBend and vibratoSmoothed
+    // reach other threads through getLiveValues) -------------------------------
     std::array<int, 128> noteCounts{};
     int heldNotes = 0;
     float glideNote = 60.0f;
