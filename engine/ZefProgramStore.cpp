@@ -38,7 +38,7 @@ ProgramRecord ZefProgramStore::read(int slot) const noexcept
         const std::uint32_t before = sequences[i].load(std::memory_order_acquire);
         if ((before & 1u) == 0)
         {
-            zefCopyFromShared(copy.bytes(), records[i].bytes(), ProgramRecord::size);
+            zefCopyFromShared(copy.bytes(), recordAt(slot).bytes(), ProgramRecord::size);
             std::atomic_thread_fence(std::memory_order_acquire);
             if (sequences[i].load(std::memory_order_relaxed) == before)
                 return copy;
@@ -49,12 +49,12 @@ ProgramRecord ZefProgramStore::read(int slot) const noexcept
 
 std::int8_t ZefProgramStore::readParameter(int index) const noexcept
 {
-    return zefLoadRelaxed(records[indexOf(editBuffer)].parameters[static_cast<size_t>(index)]);
+    return zefLoadRelaxed(records.editBuffer.parameters[static_cast<size_t>(index)]);
 }
 
 void ZefProgramStore::writeParameter(int index, std::int8_t value) noexcept
 {
-    zefStoreRelaxed(records[indexOf(editBuffer)].parameters[static_cast<size_t>(index)], value);
+    zefStoreRelaxed(records.editBuffer.parameters[static_cast<size_t>(index)], value);
 }
 
 void ZefProgramStore::write(int slot, const ProgramRecord& record) noexcept
@@ -76,6 +76,6 @@ void ZefProgramStore::writeBytes(int slot, const ProgramRecord& source, size_t o
     const std::uint32_t sequence = sequences[i].load(std::memory_order_relaxed);
     sequences[i].store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    zefCopyToShared(records[i].bytes() + offset, source.bytes() + offset, count);
+    zefCopyToShared(recordAt(slot).bytes() + offset, source.bytes() + offset, count);
     sequences[i].store(sequence + 2, std::memory_order_release);
 }

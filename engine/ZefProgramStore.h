@@ -73,11 +73,25 @@ public:
 
 private:
     static size_t indexOf(int slot) noexcept { return static_cast<size_t>(slot + 1); }
+    ProgramRecord& recordAt(int slot) noexcept
+    {
+        return slot == editBuffer ? records.editBuffer : records.bank[static_cast<size_t>(slot)];
+    }
+    const ProgramRecord& recordAt(int slot) const noexcept
+    {
+        return slot == editBuffer ? records.editBuffer : records.bank[static_cast<size_t>(slot)];
+    }
     void writeBytes(int slot, const ProgramRecord& source, size_t offset, size_t count) noexcept;
     bool isLocked() const noexcept { return locked.load(std::memory_order_relaxed); }
 
     /** The edit buffer directly followed by programs 0 to 127. */
-    std::array<ProgramRecord, numPrograms + 1> records{};
+    struct Records
+    {
+        ProgramRecord editBuffer;
+        std::array<ProgramRecord, numPrograms> bank;
+    } records{};
+    static_assert(sizeof(Records) == (numPrograms + 1) * ProgramRecord::size, "one block of records");
+    /** One counter per record: the edit buffer's first, then the bank's. */
     std::array<std::atomic<std::uint32_t>, numPrograms + 1> sequences{};
 
     std::mutex writersQueue; // never taken by the audio thread
