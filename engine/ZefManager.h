@@ -39,13 +39,15 @@ class ZefMasterEQ;
     the message thread, and views that read values from timers or threads of
     their own. The rule that keeps them apart:
 
-    1. The blocks belong to the audio thread. Every edit of a block (a
-       parameter, a global, a MIDI event) made on the audio thread applies at
-       once; made on any other thread it travels through a lock-free queue that
-       the next renderBlock applies first (before any audio has run, the
-       calling thread applies it itself). Nothing but the audio thread, or the
-       thread that applies edits while no audio runs, touches a block, the ramp
-       list, the noise loop or the output shelf.
+    1. The blocks belong to the audio thread, which is the thread that last
+       called renderBlock. Every edit of a block (a parameter, a global, a MIDI
+       event) made on the audio thread applies at once; made on any other
+       thread it travels through a lock-free queue that the next renderBlock
+       applies first. Before any audio has run, and for a moment when the
+       queue is full, the writing thread takes the blocks over and applies the
+       edits itself; the audio thread's own edits then wait for its next
+       block. Nothing else touches a block, the ramp list, the noise loop or
+       the output shelf.
     2. Everything else that several threads share is read and written through
        atomics: the edit-buffer and bank bytes (relaxed atomic bytes, same
        layout; ZefProgramStore), the globals, the current program, the
@@ -57,9 +59,11 @@ class ZefMasterEQ;
        whole record, old or new. A program load writes the edit buffer and
        hands its parameters to the blocks while it holds the lock, so the edit
        buffer and the blocks see loads in the same order. The audio thread only
-       tries the lock: when a writer is at work, a MIDI program change waits
-       for the next block start (hasPendingProgramChange), and parameters the
-       audio thread writes meanwhile keep their newer value when it arrives.
+       tries the lock: when a writer is at work (or another thread holds the
+       blocks), a MIDI program change waits for the next block start
+       (hasPendingProgramChange), parameters the audio thread writes meanwhile
+       keep their newer value when it arrives, and a program load asked for
+       on another thread after it replaces it.
     4. Listeners are called on the message thread only, and never by the audio
        thread even where it is also the message thread. An announcing call
        made on any other thread raises a change flag instead, which
