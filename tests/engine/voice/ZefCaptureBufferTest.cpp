@@ -57,7 +57,7 @@ TEST(ZefCaptureBuffer, BlocksDcAndRecordsRisingZeroCrossings)
 TEST(ZefCaptureBuffer, SweepsEndAtTheLastCrossingOfTheDisplayTrigger)
 {
     Transparent buffer, other;
-    std::vector<float> out(200);
+    std::vector<float> out(500);
     EXPECT_EQ(buffer.copySweep(out.data(), 100).count, 0);
     EXPECT_EQ(buffer.copyNewest(out.data(), 100), 0);
 
