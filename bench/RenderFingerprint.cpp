@@ -14,9 +14,8 @@ namespace
 {
 void send(ZefManager& manager, int status, int data1, int data2)
 {
-    for (int m = 0; m < ZefManager::numModules; ++m)
-        manager.getModule(m).midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
-                                    static_cast<std::uint8_t>(data2), 0);
+    manager.midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
+                   static_cast<std::uint8_t>(data2));
 }
 
 void render(ZefManager& manager, int samples, std::uint64_t& hash)

@@ -1,17 +1,16 @@
 #include "engine/ZefManager.h"
 
-#include "engine/voice/ZefCore.h"
 #include "engine/effects/ZefDelay.h"
 #include "engine/effects/ZefDoubling.h"
-#include "engine/dsp/ZefDspMath.h"
 #include "engine/effects/ZefEffect.h"
 #include "engine/effects/ZefExciter.h"
+#include "engine/effects/ZefMasterEQ.h"
+#include "engine/effects/ZefVerb.h"
+#include "engine/output/ZefNoiseRecording.h"
+#include "engine/voice/ZefCore.h"
+#include "engine/voice/ZefSoundFontOsc.h"
 #include "engine/ZefFactoryPrograms.h"
 #include "engine/ZefLegacyProgram.h"
-#include "engine/effects/ZefMasterEQ.h"
-#include "engine/output/ZefNoiseRecording.h"
-#include "engine/voice/ZefSoundFontOsc.h"
-#include "engine/effects/ZefVerb.h"
 
 #include <juce_events/juce_events.h>
 
@@ -24,15 +23,20 @@ namespace
 {
 constexpr int chainCore = 0;
 constexpr int chainExciter = 1;
-constexpr int chainMasterEQ = 5;
-constexpr float log2Of10 = 3.321928094887362f;
 
-/** 10^(dB / 20) through the engine's lookup; exactly 1 for 0 dB. */
-float decibelsToGain(float decibels)
+bool isProgramNumber(int program) noexcept
 {
-    if (decibels == 0.0f)
-        return 1.0f;
-    return static_cast<float>(ZefDspMath::exp2Lookup(static_cast<double>(decibels / 20.0f * log2Of10)));
+    return program >= 0 && program < ZefManager::numPrograms;
+}
+
+/** The target record with the name of source's name field, as setName stores
+    it (the field is not terminated when the name fills all ten bytes). */
+ProgramRecord withNameOf(ProgramRecord target, const ProgramRecord& source) noexcept
+{
+    char text[ProgramRecord::nameLength + 1] = {};
+    std::memcpy(text, source.name.data(), ProgramRecord::nameLength);
+    target.setName(text);
+    return target;
 }
 } // namespace
 
@@ -46,13 +50,16 @@ ZefManager::ZefManager()
 
     // The initial bank: the built-in programs, then copies of the first one,
     // all converted from the format they were written in.
-    for (int p = 0; p < numPrograms; ++p)
     {
-        auto& record = programs.bank[static_cast<size_t>(p)];
-        record = factoryProgram(p < numFactoryPrograms ? p : 0);
-        convertLegacyProgram(record.bytes());
+        const ZefProgramStore::WriteLock lock(programs);
+        for (int p = 0; p < numPrograms; ++p)
+        {
+            ProgramRecord record = factoryProgram(p < numFactoryPrograms ? p : 0);
+            convertLegacyProgram(record.bytes());
+            programs.write(p, record);
+        }
+        programs.write(ZefProgramStore::editBuffer, programs.read(0));
     }
-    programs.editBuffer = programs.bank[0];
 
     auto voice = std::make_unique<ZefCore>();
     core = voice.get();
@@ -75,6 +82,20 @@ ZefManager::ZefManager()
                                                                    static_cast<std::uint8_t>(k)};
     }
     jassert(parameterCount == numParameters);
+
+    // The descriptions are read from the blocks once, here, so that no
+    // thread ever has to ask a block for them.
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto [m, k] = parameterMap[static_cast<size_t>(i)];
+        ZefFX& module = *modules[m];
+        auto& description = parameterDescriptions[static_cast<size_t>(i)];
+        description.name = module.getParameterName(k);
+        description.minimum = module.getParameterMin(k);
+        description.maximum = module.getParameterMax(k);
+        description.defaultValue = module.getParameterDefault(k);
+        description.valueNames = module.getParameterValueStringArray(k, description.numValueNames);
+    }
 
     // No audio runs yet: the blocks are set up directly.
     for (auto& module : modules)
@@ -141,6 +162,10 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
             std::fill(right, right + numSamples, 0.0f);
         return;
     }
+
+    // A program change that found the programs being written comes first.
+    if (pendingProgram >= 0)
+        applyPendingProgram();
 
     ZefCore& voice = *core;
 
@@ -210,6 +235,7 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
         }
     }
 
+    voice.publishLiveValues();
     moduleEdits.endRealtime();
 }
 
@@ -358,161 +384,298 @@ int ZefManager::renderRun(float* left, float* right, int numSamples, bool voiceR
     return count;
 }
 
-// --- programs and parameters ------------------------------------------------------------------
+// --- threads ----------------------------------------------------------------------------------
 
-bool ZefManager::onMessageThread()
+bool ZefManager::announcesAtOnce() const
 {
-    return juce::MessageManager::existsAndIsCurrentThread();
+    // The audio thread asks first: it must never call listeners, and the
+    // framework's message-thread test takes a lock.
+    return !isAudioThread() && juce::MessageManager::existsAndIsCurrentThread();
 }
 
-void ZefManager::loadRecordParameters(const ProgramRecord& record) noexcept
-{
-    for (int i = 0; i < numParameters; ++i)
-    {
-        const auto [m, k] = parameterMap[static_cast<size_t>(i)];
-        const std::int8_t value = record.parameters[static_cast<size_t>(i)];
-        programs.editBuffer.parameters[static_cast<size_t>(moduleStart[m] + k)] = value;
-        submit({ModuleEdit::Kind::parameter, i, static_cast<float>(value)});
-        parameterChanged[static_cast<size_t>(i)].store(1, std::memory_order_release);
-    }
-}
+// --- program parameters -----------------------------------------------------------------------
 
 void ZefManager::setParameter(int index, int value)
 {
     if (index < 0 || index >= numParameters)
         return;
-    programs.editBuffer.parameters[static_cast<size_t>(index)] = static_cast<std::int8_t>(value);
-    submit({ModuleEdit::Kind::parameter, index, static_cast<float>(value)});
+    programs.writeParameter(index, static_cast<std::int8_t>(value));
+    if (isAudioThread() && pendingProgram >= 0)
+        writtenAfterPendingProgram.set(static_cast<size_t>(index));
+    submit({ModuleEdit::Kind::parameter, 0, 0, 0, index, static_cast<float>(value)});
     parameterChanged[static_cast<size_t>(index)].store(1, std::memory_order_release);
 }
 
-int ZefManager::getParameter(int index)
+int ZefManager::getParameter(int index) const noexcept
 {
-    // Read from the edit buffer, which this thread may read at any time; the
-    // block holds the same value once the edit has reached it.
-    const auto [m, k] = parameterMap[static_cast<size_t>(index)];
-    const int value = programs.editBuffer.parameters[static_cast<size_t>(index)];
-    return std::clamp(value, modules[m]->getParameterMin(k), modules[m]->getParameterMax(k));
+    if (index < 0 || index >= numParameters)
+        return 0;
+    // The edit buffer holds what every thread last wrote; its block holds the
+    // same value once the edit has reached it.
+    const auto& description = parameterDescriptions[static_cast<size_t>(index)];
+    return std::clamp(static_cast<int>(programs.readParameter(index)), description.minimum,
+                      description.maximum);
 }
 
-const char* ZefManager::getParameterName(int index)
+const char* ZefManager::getParameterName(int index) const noexcept
 {
-    const auto [m, k] = parameterMap[static_cast<size_t>(index)];
-    return modules[m]->getParameterName(k);
+    if (index < 0 || index >= numParameters)
+        return "";
+    return parameterDescriptions[static_cast<size_t>(index)].name;
 }
 
-std::string ZefManager::getParameterValueText(int index)
+std::string ZefManager::getParameterValueText(int index) const
 {
-    const auto [m, k] = parameterMap[static_cast<size_t>(index)];
-    const int value = getParameter(index);
-    int count = 0;
-    const char* const* names = modules[m]->getParameterValueStringArray(k, count);
-    if (names != nullptr && value >= 0 && value < count)
-        return names[value];
-    return std::to_string(value);
+    if (index < 0 || index >= numParameters)
+        return {};
+    return parameterDescriptions[static_cast<size_t>(index)].textFor(getParameter(index));
+}
+
+// --- programs ---------------------------------------------------------------------------------
+
+void ZefManager::writeEditBufferLocked(const ProgramRecord& edit,
+                                       const std::bitset<numParameters>* keep) noexcept
+{
+    programs.write(ZefProgramStore::editBuffer, edit);
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (keep != nullptr && keep->test(static_cast<size_t>(i)))
+            continue;
+        submit({ModuleEdit::Kind::parameter, 0, 0, 0, i,
+                static_cast<float>(edit.parameters[static_cast<size_t>(i)])});
+        parameterChanged[static_cast<size_t>(i)].store(1, std::memory_order_release);
+    }
+}
+
+void ZefManager::loadProgramLocked(int program, const std::bitset<numParameters>* keep) noexcept
+{
+    const ProgramRecord stored = programs.read(program);
+    ProgramRecord edit = programs.read(ZefProgramStore::editBuffer);
+    for (size_t i = 0; i < static_cast<size_t>(numParameters); ++i)
+        if (keep == nullptr || !keep->test(i))
+            edit.parameters[i] = stored.parameters[i];
+    currentProgram.store(program, std::memory_order_release);
+    writeEditBufferLocked(withNameOf(edit, stored), keep);
 }
 
 void ZefManager::setCurrentProgram(int program)
 {
-    if (program < 0 || program >= numPrograms)
+    if (!isProgramNumber(program))
         return;
-    const bool announce = onMessageThread();
-    currentProgram = program;
-    const auto& record = programs.bank[static_cast<size_t>(program)];
-    loadRecordParameters(record);
-    setProgramNameFromField(program, record, announce);
+    programLoadsStarted.fetch_add(1, std::memory_order_acq_rel);
+    if (isAudioThread())
+    {
+        changeProgramOnAudioThread(program);
+        return;
+    }
 
-    if (announce)
-        callListeners([](ZefManagerListener& l) { l.programChanged(); });
-    else
-        programChangedCount.fetch_add(1);
-}
-
-ProgramRecord& ZefManager::nameFieldOwner(int program) noexcept
-{
-    return program == currentProgram ? programs.editBuffer : programs.bank[static_cast<size_t>(program)];
-}
-
-const ProgramRecord& ZefManager::nameFieldOwner(int program) const noexcept
-{
-    return program == currentProgram ? programs.editBuffer : programs.bank[static_cast<size_t>(program)];
-}
-
-void ZefManager::setProgramNameFromField(int program, const ProgramRecord& source, bool announce)
-{
-    // The field is not terminated when the name fills all ten bytes; copy it
-    // into a terminated buffer on the stack (this also runs on the audio thread).
-    char text[ProgramRecord::nameLength + 1] = {};
-    std::memcpy(text, source.name.data(), ProgramRecord::nameLength);
-    nameFieldOwner(program).setName(text);
-    if (announce && program == currentProgram)
+    const bool atOnce = announcesAtOnce();
+    {
+        const ZefProgramStore::WriteLock lock(programs);
+        loadProgramLocked(program);
+    }
+    if (atOnce)
+    {
         callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
+        callListeners([](ZefManagerListener& l) { l.programChanged(); });
+    }
+    else
+    {
+        programChangedCount.fetch_add(1);
+    }
+}
+
+void ZefManager::changeProgramOnAudioThread(int program) noexcept
+{
+    // The load needs the programs and the blocks together: it takes the
+    // blocks as a render does (applying what other threads queued before),
+    // so all of it lands at once and after every earlier edit.
+    if (programs.tryLock())
+    {
+        if (moduleEdits.beginRealtime([this](const ModuleEdit& edit) { applyModuleEdit(edit); }))
+        {
+            pendingProgram = -1;
+            loadProgramLocked(program);
+            moduleEdits.endRealtime();
+            programs.unlock();
+            programChangedCount.fetch_add(1);
+            return;
+        }
+        programs.unlock();
+    }
+    // Another thread writes programs (or holds the blocks) just now: keep the
+    // request for the next block start rather than wait.
+    pendingProgram = program;
+    pendingProgramLoads = programLoadsStarted.load(std::memory_order_acquire);
+    writtenAfterPendingProgram.reset();
+}
+
+void ZefManager::applyPendingProgram() noexcept
+{
+    if (programLoadsStarted.load(std::memory_order_acquire) != pendingProgramLoads)
+    {
+        pendingProgram = -1; // a load asked for later has replaced it
+        return;
+    }
+    if (!programs.tryLock())
+        return;
+    // The parameters the audio thread wrote after asking keep their values,
+    // as if the load had come first.
+    loadProgramLocked(pendingProgram, &writtenAfterPendingProgram);
+    programs.unlock();
+    pendingProgram = -1;
+    programChangedCount.fetch_add(1);
 }
 
 void ZefManager::setProgramName(int program, const char* utf8)
 {
-    if (program < 0 || program >= numPrograms)
+    if (!isProgramNumber(program))
         return;
-    nameFieldOwner(program).setName(utf8);
-    if (program == currentProgram)
+    const bool atOnce = announcesAtOnce();
+    bool current = false;
+    {
+        const ZefProgramStore::WriteLock lock(programs);
+        // The current program's name lives in the edit buffer.
+        current = program == currentProgram.load(std::memory_order_relaxed);
+        const int slot = current ? ZefProgramStore::editBuffer : program;
+        ProgramRecord record = programs.read(slot);
+        record.setName(utf8);
+        programs.writeName(slot, record);
+    }
+    if (!current)
+        return;
+    if (atOnce)
         callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
+    else
+        programNameFlag.store(1, std::memory_order_release);
 }
 
 std::string ZefManager::getProgramName(int program) const
 {
-    if (program < 0 || program >= numPrograms)
+    if (!isProgramNumber(program))
         return {};
-    return nameFieldOwner(program).getName();
+    const bool current = program == currentProgram.load(std::memory_order_acquire);
+    return programs.read(current ? ZefProgramStore::editBuffer : program).getName();
 }
 
 void ZefManager::storeProgram(int program)
 {
-    if (memoryProtect || program < 0 || program >= numPrograms)
+    if (memoryProtect.load() || !isProgramNumber(program))
         return;
-    programs.bank[static_cast<size_t>(program)] = programs.editBuffer;
-    callListeners([program](ZefManagerListener& l) { l.programStored(program); });
+    const bool atOnce = announcesAtOnce();
+    {
+        const ZefProgramStore::WriteLock lock(programs);
+        programs.write(program, programs.read(ZefProgramStore::editBuffer));
+    }
+    if (atOnce)
+        callListeners([program](ZefManagerListener& l) { l.programStored(program); });
+    else
+        programStoredFlags[static_cast<size_t>(program)].store(1, std::memory_order_release);
 }
 
 void ZefManager::swapPrograms(int a, int b)
 {
-    if (a < 0 || a >= numPrograms || b < 0 || b >= numPrograms)
+    if (!isProgramNumber(a) || !isProgramNumber(b))
         return;
-    const bool announce = onMessageThread();
-    auto& slotA = programs.bank[static_cast<size_t>(a)];
-    auto& slotB = programs.bank[static_cast<size_t>(b)];
-    // The edit buffer serves as scratch space: unstored edits are discarded.
-    programs.editBuffer = slotB;
-    slotB = slotA;
-    slotA = programs.editBuffer;
-
-    currentProgram = b;
-    loadRecordParameters(slotB);
-    setProgramNameFromField(b, slotB, announce);
-
-    if (announce)
+    programLoadsStarted.fetch_add(1, std::memory_order_acq_rel);
+    const bool atOnce = announcesAtOnce();
     {
+        const ZefProgramStore::WriteLock lock(programs);
+        const ProgramRecord formerA = programs.read(a), formerB = programs.read(b);
+        programs.write(b, formerA);
+        programs.write(a, formerB);
+        // The edit buffer served as scratch space for the former b: unstored
+        // edits are discarded; then b (the former a) is loaded over it.
+        ProgramRecord edit = formerB;
+        edit.parameters = formerA.parameters;
+        currentProgram.store(b, std::memory_order_release);
+        writeEditBufferLocked(withNameOf(edit, formerA), nullptr);
+    }
+    if (atOnce)
+    {
+        callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
         callListeners([](ZefManagerListener& l) { l.programChanged(); });
-        callListeners(
-            [a, b](ZefManagerListener& l)
-            {
-                l.programSlotChanged(a);
-                l.programSlotChanged(b);
-            });
     }
     else
     {
         programChangedCount.fetch_add(1);
-        programSlotChanged[static_cast<size_t>(a)].store(1);
-        programSlotChanged[static_cast<size_t>(b)].store(1);
     }
+    announceSlots({a, b}, atOnce);
 }
+
+ProgramRecord ZefManager::getEditBuffer() const noexcept
+{
+    return programs.read(ZefProgramStore::editBuffer);
+}
+
+ProgramRecord ZefManager::getProgram(int program) const noexcept
+{
+    return isProgramNumber(program) ? programs.read(program) : ProgramRecord{};
+}
+
+ZefManager::Bank ZefManager::getBank() const noexcept
+{
+    Bank bank;
+    for (int p = 0; p < numPrograms; ++p)
+        bank[static_cast<size_t>(p)] = programs.read(p);
+    return bank;
+}
+
+void ZefManager::setProgram(int program, const ProgramRecord& record)
+{
+    if (!isProgramNumber(program))
+        return;
+    const bool atOnce = announcesAtOnce();
+    {
+        const ZefProgramStore::WriteLock lock(programs);
+        programs.write(program, record);
+    }
+    announceSlots({program}, atOnce);
+}
+
+void ZefManager::setBank(const Bank& records)
+{
+    const bool atOnce = announcesAtOnce();
+    for (int p = 0; p < numPrograms; ++p)
+    {
+        // Slot by slot, so that a program change on the audio thread never
+        // waits long behind a whole bank.
+        const ZefProgramStore::WriteLock lock(programs);
+        programs.write(p, records[static_cast<size_t>(p)]);
+    }
+    for (int p = 0; p < numPrograms; ++p)
+        announceSlots({p}, atOnce);
+}
+
+void ZefManager::announceSlots(std::initializer_list<int> slots, bool atOnce)
+{
+    if (atOnce)
+    {
+        callListeners(
+            [slots](ZefManagerListener& l)
+            {
+                for (int p : slots)
+                    l.programSlotChanged(p);
+            });
+        return;
+    }
+    for (int p : slots)
+        programSlotChanged[static_cast<size_t>(p)].store(1, std::memory_order_release);
+}
+
+// --- selection --------------------------------------------------------------------------------
 
 void ZefManager::selectParameter(int index)
 {
     if (index < 0)
         return;
-    selectedParameter = index;
-    selectedGlobal = -1;
+    selectedParameter.store(index);
+    selectedGlobal.store(-1);
+    if (!announcesAtOnce())
+    {
+        selectionFlag.store(1, std::memory_order_release);
+        return;
+    }
     callListeners(
         [index](ZefManagerListener& l)
         {
@@ -523,10 +686,15 @@ void ZefManager::selectParameter(int index)
 
 void ZefManager::selectGlobalParameter(int index)
 {
-    selectedGlobal = index;
+    selectedGlobal.store(index);
     if (index >= 0)
-        selectedParameter = -1;
-    const int global = selectedGlobal, parameter = selectedParameter;
+        selectedParameter.store(-1);
+    if (!announcesAtOnce())
+    {
+        selectionFlag.store(1, std::memory_order_release);
+        return;
+    }
+    const int global = index, parameter = selectedParameter.load();
     callListeners(
         [global, parameter](ZefManagerListener& l)
         {
@@ -535,15 +703,7 @@ void ZefManager::selectGlobalParameter(int index)
         });
 }
 
-void ZefManager::addListener(ZefManagerListener* listener)
-{
-    listeners.push_back(listener);
-}
-
-void ZefManager::removeListener(ZefManagerListener* listener)
-{
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-}
+// --- change pump ------------------------------------------------------------------------------
 
 void ZefManager::spinLock(std::atomic<std::uint8_t>& flag) noexcept
 {
@@ -553,9 +713,10 @@ void ZefManager::spinLock(std::atomic<std::uint8_t>& flag) noexcept
 
 void ZefManager::deliverPendingChanges()
 {
+    jassert(!isAudioThread());
     std::array<bool, numParameters> parameters{};
     std::array<bool, numGlobals> globalFlags{};
-    std::array<bool, numPrograms> slots{};
+    std::array<bool, numPrograms> slots{}, stored{};
 
     spinLock(flagsLock);
     for (size_t i = 0; i < parameters.size(); ++i)
@@ -563,8 +724,13 @@ void ZefManager::deliverPendingChanges()
     for (size_t j = 0; j < globalFlags.size(); ++j)
         globalFlags[j] = globalChanged[j].exchange(0) != 0;
     for (size_t p = 0; p < slots.size(); ++p)
+    {
         slots[p] = programSlotChanged[p].exchange(0) != 0;
+        stored[p] = programStoredFlags[p].exchange(0) != 0;
+    }
     const int programChanges = programChangedCount.exchange(0);
+    const bool nameChanged = programNameFlag.exchange(0) != 0;
+    const bool selectionChanged = selectionFlag.exchange(0) != 0;
     spinUnlock(flagsLock);
 
     for (int i = 0; i < numParameters; ++i)
@@ -575,19 +741,36 @@ void ZefManager::deliverPendingChanges()
         callListeners([i](ZefManagerListener& l) { l.parameterChanged(i); });
         spinUnlock(notifyLock);
     }
+    if (selectionChanged)
+    {
+        const int parameter = selectedParameter.load(), global = selectedGlobal.load();
+        callListeners(
+            [parameter, global](ZefManagerListener& l)
+            {
+                l.selectedParameterChanged(parameter);
+                l.selectedGlobalParameterChanged(global);
+            });
+    }
     for (int j = 0; j < numGlobals; ++j)
         if (globalFlags[static_cast<size_t>(j)])
-            callListeners([this, j](ZefManagerListener& l)
-                          { l.globalParameterChanged(j, globals[static_cast<size_t>(j)]); });
+        {
+            const float value = globals[static_cast<size_t>(j)];
+            callListeners([j, value](ZefManagerListener& l) { l.globalParameterChanged(j, value); });
+        }
     for (int p = 0; p < numPrograms; ++p)
         if (slots[static_cast<size_t>(p)])
             callListeners([p](ZefManagerListener& l) { l.programSlotChanged(p); });
+    for (int p = 0; p < numPrograms; ++p)
+        if (stored[static_cast<size_t>(p)])
+            callListeners([p](ZefManagerListener& l) { l.programStored(p); });
+    if (nameChanged)
+        callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
     if (programChanges != 0)
         callListeners([](ZefManagerListener& l) { l.programChanged(); });
     callListeners([](ZefManagerListener& l) { l.changeBatchFinished(); });
 }
 
-// --- globals -----------------------------------------------------------------------------------
+// --- globals ----------------------------------------------------------------------------------
 
 void ZefManager::setGlobalParameter(int index, float value)
 {
@@ -595,14 +778,39 @@ void ZefManager::setGlobalParameter(int index, float value)
         return;
     value = ZefGlobals::validated(index, value);
     globals[static_cast<size_t>(index)] = value;
-    core->changedFlag.store(1);
-    submit({ModuleEdit::Kind::global, index, value});
+    submit({ModuleEdit::Kind::global, 0, 0, 0, index, value});
 
-    if (onMessageThread())
+    if (announcesAtOnce())
         callListeners([index, value](ZefManagerListener& l) { l.globalParameterChanged(index, value); });
     else
         globalChanged[static_cast<size_t>(index)].store(1, std::memory_order_release);
 }
+
+float ZefManager::getGlobalParameter(int index) const noexcept
+{
+    if (index < 0 || index >= numGlobals)
+        return 0.0f;
+    return globals[static_cast<size_t>(index)];
+}
+
+// --- MIDI and the views -----------------------------------------------------------------------
+
+void ZefManager::midiIn(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    submit({ModuleEdit::Kind::midi, status, data1, data2, 0, 0.0f});
+}
+
+ZefLiveValues ZefManager::getLiveValues() const noexcept
+{
+    return core->getLiveValues();
+}
+
+const ZefCaptureBuffer& ZefManager::getScopeBuffer(int index) const noexcept
+{
+    return core->scopeBuffers[static_cast<size_t>(std::clamp(index, 0, ZefCore::numScopeBuffers - 1))];
+}
+
+// --- edits of the blocks ----------------------------------------------------------------------
 
 void ZefManager::submit(const ModuleEdit& edit)
 {
@@ -611,14 +819,21 @@ void ZefManager::submit(const ModuleEdit& edit)
 
 void ZefManager::applyModuleEdit(const ModuleEdit& edit) noexcept
 {
-    if (edit.kind == ModuleEdit::Kind::parameter)
+    switch (edit.kind)
     {
-        const auto [m, k] = parameterMap[static_cast<size_t>(edit.index)];
-        modules[m]->setParameter(k, static_cast<int>(edit.value), 0);
-    }
-    else
-    {
-        applyGlobal(edit.index, edit.value);
+        case ModuleEdit::Kind::parameter:
+        {
+            const auto [m, k] = parameterMap[static_cast<size_t>(edit.index)];
+            modules[m]->setParameter(k, static_cast<int>(edit.value), 0);
+            break;
+        }
+        case ModuleEdit::Kind::global:
+            applyGlobal(edit.index, edit.value);
+            break;
+        case ModuleEdit::Kind::midi:
+            for (auto& module : modules)
+                module->midiIn(edit.status, edit.data1, edit.data2, 0);
+            break;
     }
 }
 
@@ -631,61 +846,13 @@ void ZefManager::setBypass(int module, float value)
 void ZefManager::applyGlobal(int index, float v)
 {
     using namespace ZefGlobals;
-    ZefCore& voice = *core;
     switch (index)
     {
         case outputLevel:
             masterEQ->setMasterLevel(v);
             break;
-        case tuningA4:
-            voice.tuningHz = v;
-            voice.tuningRatio = v / 440.0f;
-            voice.incrementTuningRatio = voice.tuningRatio;
-            for (auto& pcmVoice : voice.pcmVoices)
-                pcmVoice.tuningRatio = voice.tuningRatio;
-            if (voice.soundFontOsc != nullptr)
-                voice.soundFontOsc->setTuningRatio(voice.tuningRatio);
-            break;
-        case breathController:
-            voice.breathControllerNumber = static_cast<std::uint8_t>(v);
-            break;
-        case glideController:
-            voice.glideControllerNumber = static_cast<std::uint8_t>(v);
-            break;
-        case vibratoController:
-            voice.vibratoControllerNumber = static_cast<std::uint8_t>(v);
-            break;
         case ZefGlobals::receiveProgramChange:
             receiveProgramChange.store(v != 0.0f);
-            break;
-        case breathSmoothingType:
-            voice.globalSmoothingType.exchange(static_cast<int>(v));
-            break;
-        case breathSmoothingTime:
-            voice.setGlobalBreathSmoothing(v);
-            break;
-        case testAllpassFrequency:
-            voice.filter.setAllpassFrequency(v);
-            break;
-        case testAllpassResonance:
-            voice.filter.feedback = v;
-            break;
-        case testAllpassGain:
-            voice.filter.allpassGain = decibelsToGain(v);
-            break;
-        case testBandpassFrequency:
-            voice.filter.bandPassFreq = v;
-            voice.filter.calcBpfCoefficients();
-            break;
-        case testBandpassBandwidth:
-            voice.filter.bandPassWidth = v;
-            voice.filter.calcBpfCoefficients();
-            break;
-        case testBandpassGain:
-            voice.filter.bandPassGain = decibelsToGain(v);
-            break;
-        case globalTranspose:
-            voice.globalTranspose = std::trunc(v);
             break;
         case bypassExciter:
         case bypassDoubling:
@@ -693,30 +860,6 @@ void ZefManager::applyGlobal(int index, float v)
         case bypassReverb:
             setBypass(chainExciter + (index - bypassExciter), v);
             break;
-        case vibratoReturnSpeed:
-            voice.vibratoReturnSpeed = std::clamp(v, 0.1f, 10.0f);
-            voice.calcVibHpf(voice.sampleRate);
-            break;
-        case vibratoSmoothingTime:
-            voice.vibratoSmoothingTime = std::clamp(v / 1000.0f, 0.0001f, 1.0f);
-            voice.calcVibHpf(voice.sampleRate);
-            break;
-        case pitchBendAsVibrato:
-            voice.vibratoWeight = v == 0.0f ? 1.0f : 0.0f;
-            break;
-        case vibratoDepth:
-            voice.vibratoDepth = v * 0.03f;
-            break;
-        case glideAmount:
-            voice.glideAmount = v / 100.0f;
-            break;
-        case accuracy:
-        {
-            const int setting = static_cast<int>(v);
-            voice.requestedOversampling.store(setting == 1 ? 16 : setting == 2 ? 64 : 4);
-            voice.changedFlag.store(1);
-            break;
-        }
         case analogDrift:
             analogTarget = v;
             analogChanged.store(true);
@@ -727,13 +870,10 @@ void ZefManager::applyGlobal(int index, float v)
             noiseLoop.gain = level * level;
             break;
         }
-        case breathCurve:
-            voice.breathCurve = std::clamp(v, -100.0f, 100.0f);
-            voice.changedFlag.store(1);
-            break;
-        default: // knob drag mode and the reserved globals change nothing in the sound
+        default: // the voice's, and those that change nothing in the sound
             break;
     }
+    core->applyGlobal(index, v);
 }
 
 // --- records -----------------------------------------------------------------------------------
@@ -760,10 +900,21 @@ void ZefManager::applyProgramRecord(const std::uint8_t* chunk, size_t size)
     if (chunkVersion(chunk) < firstCurrentProgramVersion)
         convertLegacyProgram(record.bytes());
 
-    loadRecordParameters(record);
-    programs.editBuffer.name = record.name;
-    programs.editBuffer.terminator = 0;
-    callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
+    jassert(!isAudioThread());
+    programLoadsStarted.fetch_add(1, std::memory_order_acq_rel);
+    const bool atOnce = announcesAtOnce();
+    {
+        const ZefProgramStore::WriteLock lock(programs);
+        ProgramRecord edit = programs.read(ZefProgramStore::editBuffer);
+        edit.parameters = record.parameters;
+        edit.name = record.name;
+        edit.terminator = 0;
+        writeEditBufferLocked(edit, nullptr);
+    }
+    if (atOnce)
+        callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
+    else
+        programNameFlag.store(1, std::memory_order_release);
 }
 
 void ZefManager::applyGlobalRecord(const std::uint8_t* chunk, size_t size)
@@ -785,7 +936,8 @@ void ZefManager::applyGlobalRecord(const std::uint8_t* chunk, size_t size)
 std::array<std::uint8_t, ZefManager::programChunkSize> ZefManager::createProgramChunk() const
 {
     std::array<std::uint8_t, programChunkSize> chunk{'V', 'L', 'M', 'P', 1, 0, 27, 0, 0, ProgramRecord::size};
-    std::memcpy(chunk.data() + 10, programs.editBuffer.bytes(), ProgramRecord::size);
+    const ProgramRecord edit = getEditBuffer();
+    std::memcpy(chunk.data() + 10, edit.bytes(), ProgramRecord::size);
     return chunk;
 }
 

@@ -3,7 +3,8 @@
 /** How views and the processor learn of engine changes. Every operation has
     an empty body, so an observer overrides only what it needs. Calls arrive
     on the message thread: directly from the manager's setters, or from the
-    change pump for changes made on other threads. */
+    change pump for changes made on other threads. A listener may add or
+    remove listeners, itself included, from inside a call. */
 class ZefManagerListener
 {
 public:

@@ -1,5 +1,7 @@
 #include "engine/voice/ZefCaptureBuffer.h"
 
+#include <algorithm>
+
 ZefCaptureBuffer::ZefCaptureBuffer() : samples(new float[size]()) {}
 
 void ZefCaptureBuffer::setSampleRate(float rate) noexcept
@@ -7,4 +9,69 @@ void ZefCaptureBuffer::setSampleRate(float rate) noexcept
     sampleRate = rate;
     dcCoefficient = 1.0f - 16.0f / rate;
     previousInput = 0.0f;
+}
+
+int ZefCaptureBuffer::sampleCount() const noexcept
+{
+    return static_cast<int>(std::min<std::uint64_t>(written.load(std::memory_order_acquire), size));
+}
+
+ZefCaptureBuffer::Sweep ZefCaptureBuffer::copySweep(float* destination, int maxCount) const noexcept
+{
+    Sweep sweep;
+    sweep.count = copyEndingAt(destination, maxCount, true, sweep.endsAtTrigger);
+    return sweep;
+}
+
+int ZefCaptureBuffer::copyNewest(float* destination, int maxCount) const noexcept
+{
+    bool endsAtTrigger = false;
+    return copyEndingAt(destination, maxCount, false, endsAtTrigger);
+}
+
+int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtTrigger,
+                                   bool& endsAtTrigger) const noexcept
+{
+    endsAtTrigger = false;
+    if (destination == nullptr || maxCount <= 0)
+        return 0;
+    // The oldest sample of a full ring shares its place with the sample the
+    // writer may be storing just now: a copy holds one less.
+    constexpr auto history = static_cast<std::uint64_t>(size - 1);
+    const auto wanted = std::min(static_cast<std::uint64_t>(maxCount), history);
+
+    // A reader that keeps being overtaken (it would have to fall a whole ring
+    // behind every time) gives up rather than hold its thread.
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const std::uint64_t end = written.load(std::memory_order_acquire);
+        std::uint64_t stop = end;
+        endsAtTrigger = false;
+        if (endAtTrigger)
+        {
+            // The six buffers of the voice are fed in step, so a crossing of
+            // the trigger source sits at the same count in this ring.
+            const std::uint64_t trigger = triggerBuffer().triggerPosition.load(std::memory_order_relaxed);
+            if (trigger != 0 && trigger < end && end - trigger <= wanted)
+            {
+                stop = trigger + 1;
+                endsAtTrigger = true;
+            }
+        }
+        const std::uint64_t oldest = end > history ? end - history : 0;
+        const std::uint64_t count = std::min(wanted, stop - oldest);
+        const std::uint64_t first = stop - count;
+        for (std::uint64_t k = 0; k < count; ++k)
+            destination[k] = zefLoadRelaxed(samples[static_cast<size_t>((first + k) & indexMask)]);
+
+        // Valid unless the writer has meanwhile come round to the first
+        // sample: it may already have stored sample `after` (overwriting
+        // after - size) without counting it yet.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        const std::uint64_t after = written.load(std::memory_order_relaxed);
+        if (after - first < static_cast<std::uint64_t>(size))
+            return static_cast<int>(count);
+    }
+    endsAtTrigger = false;
+    return 0;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "engine/dsp/ZefDenormal.h"
+#include "engine/realtime/ZefRelaxed.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 /** A ring of the most recent samples of one point in the voice, read by the
@@ -9,8 +12,10 @@
     rising zero crossing records its position as the trigger index, so the
     display can start each sweep at the same phase.
 
-    Written on the audio thread only; the oscilloscope reads it without a lock
-    and tolerates a torn sweep. */
+    Written on the audio thread only. Any other thread reads it without a lock
+    through copySweep and copyNewest, which hand out one consistent run of
+    samples: the writer counts the samples it has written, and a copy whose
+    oldest sample the writer may have overwritten meanwhile is taken again. */
 class ZefCaptureBuffer
 {
 public:
@@ -20,7 +25,7 @@ public:
     ZefCaptureBuffer();
 
     /** Sets the rate, derives the DC blocker coefficient (1 - 16 / rate) and
-        forgets the previous input. */
+        forgets the previous input. Never while the voice renders. */
     void setSampleRate(float rate) noexcept;
 
     /** Feeds one sample through the DC blocker into the ring. Inline: the
@@ -29,33 +34,78 @@ public:
     {
         const float y = dcCoefficient * previousOutput + (x - previousInput);
         previousInput = x;
+        const std::uint64_t position = written.load(std::memory_order_relaxed);
         // A small negative threshold keeps noise around zero from re-triggering.
         if (previousOutput * 1000.0f <= -0.5f && y * 1000.0f > -0.5f)
-            triggerIndex = writeIndex;
+            triggerPosition.store(position, std::memory_order_relaxed);
         previousOutput = zefFlushTiny(y);
-        samples[static_cast<size_t>(writeIndex)] = y;
-        writeIndex = (writeIndex + 1) & indexMask;
-        if (sampleCount < size)
-            ++sampleCount;
+        zefStoreRelaxed(samples[static_cast<size_t>(position & indexMask)], y);
+        written.store(position + 1, std::memory_order_release);
     }
 
-    /** The trigger index the display uses: that of triggerSource when set. */
-    int displayTriggerIndex() const noexcept
+    // --- any thread ---------------------------------------------------------------------
+    /** Ring position of the next sample. */
+    int writeIndex() const noexcept
     {
-        return triggerSource != nullptr ? triggerSource->triggerIndex : triggerIndex;
+        return static_cast<int>(written.load(std::memory_order_acquire) & indexMask);
     }
-
-    std::unique_ptr<float[]> samples;
-    int writeIndex = 0;
     /** Number of samples written, up to size. */
-    int sampleCount = 0;
-    int triggerIndex = 0;
-    float sampleRate = 44100.0f;
-    /** Pitch of the signal as a MIDI note number, for the display's sweep. */
-    float note = 69.0f;
+    int sampleCount() const noexcept;
+    /** Ring position of the last rising zero crossing (0 before the first). */
+    int triggerIndex() const noexcept
+    {
+        return static_cast<int>(triggerPosition.load(std::memory_order_relaxed) & indexMask);
+    }
+    /** The trigger index the display uses: that of triggerSource when set. */
+    int displayTriggerIndex() const noexcept { return triggerBuffer().triggerIndex(); }
+
+    /** What copySweep delivered. */
+    struct Sweep
+    {
+        /** Samples copied, oldest first. */
+        int count = 0;
+        /** Whether the last of them is a display trigger's rising crossing. */
+        bool endsAtTrigger = false;
+    };
+
+    /** One sweep for a display: the most recent samples, at most maxCount
+        (and at most size - 1),
+        that end with the last rising crossing of the display trigger
+        (triggerSource's, else this buffer's own) when that crossing lies
+        among the newest maxCount samples, else simply the newest ones. */
+    Sweep copySweep(float* destination, int maxCount) const noexcept;
+    /** The newest samples, at most maxCount (and at most size - 1), oldest
+        first; returns how many. */
+    int copyNewest(float* destination, int maxCount) const noexcept;
+
+    /** The buffer whose trigger index is used for display; null: this one. */
+    ZefRelaxed<const ZefCaptureBuffer*> triggerSource{nullptr};
+    ZefRelaxed<float> sampleRate{44100.0f};
+    /** Pitch of the signal as a MIDI note number, for the display's sweep;
+        written every sample. */
+    ZefRelaxed<float> note{69.0f};
+
+    // --- the writer's own state ---------------------------------------------------------
     float previousInput = 0.0f;
     float previousOutput = 0.0f;
     float dcCoefficient = 1.0f - 16.0f / 44100.0f;
-    /** The buffer whose trigger index is used for display; null: this one. */
-    const ZefCaptureBuffer* triggerSource = nullptr;
+
+private:
+    const ZefCaptureBuffer& triggerBuffer() const noexcept
+    {
+        const ZefCaptureBuffer* source = triggerSource;
+        return source != nullptr ? *source : *this;
+    }
+
+    /** Copies the samples before position end (exclusive) that are still in
+        the ring, at most maxCount; 0 when the writer keeps overtaking. */
+    int copyEndingAt(float* destination, int maxCount, bool endAtTrigger, bool& endsAtTrigger) const noexcept;
+
+    std::unique_ptr<float[]> samples;
+    /** Samples written since construction: the ring position is its low bits.
+        64 bits never wrap, so a reader can tell how far the writer went. */
+    std::atomic<std::uint64_t> written{0};
+    /** The count at the last rising crossing's sample (0: none yet; the first
+        sample can never be a crossing). */
+    std::atomic<std::uint64_t> triggerPosition{0};
 };

@@ -1,9 +1,11 @@
 #include "engine/voice/ZefCore.h"
 
-#include "engine/voice/ZefCoreParameters.h"
+#include "engine/dsp/ZefDspMath.h"
 #include "engine/dsp/ZefInterpolator.h"
+#include "engine/voice/ZefCoreParameters.h"
 #include "engine/voice/ZefSampledWaves.h"
 #include "engine/voice/ZefSoundFontOsc.h"
+#include "engine/ZefGlobals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,15 @@ float fallCoefficient(double samples)
 float allpassFromTangent(double t)
 {
     return static_cast<float>((1.0 - t) / (1.0 + t));
+}
+
+/** 10^(dB / 20) through the engine's lookup; exactly 1 for 0 dB. */
+float decibelsToGain(float decibels)
+{
+    constexpr float log2Of10 = 3.321928094887362f;
+    if (decibels == 0.0f)
+        return 1.0f;
+    return static_cast<float>(ZefDspMath::exp2Lookup(static_cast<double>(decibels / 20.0f * log2Of10)));
 }
 } // namespace
 
@@ -275,6 +286,103 @@ void ZefCore::applySoundFontStartTimes()
     { return static_cast<float>(std::clamp(parameterValues[static_cast<size_t>(index)], 0, 100)); };
     soundFontOsc->setStartTimes(stored(P::soundFontStart), stored(P::soundFontLegatoStart),
                                 stored(P::soundFontLegatoXfade));
+}
+
+void ZefCore::applyGlobal(int index, float v)
+{
+    using namespace ZefGlobals;
+    changedFlag.store(1);
+    switch (index)
+    {
+        case tuningA4:
+            tuningHz = v;
+            tuningRatio = v / 440.0f;
+            incrementTuningRatio = tuningRatio;
+            for (auto& pcmVoice : pcmVoices)
+                pcmVoice.tuningRatio = tuningRatio;
+            if (soundFontOsc != nullptr)
+                soundFontOsc->setTuningRatio(tuningRatio);
+            break;
+        case ZefGlobals::breathController:
+            breathControllerNumber = static_cast<std::uint8_t>(v);
+            break;
+        case ZefGlobals::glideController:
+            glideControllerNumber = static_cast<std::uint8_t>(v);
+            break;
+        case vibratoController:
+            vibratoControllerNumber = static_cast<std::uint8_t>(v);
+            break;
+        case breathSmoothingType:
+            globalSmoothingType.store(static_cast<int>(v));
+            break;
+        case breathSmoothingTime:
+            setGlobalBreathSmoothing(v);
+            break;
+        case testAllpassFrequency:
+            filter.setAllpassFrequency(v);
+            break;
+        case testAllpassResonance:
+            filter.feedback = v;
+            break;
+        case testAllpassGain:
+            filter.allpassGain = decibelsToGain(v);
+            break;
+        case testBandpassFrequency:
+            filter.bandPassFreq = v;
+            filter.calcBpfCoefficients();
+            break;
+        case testBandpassBandwidth:
+            filter.bandPassWidth = v;
+            filter.calcBpfCoefficients();
+            break;
+        case testBandpassGain:
+            filter.bandPassGain = decibelsToGain(v);
+            break;
+        case ZefGlobals::globalTranspose:
+            globalTranspose = std::trunc(v);
+            break;
+        case ZefGlobals::vibratoReturnSpeed:
+            vibratoReturnSpeed = std::clamp(v, 0.1f, 10.0f);
+            calcVibHpf(sampleRate);
+            break;
+        case ZefGlobals::vibratoSmoothingTime:
+            vibratoSmoothingTime = std::clamp(v / 1000.0f, 0.0001f, 1.0f);
+            calcVibHpf(sampleRate);
+            break;
+        case pitchBendAsVibrato:
+            vibratoWeight = v == 0.0f ? 1.0f : 0.0f;
+            break;
+        case ZefGlobals::vibratoDepth:
+            vibratoDepth = v * 0.03f;
+            break;
+        case ZefGlobals::glideAmount:
+            glideAmount = v / 100.0f;
+            break;
+        case accuracy:
+        {
+            const int setting = static_cast<int>(v);
+            requestedOversampling.store(setting == 1 ? 16 : setting == 2 ? 64 : 4);
+            break;
+        }
+        case ZefGlobals::breathCurve:
+            breathCurve = std::clamp(v, -100.0f, 100.0f);
+            break;
+        default: // the globals of the manager and the effects
+            break;
+    }
+}
+
+void ZefCore::publishLiveValues() noexcept
+{
+    publishedBreath = breath;
+    publishedGlideController = glideController;
+    publishedPitchBend = pitchBend;
+    publishedVibrato = vibratoSmoothed;
+}
+
+ZefLiveValues ZefCore::getLiveValues() const noexcept
+{
+    return {publishedBreath, publishedGlideController, publishedPitchBend, publishedVibrato};
 }
 
 void ZefCore::setParameter(int index, int value, int)

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "engine/dsp/ZefInline.h"
+#include "engine/dsp/ZefLanes.h"
+#include "engine/realtime/ZefRelaxed.h"
 #include "engine/voice/VlmRerEg.h"
 #include "engine/voice/ZefBiquadFilter.h"
 #include "engine/voice/ZefCaptureBuffer.h"
 #include "engine/voice/ZefFilter.h"
 #include "engine/voice/ZefFilterTables.h"
-#include "engine/ZefFX.h"
-#include "engine/dsp/ZefInline.h"
-#include "engine/dsp/ZefLanes.h"
+#include "engine/voice/ZefLiveValues.h"
 #include "engine/voice/ZefPcm.h"
 #include "engine/voice/ZefPcmOsc.h"
 #include "engine/voice/ZefPreLpfPeak.h"
 #include "engine/voice/ZefVco.h"
+#include "engine/ZefFX.h"
 
 #include <array>
 #include <atomic>
@@ -29,11 +31,13 @@ class ZefSoundFontOsc;
     each has its own filter, amplifier and envelopes. Arrays of two are indexed
     by source (0 = S1, 1 = S2).
 
-    setSampleRate and setParameter turn the rate and the parameter values into
-    the tables, coefficients and targets the per-sample loop reads. They run
-    without locks on whichever thread calls them; values that matter for the
-    sound reach the loop through ramps or at its next control recompute, which
-    changedFlag requests. */
+    setSampleRate, setParameter, applyGlobal and midiIn turn the rate, the
+    parameter values, the globals and MIDI into the tables, coefficients and
+    targets the per-sample loop reads; values that matter for the sound reach
+    the loop through ramps or at its next control recompute, which changedFlag
+    requests. Inside the engine they all run on the thread that owns the
+    blocks (the audio thread once audio runs). Other threads read only the
+    published live values (getLiveValues) and the capture buffers. */
 class ZefCore : public ZefFX
 {
 public:
@@ -74,6 +78,18 @@ public:
         it the voice's tuning and its START, LEGATO START and LEGATO XFADE. */
     void attachSoundFontOsc(ZefSoundFontOsc* osc);
 
+    /** Applies a global parameter (already validated) that concerns the
+        voice: tuning, controller numbers, breath smoothing and curve, the
+        voice filter's test settings, transpose, vibrato, glide and accuracy.
+        Every global, its own or not, wakes a resting voice. */
+    void applyGlobal(int index, float value);
+
+    /** Audio thread, at the end of every block: makes the live values
+        visible to other threads. */
+    void publishLiveValues() noexcept;
+    /** Any thread: the live values as last published. */
+    ZefLiveValues getLiveValues() const noexcept;
+
     // --- base ---------------------------------------------------------------
     std::array<int, 109> parameterValues{};
     /** Set whenever a parameter value changes, a channel message arrives or the
@@ -86,7 +102,8 @@ public:
     /** 4, 16 or 64, written by the accuracy global; applied by the loop. */
     std::atomic<int> requestedOversampling{4};
 
-    // --- MIDI state -----------------------------------------------------------
+    // --- MIDI state (breath, glideController, pitchBend and vibratoSmoothed
+    // reach other threads through getLiveValues) -------------------------------
     std::array<int, 128> noteCounts{};
     int heldNotes = 0;
     float glideNote = 60.0f;
@@ -456,4 +473,8 @@ private:
     void rampTo(float& target, float& twin, float value, float seconds);
 
     static bool isValidIndex(int index) noexcept { return index >= 0 && index < 109; }
+
+    /** breath, glideController, pitchBend and vibratoSmoothed for other
+        threads; the per-sample loop keeps its own plain copies. */
+    ZefRelaxed<float> publishedBreath, publishedGlideController, publishedPitchBend, publishedVibrato;
 };

@@ -18,9 +18,8 @@ constexpr double rate = 48000.0;
 
 void send(ZefManager& manager, int status, int data1, int data2)
 {
-    for (int m = 0; m < ZefManager::numModules; ++m)
-        manager.getModule(m).midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
-                                    static_cast<std::uint8_t>(data2), 0);
+    manager.midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
+                   static_cast<std::uint8_t>(data2));
 }
 
 std::vector<float> render(ZefManager& manager, double seconds)
@@ -95,7 +94,7 @@ TEST(FactoryPrograms, EachPlaysAPhraseAudiblyWithoutClippingAndInTune)
         send(dry, 0x90, 60, 100);
         const auto settled = render(dry, 0.8);
         const std::vector<float> steady(settled.end() - static_cast<long>(0.3 * rate), settled.end());
-        const auto& edit = dry.getEditBuffer().parameters;
+        const auto edit = dry.getEditBuffer().parameters;
         const int freq = synced ? 31 : 0, fine = synced ? 32 : 1;
         const double semitones = 60 + edit[ZefCoreParameters::transpose] + edit[freq] + edit[fine] / 100.0;
         const double expected = 440.0 * std::pow(2.0, (semitones - 69.0) / 12.0);

@@ -1,9 +1,12 @@
 #include "engine/ZefManager.h"
-#include "engine/voice/ZefCore.h"
 #include "engine/effects/ZefMasterEQ.h"
+#include "engine/voice/ZefCore.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -92,8 +95,7 @@ TEST_F(ManagerFixture, ConstructionMapsTheParametersAndSetsTheDefaults)
     EXPECT_EQ(manager.parameterMap[123].localIndex, 2);
     EXPECT_STREQ(manager.getParameterName(116), "DL:MIX");
     for (int i = 0; i < ZefManager::numGlobals; ++i)
-        EXPECT_EQ(manager.globals[static_cast<size_t>(i)], ZefManager::globalParameterInfo[i].defaultValue)
-            << i;
+        EXPECT_EQ(manager.getGlobalParameter(i), ZefManager::globalParameterInfo[i].defaultValue) << i;
     EXPECT_EQ(manager.nrpnState, (std::array<std::uint8_t, 4>{0xFF, 0xFF, 0, 0}));
     EXPECT_EQ(manager.getProgramName(0), "Wind Lead");
     EXPECT_EQ(std::memcmp(manager.getEditBuffer().bytes(), manager.getProgram(0).bytes(), 135), 0);
@@ -257,6 +259,145 @@ TEST_F(ManagerFixture, ChangesFromAnotherThreadArriveThroughThePump)
     EXPECT_EQ(listener.calls, std::vector<std::string>{"batch"});
 }
 
+TEST_F(ManagerFixture, EveryAnnouncingCallOffTheMessageThreadRaisesAFlag)
+{
+    ProgramRecord record = manager.getProgram(3);
+    record.setName("Imported");
+    const auto chunk = programChunk(1, 0, 27, record);
+    std::thread other(
+        [&]
+        {
+            manager.setProgramName(0, "Renamed"); // the current program
+            manager.setProgramName(40, "Quiet");  // not current: nothing to announce
+            manager.storeProgram(9);
+            manager.setProgram(10, record);
+            manager.applyProgramRecord(chunk.data(), chunk.size());
+            manager.selectParameter(12);
+            manager.selectGlobalParameter(3);
+        });
+    other.join();
+    EXPECT_TRUE(listener.calls.empty());
+
+    manager.deliverPendingChanges();
+    std::vector<std::string> expected;
+    for (int i = 0; i < ZefManager::numParameters; ++i)
+        expected.push_back("parameter " + std::to_string(i));
+    for (const char* call : {"selected -1", "selected global 3", "slot 10", "stored 9", "name", "batch"})
+        expected.push_back(call);
+    EXPECT_EQ(listener.calls, expected);
+    EXPECT_EQ(manager.getProgramName(0), "Imported");
+    EXPECT_EQ(manager.getProgramName(9), "Renamed");
+    EXPECT_EQ(manager.getProgramName(40), "Quiet");
+}
+
+TEST_F(ManagerFixture, SlotsAndBanksAreWrittenWholeAndAnnounced)
+{
+    ZefManager::Bank bank = manager.getBank();
+    for (int p = 0; p < ZefManager::numPrograms; ++p)
+    {
+        auto& record = bank[static_cast<size_t>(p)];
+        record.parameters[10] = static_cast<std::int8_t>(p % 100);
+        record.setName(("Bank " + std::to_string(p)).c_str());
+    }
+    const ProgramRecord editBefore = manager.getEditBuffer();
+    manager.setBank(bank);
+    EXPECT_EQ(listener.count("slot "), 128u);
+    EXPECT_EQ(listener.calls[127], "slot 127");
+    const ZefManager::Bank stored = manager.getBank();
+    EXPECT_EQ(std::memcmp(stored.data(), bank.data(), sizeof bank), 0);
+    // The edit buffer and the current program are the user's until a load.
+    EXPECT_EQ(std::memcmp(manager.getEditBuffer().bytes(), editBefore.bytes(), 135), 0);
+    EXPECT_EQ(manager.getProgramName(0), "Wind Lead");
+    EXPECT_EQ(manager.getProgramName(1), "Bank 1");
+
+    listener.calls.clear();
+    manager.setProgram(7, bank[0]);
+    manager.setProgram(128, bank[1]); // out of range: nothing
+    manager.setProgram(-1, bank[1]);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"slot 7"});
+    EXPECT_EQ(manager.getProgram(7).getName(), "Bank 0");
+    EXPECT_EQ(std::memcmp(manager.getProgram(200).bytes(), ProgramRecord{}.bytes(), 135), 0);
+
+    manager.setCurrentProgram(7);
+    EXPECT_EQ(manager.getParameter(10), 0);
+    EXPECT_EQ(manager.getProgramName(7), "Bank 0");
+}
+
+TEST_F(ManagerFixture, DescriptionsComeFromTheBlocks)
+{
+    const auto& descriptions = manager.getParameterDescriptions();
+    for (int i = 0; i < ZefManager::numParameters; ++i)
+    {
+        const auto [m, k] = manager.parameterMap[static_cast<size_t>(i)];
+        auto& block = manager.getModule(m);
+        const auto& d = descriptions[static_cast<size_t>(i)];
+        EXPECT_STREQ(d.name, block.getParameterName(k)) << i;
+        EXPECT_EQ(d.minimum, block.getParameterMin(k)) << i;
+        EXPECT_EQ(d.maximum, block.getParameterMax(k)) << i;
+        EXPECT_EQ(d.defaultValue, block.getParameterDefault(k)) << i;
+        int count = 0;
+        EXPECT_EQ(d.valueNames, block.getParameterValueStringArray(k, count)) << i;
+        EXPECT_EQ(d.numValueNames, count) << i;
+    }
+    EXPECT_STREQ(descriptions[8].name, "EXT SRC");
+    EXPECT_EQ(descriptions[8].textFor(2), "SOUNDFONT");
+    EXPECT_EQ(descriptions[8].textFor(3), "3");
+    EXPECT_EQ(descriptions[121].minimum, -18);
+    EXPECT_EQ(&ZefManager::getGlobalDescriptions()[1], &ZefManager::globalParameterInfo[1]);
+
+    // The edit buffer's value limited to the range; indices out of range
+    // answer harmlessly.
+    manager.setParameter(10, 120);
+    EXPECT_EQ(manager.getParameter(10), 100);
+    manager.setParameter(121, -30);
+    EXPECT_EQ(manager.getParameter(121), -18);
+    EXPECT_EQ(manager.getParameterValueText(121), "-18");
+    for (int bad : {-1, 124, 1000})
+    {
+        EXPECT_EQ(manager.getParameter(bad), 0);
+        EXPECT_STREQ(manager.getParameterName(bad), "");
+        EXPECT_EQ(manager.getParameterValueText(bad), "");
+        EXPECT_EQ(manager.getGlobalParameter(bad), 0.0f);
+        manager.setParameter(bad, 1);
+        manager.setGlobalParameter(bad, 1.0f);
+    }
+}
+
+TEST_F(ManagerFixture, LiveValuesArePublishedAtTheEndOfEachBlock)
+{
+    manager.midiIn(0xB0, 2, 127);                    // breath
+    manager.midiIn(0xB0, 5, 64);                     // glide controller
+    manager.midiIn(0xE0, 0, 0x60);                   // bend up
+    EXPECT_EQ(manager.getLiveValues().breath, 0.0f); // not yet published
+    render(64);
+    const ZefLiveValues live = manager.getLiveValues();
+    EXPECT_EQ(live.breath, 1.0f);
+    EXPECT_EQ(live.glideController, 64.0f / 127.0f);
+    EXPECT_EQ(live.pitchBend, 0.5f);
+    EXPECT_EQ(live.vibratoSmoothed, manager.getCore().vibratoSmoothed);
+    EXPECT_EQ(&manager.getScopeBuffer(4), &manager.getCore().scopeBuffers[4]);
+    EXPECT_EQ(&manager.getScopeBuffer(9), &manager.getCore().scopeBuffers[5]);
+}
+
+TEST_F(ManagerFixture, TheAudioThreadNeitherAnnouncesNorAllocates)
+{
+    render(64); // this thread is the audio thread from here on
+    const AllocationCounter allocations;
+    manager.setCurrentProgram(4);
+    manager.setParameter(20, 33);
+    manager.setGlobalParameter(16, 2.0f);
+    manager.selectParameter(5);
+    manager.midiIn(0x90, 60, 100);
+    manager.midiIn(0xB0, 2, 100);
+    std::array<float, 256> left{}, right{};
+    manager.renderBlock(left.data(), right.data(), 256);
+    EXPECT_EQ(allocations.count(), 0);
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(manager.getCurrentProgram(), 4);
+    EXPECT_EQ(manager.getCore().heldNotes, 1);
+    EXPECT_EQ(manager.getCore().globalTranspose, 2.0f);
+}
+
 TEST_F(ManagerFixture, ParameterWritesAndValueTexts)
 {
     manager.setParameter(8, 1);
@@ -276,7 +417,7 @@ TEST_F(ManagerFixture, SelectionIsExclusive)
 {
     manager.selectParameter(12);
     manager.selectGlobalParameter(3);
-    EXPECT_EQ(manager.selectedParameter, -1);
+    EXPECT_EQ(manager.getSelectedParameter(), -1);
     manager.selectGlobalParameter(-1);
     EXPECT_EQ(listener.calls,
               (std::vector<std::string>{"selected 12", "selected global -1", "selected global 3",
@@ -286,7 +427,7 @@ TEST_F(ManagerFixture, SelectionIsExclusive)
 TEST_F(ManagerFixture, GlobalsAreValidatedAppliedAndAnnounced)
 {
     manager.setGlobalParameter(1, 450.0f);
-    EXPECT_EQ(manager.globals[1], 440.0f);
+    EXPECT_EQ(manager.getGlobalParameter(1), 440.0f);
     manager.setGlobalParameter(1, 442.0f);
     EXPECT_FLOAT_EQ(manager.getCore().tuningRatio, 442.0f / 440.0f);
     manager.setGlobalParameter(27, 2.0f);
@@ -374,27 +515,27 @@ TEST_F(ManagerFixture, GlobalChunksOfThirtyAndThirtyOneValues)
     manager.setGlobalParameter(30, 20.0f);
     listener.calls.clear();
     manager.applyGlobalRecord(chunk.data(), chunk.size());
-    EXPECT_EQ(manager.globals[1], 440.0f);
-    EXPECT_EQ(manager.globals[24], 77.0f);
-    EXPECT_EQ(manager.globals[30], 0.0f); // older chunks hold 30 values
+    EXPECT_EQ(manager.getGlobalParameter(1), 440.0f);
+    EXPECT_EQ(manager.getGlobalParameter(24), 77.0f);
+    EXPECT_EQ(manager.getGlobalParameter(30), 0.0f); // older chunks hold 30 values
     EXPECT_EQ(listener.calls.back(), "global 30 0.000000");
 
     chunk[6] = 35;
     manager.applyGlobalRecord(chunk.data(), chunk.size());
-    EXPECT_EQ(manager.globals[30], 55.0f);
-    EXPECT_NEAR(manager.globals[9], 0.675f, 1e-6f);
+    EXPECT_EQ(manager.getGlobalParameter(30), 55.0f);
+    EXPECT_NEAR(manager.getGlobalParameter(9), 0.675f, 1e-6f);
 
     manager.setGlobalParameter(24, 10.0f);
     manager.applyGlobalRecord(chunk.data(), chunk.size() - 1); // 31 values need 72 bytes
-    EXPECT_EQ(manager.globals[24], 10.0f);
+    EXPECT_EQ(manager.getGlobalParameter(24), 10.0f);
     chunk[6] = 34;
     manager.applyGlobalRecord(chunk.data(), 70); // 30 values fit in 70
-    EXPECT_EQ(manager.globals[24], 77.0f);
+    EXPECT_EQ(manager.getGlobalParameter(24), 77.0f);
 
     chunk[0] = 'X';
     manager.setGlobalParameter(24, 10.0f);
     manager.applyGlobalRecord(chunk.data(), chunk.size());
-    EXPECT_EQ(manager.globals[24], 10.0f);
+    EXPECT_EQ(manager.getGlobalParameter(24), 10.0f);
 }
 
 TEST_F(ManagerFixture, ChunksRoundTripEveryGlobalValue)
@@ -409,17 +550,15 @@ TEST_F(ManagerFixture, ChunksRoundTripEveryGlobalValue)
              raw <= static_cast<int>(info.max * info.scale); ++raw)
         {
             const float value = static_cast<float>(raw) / info.scale;
-            manager.globals[static_cast<size_t>(i)] = value;
             ASSERT_EQ(ZefGlobals::toTransport(i, value), raw) << "global " << i << " value " << value;
         }
-        manager.globals[static_cast<size_t>(i)] = info.defaultValue;
     }
     manager.setGlobalParameter(21, 1.4f);
     manager.setGlobalParameter(9, 0.333f);
     const auto globalsChunk = manager.createGlobalChunk();
     other.applyGlobalRecord(globalsChunk.data(), globalsChunk.size());
-    EXPECT_EQ(other.globals[21], 1.4f);
-    EXPECT_EQ(other.globals[9], 0.333f);
+    EXPECT_EQ(other.getGlobalParameter(21), 1.4f);
+    EXPECT_EQ(other.getGlobalParameter(9), 0.333f);
 
     manager.setParameter(40, 77);
     manager.setProgramName(0, "Round");
@@ -480,6 +619,7 @@ TEST(ZefManagerThreads, EditsWhileRenderingStayConsistent)
     // Every edit reaches the blocks once the audio thread has run again.
     manager.setParameter(116, 42);
     manager.setGlobalParameter(28, 55.0f);
+    manager.midiIn(0x90, 61, 90);
     const int seen = blocks.load();
     while (blocks.load() < seen + 2)
         std::this_thread::yield();
@@ -488,5 +628,94 @@ TEST(ZefManagerThreads, EditsWhileRenderingStayConsistent)
 
     EXPECT_EQ(manager.getModule(3).getParameter(3), 42);
     EXPECT_EQ(manager.analogTarget, 55.0f);
+    EXPECT_EQ(manager.getCore().targetNote, 61.0f);
     EXPECT_GT(listener.count("parameter "), 0u);
+}
+
+namespace
+{
+/** Drives an engine into a waiting program change: a writer keeps renaming a
+    slot that is not current while an audio thread asks for the program until
+    one request meets the writer at work. The writer stops before this
+    returns; the audio thread then writes parameter 20 = 55. */
+bool deferProgramChange(ZefManager& manager, int program)
+{
+    std::atomic<bool> stop{false};
+    std::thread writer(
+        [&]
+        {
+            while (!stop.load())
+                manager.setProgramName(100, "Busy");
+        });
+    bool deferred = false;
+    std::thread audio(
+        [&]
+        {
+            std::array<float, 64> left{}, right{};
+            manager.renderBlock(left.data(), right.data(), 64);
+            for (int attempt = 0; attempt < 1000000 && !deferred; ++attempt)
+            {
+                manager.setCurrentProgram(program);
+                deferred = manager.hasPendingProgramChange();
+            }
+            manager.setParameter(20, 55);
+        });
+    audio.join();
+    stop = true;
+    writer.join();
+    return deferred;
+}
+
+/** Renders one block on a thread of its own, which becomes the audio thread. */
+void renderOnAnotherThread(ZefManager& manager)
+{
+    std::thread audio(
+        [&]
+        {
+            std::array<float, 64> left{}, right{};
+            manager.renderBlock(left.data(), right.data(), 64);
+        });
+    audio.join();
+}
+} // namespace
+
+TEST(ZefManagerThreads, AProgramChangeMeetingAWriterArrivesAtTheNextBlock)
+{
+    ZefManager manager;
+    manager.setSampleRate(48000.0);
+    RecordingListener listener;
+    manager.addListener(&listener);
+    ASSERT_TRUE(deferProgramChange(manager, 12));
+    const ProgramRecord stored = manager.getProgram(12);
+
+    renderOnAnotherThread(manager);
+    EXPECT_FALSE(manager.hasPendingProgramChange());
+    EXPECT_EQ(manager.getCurrentProgram(), 12);
+    EXPECT_EQ(manager.getProgramName(12), stored.getName());
+    // The parameter written after the request keeps its value, in the edit
+    // buffer and in the voice; every other one is the program's.
+    const ProgramRecord edit = manager.getEditBuffer();
+    for (int i = 0; i < ZefManager::numParameters; ++i)
+    {
+        const int expected = i == 20 ? 55 : stored.parameters[static_cast<size_t>(i)];
+        EXPECT_EQ(edit.parameters[static_cast<size_t>(i)], expected) << i;
+        if (i < 109)
+        {
+            EXPECT_EQ(manager.getCore().getParameter(i), manager.getParameter(i)) << i;
+        }
+    }
+    manager.deliverPendingChanges();
+    EXPECT_EQ(listener.count("program"), 1u);
+}
+
+TEST(ZefManagerThreads, AWaitingProgramChangeGivesWayToALaterLoad)
+{
+    ZefManager manager;
+    manager.setSampleRate(48000.0);
+    ASSERT_TRUE(deferProgramChange(manager, 14));
+    manager.setCurrentProgram(15); // asked for after the audio thread's request
+    renderOnAnotherThread(manager);
+    EXPECT_FALSE(manager.hasPendingProgramChange());
+    EXPECT_EQ(manager.getCurrentProgram(), 15);
+    EXPECT_EQ(manager.getEditBuffer().parameters, manager.getProgram(15).parameters);
 }

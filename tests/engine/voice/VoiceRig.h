@@ -48,9 +48,8 @@ struct VoiceRig
     /** A channel message to every block, as the processor sends it. */
     void midi(int status, int data1, int data2 = 0)
     {
-        for (int m = 0; m < ZefManager::numModules; ++m)
-            manager.getModule(m).midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
-                                        static_cast<std::uint8_t>(data2), 0);
+        manager.midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
+                       static_cast<std::uint8_t>(data2));
     }
     void noteOn(int note, int velocity = 100) { midi(0x90, note, velocity); }
     void noteOff(int note) { midi(0x80, note, 64); }

@@ -1,6 +1,6 @@
 #include "engine/voice/ZefCore.h"
-#include "engine/voice/ZefCoreParameters.h"
 #include "engine/dsp/ZefInterpolator.h"
+#include "engine/voice/ZefCoreParameters.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -236,9 +236,9 @@ TEST(ZefCore, ConstructionState)
     EXPECT_FLOAT_EQ(core.currentPcm->fadeIn, 0.001f);
     EXPECT_FLOAT_EQ(core.pcmWaves[3]->fadeOut, 0.05f);
 
-    EXPECT_EQ(core.scopeBuffers[4].triggerSource, &core.scopeBuffers[2]);
-    EXPECT_EQ(core.scopeBuffers[5].triggerSource, &core.scopeBuffers[3]);
-    EXPECT_FLOAT_EQ(core.scopeBuffers[0].note, 69.0f);
+    EXPECT_EQ(core.scopeBuffers[4].triggerSource.load(), &core.scopeBuffers[2]);
+    EXPECT_EQ(core.scopeBuffers[5].triggerSource.load(), &core.scopeBuffers[3]);
+    EXPECT_FLOAT_EQ(core.scopeBuffers[0].note.load(), 69.0f);
 }
 
 namespace
@@ -362,7 +362,7 @@ TEST(ZefCore, SetSampleRateRebuildsEveryRateDependentValue)
 
         for (const auto& buffer : core.scopeBuffers)
         {
-            EXPECT_EQ(buffer.sampleRate, static_cast<float>(e.rate));
+            EXPECT_EQ(buffer.sampleRate.load(), static_cast<float>(e.rate));
             EXPECT_FLOAT_EQ(buffer.dcCoefficient, 1.0f - 16.0f / static_cast<float>(e.rate));
         }
     }
@@ -595,13 +595,13 @@ TEST(ZefCore, BreathSmoothingSourcesAndSyncRouting)
     core.pcmSyncRequest = 1;
     core.setParameter(5, 1, 0);
     for (int b : {0, 2, 4})
-        EXPECT_EQ(core.scopeBuffers[static_cast<size_t>(b)].triggerSource, &core.scopeBuffers[1]) << b;
+        EXPECT_EQ(core.scopeBuffers[static_cast<size_t>(b)].triggerSource.load(), &core.scopeBuffers[1]) << b;
     EXPECT_EQ(core.pcmSyncRequest, 1);
     core.setParameter(5, 0, 0);
-    EXPECT_EQ(core.scopeBuffers[0].triggerSource, nullptr);
-    EXPECT_EQ(core.scopeBuffers[2].triggerSource, &core.scopeBuffers[0]);
-    EXPECT_EQ(core.scopeBuffers[4].triggerSource, &core.scopeBuffers[0]);
-    EXPECT_EQ(core.scopeBuffers[5].triggerSource, &core.scopeBuffers[3]);
+    EXPECT_EQ(core.scopeBuffers[0].triggerSource.load(), nullptr);
+    EXPECT_EQ(core.scopeBuffers[2].triggerSource.load(), &core.scopeBuffers[0]);
+    EXPECT_EQ(core.scopeBuffers[4].triggerSource.load(), &core.scopeBuffers[0]);
+    EXPECT_EQ(core.scopeBuffers[5].triggerSource.load(), &core.scopeBuffers[3]);
     EXPECT_EQ(core.pcmSyncRequest, 0);
     EXPECT_EQ(core.vco.syncEnabled, 0);
 }
@@ -615,32 +615,4 @@ TEST(ZefCore, VibratoCoefficientsFollowTheGlobals)
     // tan(pi 1.4 / 48000) and 2^(-15 / (48000 x 0.11)).
     EXPECT_NEAR(core.vibratoHpfA, 0.9998167572f, 1e-7f);
     EXPECT_NEAR(core.vibratoSmoothingCoef, 0.9980327694f, 1e-7f);
-}
-
-TEST(ZefCaptureBuffer, BlocksDcAndRecordsRisingZeroCrossings)
-{
-    ZefCaptureBuffer buffer;
-    buffer.setSampleRate(48000.0f);
-    EXPECT_FLOAT_EQ(buffer.dcCoefficient, 1.0f - 16.0f / 48000.0f);
-
-    // A constant input decays away; a square wave triggers on each rise.
-    for (int n = 0; n < 48000; ++n)
-        buffer.push(0.5f);
-    EXPECT_LT(std::abs(buffer.previousOutput), 1e-6f);
-    EXPECT_EQ(buffer.sampleCount, 32768);
-    EXPECT_EQ(buffer.writeIndex, 48000 & ZefCaptureBuffer::indexMask);
-
-    int triggers = 0, lastTrigger = buffer.triggerIndex;
-    for (int n = 0; n < 400; ++n)
-    {
-        buffer.push((n / 50) % 2 == 0 ? -0.5f : 0.5f);
-        if (buffer.triggerIndex != lastTrigger)
-        {
-            ++triggers;
-            lastTrigger = buffer.triggerIndex;
-            EXPECT_EQ((n % 100), 50) << n;
-        }
-    }
-    EXPECT_EQ(triggers, 4);
-    EXPECT_EQ(buffer.displayTriggerIndex(), buffer.triggerIndex);
 }

@@ -185,10 +185,8 @@ TEST(VoicePlay, EveryBuiltInProgramPlaysFiniteBoundedSound)
         manager.setCurrentProgram(program);
         const auto send = [&manager](int status, int data1, int data2)
         {
-            for (int m = 0; m < ZefManager::numModules; ++m)
-                manager.getModule(m).midiIn(static_cast<std::uint8_t>(status),
-                                            static_cast<std::uint8_t>(data1),
-                                            static_cast<std::uint8_t>(data2), 0);
+            manager.midiIn(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
+                           static_cast<std::uint8_t>(data2));
         };
         std::vector<float> out;
         std::vector<float> left(480), right(480);
