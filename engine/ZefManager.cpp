@@ -114,8 +114,9 @@ ZefManager::~ZefManager() = default;
 
 // --- rendering -----------------------------------------------------------------------------
 
-void ZefManager::setSampleRate(double rate)
+void ZefManager::setSampleRate(double hostRate)
 {
+    double rate = hostRate;
     if (!(rate >= 22050.0))
         rate = 22050.0;
     rate = std::min(rate, 384000.0);
@@ -130,13 +131,17 @@ void ZefManager::setSampleRate(double rate)
     for (auto& module : modules)
         module->setSampleRate(rate);
 
-    if (rate != noiseLoop.preparedRate || noiseLoop.isEmpty())
-        prepareNoiseLoop(rate);
+    // The noise loop is read once per output sample, so it follows the host's
+    // own rate, outside the limits of the blocks too.
+    if (hostRate != noiseLoop.preparedRate || noiseLoop.isEmpty())
+        prepareNoiseLoop(hostRate);
 }
 
 void ZefManager::prepareNoiseLoop(double rate)
 {
     noiseLoop.clear();
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return; // tried again at the next set-up
     std::vector<std::vector<float>> channels;
     double sourceRate = 0.0;
     if (decodeNoiseRecording(channels, sourceRate))
@@ -910,6 +915,26 @@ void ZefManager::applyProgramRecord(const std::uint8_t* chunk, size_t size)
         edit.name = record.name;
         edit.terminator = 0;
         writeEditBufferLocked(edit, nullptr);
+    }
+    if (atOnce)
+        callListeners([](ZefManagerListener& l) { l.programNameChanged(); });
+    else
+        programNameFlag.store(1, std::memory_order_release);
+}
+
+void ZefManager::loadEditBuffer(int program, const ProgramRecord& record)
+{
+    if (!isProgramNumber(program))
+        return;
+    jassert(!isAudioThread());
+    programLoadsStarted.fetch_add(1, std::memory_order_acq_rel);
+    const bool atOnce = announcesAtOnce();
+    {
+        const ZefProgramStore::WriteLock lock(programs);
+        ProgramRecord edit = record;
+        edit.terminator = 0;
+        writeEditBufferLocked(edit, nullptr);
+        currentProgram.store(program, std::memory_order_release);
     }
     if (atOnce)
         callListeners([](ZefManagerListener& l) { l.programNameChanged(); });

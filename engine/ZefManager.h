@@ -101,9 +101,11 @@ public:
     ZefManager& operator=(const ZefManager&) = delete;
 
     // --- rendering, audio thread ---------------------------------------------------
-    /** Output rate, limited to 22050..384000 (not a number: 22050). Never
-        called while renderBlock runs. */
-    void setSampleRate(double rate);
+    /** The host's output rate. The blocks and the output shelf run at it
+        limited to 22050..384000 (not a number: 22050); the noise loop is
+        resampled to the host's rate itself. Never called while renderBlock
+        runs. */
+    void setSampleRate(double hostRate);
 
     /** Renders numSamples stereo samples in place; the buffers hold the audio
         input on entry. With right null the chain still runs in stereo and left
@@ -150,6 +152,13 @@ public:
     void storeProgram(int program);
     /** Exchanges two slots and makes b current; unstored edits are lost. */
     void swapPrograms(int a, int b);
+
+    /** Writes a whole record into the edit buffer and the blocks and makes
+        program the current one without loading its slot (the tutorial
+        preview plays a sound of its own and later puts the user's back).
+        Announces the name; the caller announces the program. Not on the
+        audio thread. */
+    void loadEditBuffer(int program, const ProgramRecord& record);
 
     /** Copies of whole records: the edit buffer, one slot (an empty record for
         a number out of range), the whole bank. */

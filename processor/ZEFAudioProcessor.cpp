@@ -27,16 +27,12 @@ private:
     ZEFAudioProcessor& processor;
 };
 
-namespace
+juce::AudioProcessor::BusesProperties ZEFAudioProcessor::stereoBuses()
 {
-juce::AudioProcessor::BusesProperties stereoBuses()
-{
-    // Both declared inactive by default: hosts that want audio enable them.
-    return juce::AudioProcessor::BusesProperties()
+    return BusesProperties()
         .withInput("Input", juce::AudioChannelSet::stereo(), false)
         .withOutput("Output", juce::AudioChannelSet::stereo(), false);
 }
-} // namespace
 
 ZEFAudioProcessor::ZEFAudioProcessor()
     : juce::AudioProcessor(stereoBuses()), libraryHost(std::make_unique<LibraryHost>(*this))

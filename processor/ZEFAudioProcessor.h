@@ -9,6 +9,7 @@
 #include "ui/panel/PanelModel.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -179,14 +180,14 @@ protected:
 private:
     class LibraryHost;
 
+    /** "Input" and "Output", stereo, both inactive until a host enables them. */
+    static BusesProperties stereoBuses();
     void addParameters();
     void loadSystemSettings();
     juce::File getBankFolder() const;
     bool usesICloudBank() const;
     bool readBankFile(const juce::File& file);
     static juce::Time initialBankLoadTime();
-    /** Writes the record's values and name into the edit buffer and blocks. */
-    void loadIntoEditBuffer(const ProgramRecord& record);
     /** Runs the work on the message thread, at once when already there. */
     void withLibraryOnMessageThread(std::function<void(ZefSoundFontLibrary&)> work);
     /** Re-applies the current program's source; posted when EXT SRC changes

@@ -31,10 +31,10 @@ void ZEFAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 
 void ZEFAudioProcessor::injectMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    const auto message = juce::MidiMessage(status, data1, data2);
+    const std::uint8_t bytes[3] = {status, data1, data2};
     const juce::ScopedLock lock(injectedMidiLock);
     // The framework keeps only the bytes the status calls for.
-    injectedMidi.addEvent(message, 0);
+    injectedMidi.addEvent(bytes, 3, 0);
 }
 
 void ZEFAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -206,7 +206,7 @@ void ZEFAudioProcessor::applyController(int controller, int value) noexcept
 
 void ZEFAudioProcessor::setClampedParameter(int flatIndex, int value) noexcept
 {
-    const auto& description = engine.describeParameter(flatIndex);
+    const auto& description = engine.getParameterDescriptions()[static_cast<size_t>(flatIndex)];
     engine.setParameter(flatIndex, std::clamp(value, description.minimum, description.maximum));
 }
 

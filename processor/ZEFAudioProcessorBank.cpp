@@ -182,7 +182,7 @@ bool ZEFAudioProcessor::saveUserPresets()
             juce::FileOutputStream out(temporary.getFile(), 16384);
             if (!out.openedOk())
                 return false;
-            const auto bank = engine.getBankCopy();
+            const auto bank = engine.getBank();
             const bool written = vlm::bankfile::writeBank(out, bank, applicationVersion()) &&
                                  writeSoundFontChunk(library.get(), out);
             out.flush();

@@ -17,16 +17,16 @@ void ZEFAudioProcessor::addParameters()
 {
     for (int i = 0; i < ZefManager::numParameters; ++i)
     {
-        const auto& description = engine.describeParameter(i);
+        const auto& description = engine.getParameterDescriptions()[static_cast<size_t>(i)];
         const juce::ParameterID id(juce::String(i), 1);
-        const auto name = juce::String::fromUTF8(description.name.c_str());
+        const auto name = juce::String::fromUTF8(description.name);
 
         std::unique_ptr<juce::RangedAudioParameter> parameter;
-        if (!description.valueNames.empty())
+        if (description.valueNames != nullptr)
         {
             juce::StringArray choices;
-            for (const auto& valueName : description.valueNames)
-                choices.add(juce::String::fromUTF8(valueName.c_str()));
+            for (int v = 0; v < description.numValueNames; ++v)
+                choices.add(juce::String::fromUTF8(description.valueNames[v]));
             parameter = std::make_unique<juce::AudioParameterChoice>(id, name, choices, description.defaultValue);
         }
         else

@@ -12,12 +12,12 @@ void ZEFAudioProcessor::loadTutorialProgram(int factoryIndex, const juce::Memory
         const std::lock_guard<std::mutex> lock(tutorialLock);
         if (tutorialProgramLoaded)
             return; // the first snapshot stays
-        tutorialSavedEditBuffer = engine.getEditBufferCopy();
+        tutorialSavedEditBuffer = engine.getEditBuffer();
         tutorialSavedProgram = engine.getCurrentProgram();
         tutorialSavedProgramChunk = engine.createProgramChunk();
         tutorialProgramLoaded = true;
     }
-    engine.setMemoryProtect(true);
+    engine.memoryProtect.store(true);
 
     ProgramRecord record;
     if (programDump.getSize() >= static_cast<size_t>(ProgramRecord::size))
@@ -34,7 +34,7 @@ void ZEFAudioProcessor::loadTutorialProgram(int factoryIndex, const juce::Memory
         return; // the user's sound stays, and the restore brings back the same
     }
     limitProgramRecord(record);
-    loadIntoEditBuffer(record);
+    engine.loadEditBuffer(engine.getCurrentProgram(), record);
 }
 
 bool ZEFAudioProcessor::isTutorialProgramLoaded() const
@@ -54,18 +54,10 @@ void ZEFAudioProcessor::restoreProgramAfterTutorial()
         saved = tutorialSavedEditBuffer;
         program = tutorialSavedProgram;
     }
-    engine.setMemoryProtect(false);
-    loadIntoEditBuffer(saved);
-    engine.setCurrentProgramIndex(program);
+    engine.memoryProtect.store(false);
+    engine.loadEditBuffer(program, saved);
     engine.callListeners([](ZefManagerListener& listener) { listener.programChanged(); });
 
     const std::lock_guard<std::mutex> lock(tutorialLock);
     tutorialProgramLoaded = false;
-}
-
-void ZEFAudioProcessor::loadIntoEditBuffer(const ProgramRecord& record)
-{
-    for (int i = 0; i < ZefManager::numParameters; ++i)
-        engine.setParameter(i, record.parameters[static_cast<size_t>(i)]);
-    engine.setProgramName(engine.getCurrentProgram(), record.getName().c_str());
 }

@@ -3,7 +3,8 @@
 synthesizer's output stage adds, as a seamless stereo loop.
 
 Output: resources/engine/NoiseLoop.wav, PCM WAV, 24 bits, 44100 Hz, two
-channels, 11.5 s. Deterministic: the same file on every run.
+channels, 507,082 frames (about 11.5 s). Deterministic: the same file on
+every run.
 
     python3 tools/make_noise_loop.py
 """
@@ -14,8 +15,7 @@ import wave
 from pathlib import Path
 
 RATE = 44100
-SECONDS = 11.5
-FRAMES = int(RATE * SECONDS)
+FRAMES = 507082  # the recording's fixed length
 CROSSFADE = RATE // 2  # the tail is blended into the head so the loop has no seam
 PEAK = 0.5  # of full scale; the engine scales the loop by the noise level
 

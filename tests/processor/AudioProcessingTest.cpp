@@ -1,4 +1,5 @@
 #include "engine/ZefGlobals.h"
+#include "engine/voice/ZefCore.h"
 #include "engine/output/ZefNoiseLoop.h"
 #include "processor/ParameterMessages.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 
 using vlm::test::ProcessorTest;
+using vlm::test::shortMessage;
 namespace message = vlm::parameterMessage;
 
 namespace
@@ -168,9 +170,9 @@ TEST_F(ProcessorTest, ControllerSixBeforeAnyParameterNumberChangesNothing)
 {
     auto processor = makeProcessor();
     prepare(*processor);
-    const auto before = processor->getEngine().getEditBufferCopy();
+    const auto before = processor->getEngine().getEditBuffer();
     render(*processor, 64, midiOf({shortMessage(0xB0, 38, 1), shortMessage(0xB0, 6, 0x41)}));
-    const auto after = processor->getEngine().getEditBufferCopy();
+    const auto after = processor->getEngine().getEditBuffer();
     EXPECT_EQ(0, std::memcmp(before.bytes(), after.bytes(), ProgramRecord::size));
 }
 
@@ -187,7 +189,7 @@ TEST_F(ProcessorTest, ProgramChangesFollowTheReceiveSetting)
     engine.setGlobalParameter(ZefGlobals::receiveProgramChange, 1.0f);
     render(*processor, 64, midiOf({shortMessage(0xC3, 7)}));
     EXPECT_EQ(engine.getCurrentProgram(), 7);
-    const auto edit = engine.getEditBufferCopy(), stored = engine.getProgramCopy(7);
+    const auto edit = engine.getEditBuffer(), stored = engine.getProgram(7);
     EXPECT_EQ(0, std::memcmp(edit.bytes(), stored.bytes(), ProgramRecord::numParameters));
 }
 

@@ -134,11 +134,11 @@ TEST_F(ProcessorTest, ExtSourceReachesTheLibraryAndNoOtherParameterDoes)
 TEST_F(ProcessorTest, AGestureChangesNothing)
 {
     auto processor = makeProcessor();
-    const auto before = processor->getEngine().getEditBufferCopy();
+    const auto before = processor->getEngine().getEditBuffer();
     auto& parameter = processor->getHostParameter(10);
     parameter.beginChangeGesture();
     parameter.endChangeGesture();
-    const auto after = processor->getEngine().getEditBufferCopy();
+    const auto after = processor->getEngine().getEditBuffer();
     EXPECT_EQ(0, std::memcmp(before.bytes(), after.bytes(), ProgramRecord::size));
 }
 

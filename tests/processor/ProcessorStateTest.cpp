@@ -38,7 +38,7 @@ TEST_F(ProcessorTest, TheStateBlobHasItsLayout)
     const auto* bytes = bytesOf(state);
     const size_t n = state.getSize();
     const auto json = juce::JSON::toString(processor->getSoundFontLibrary()->createStateVar());
-    ASSERT_EQ(n, 313u + json.getNumBytesAsUTF8());
+    ASSERT_EQ(n, 313u + 8u + json.getNumBytesAsUTF8());
 
     const std::uint8_t programHeader[] = {0x56, 0x4C, 0x4D, 0x50, 0x01, 0x00, 0x1B, 0x00, 0x00, 0x87};
     const std::uint8_t globalsHeader[] = {0x56, 0x4C, 0x4D, 0x47, 0x01, 0x00, 0x23, 0x00, 0x00, 0x3E};
@@ -78,13 +78,13 @@ TEST_F(ProcessorTest, AStateRoundTripsWithItsSoundFontAssignment)
     first->savedUiType = 0;
     first->getEngine().setProgramName(12, "Round Trip");
     const auto state = stateOf(*first);
-    const auto edit = first->getEngine().getEditBufferCopy();
+    const auto edit = first->getEngine().getEditBuffer();
     first.reset();
 
     auto second = makeProcessor();
     load(*second, state);
     EXPECT_EQ(second->getEngine().getCurrentProgram(), 12);
-    EXPECT_TRUE(sameRecord(second->getEngine().getEditBufferCopy(), edit));
+    EXPECT_TRUE(sameRecord(second->getEngine().getEditBuffer(), edit));
     EXPECT_FLOAT_EQ(second->getEngine().getGlobalParameter(ZefGlobals::tuningA4), 442.5f);
     EXPECT_FLOAT_EQ(second->getEngine().getGlobalParameter(ZefGlobals::vibratoReturnSpeed), 1.4f);
     EXPECT_EQ(second->lcdContrast.load(), 77);
@@ -105,7 +105,7 @@ TEST_F(ProcessorTest, RejectedStatesChangeNothing)
     auto processor = makeProcessor();
     auto good = stateOf(*processor);
     processor->setCurrentProgram(5);
-    const auto before = processor->getEngine().getEditBufferCopy();
+    const auto before = processor->getEngine().getEditBuffer();
 
     const struct
     {
@@ -124,7 +124,7 @@ TEST_F(ProcessorTest, RejectedStatesChangeNothing)
         bytesOf(state)[c.offset] = c.value;
         processor->setStateInformation(state.getData(), static_cast<int>(c.size != 0 ? c.size : state.getSize()));
         EXPECT_EQ(processor->getEngine().getCurrentProgram(), 5) << c.what;
-        EXPECT_TRUE(sameRecord(processor->getEngine().getEditBufferCopy(), before)) << c.what;
+        EXPECT_TRUE(sameRecord(processor->getEngine().getEditBuffer(), before)) << c.what;
     }
     processor->setStateInformation(nullptr, 400);
     EXPECT_EQ(processor->getEngine().getCurrentProgram(), 5);
@@ -186,7 +186,7 @@ TEST_F(ProcessorTest, ProgramValuesFromAStateAreLimited)
     bytesOf(state)[10 + 134] = 7;
     load(*processor, state);
     EXPECT_EQ(processor->getEngine().getParameter(115), 100);
-    EXPECT_EQ(processor->getEngine().getEditBufferCopy().parameters[115], 100);
+    EXPECT_EQ(processor->getEngine().getEditBuffer().parameters[115], 100);
 }
 
 TEST_F(ProcessorTest, ProgramsInterfaceIgnoresIndicesOutOfRange)

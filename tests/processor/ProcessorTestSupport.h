@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ZEFAudioProcessor.h"
+#include "soundfont/library/ZefSoundFontLibrary.h"
 #include "tests/support/CloudStandInFolders.h"
 #include "tests/support/MessagePump.h"
 
@@ -59,8 +60,11 @@ protected:
     }
 };
 
+/** A channel message of the length its status calls for. */
 inline juce::MidiMessage shortMessage(int status, int data1, int data2 = 0)
 {
-    return juce::MidiMessage(status, data1, data2);
+    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
+                                   static_cast<std::uint8_t>(data2)};
+    return juce::MidiMessage(bytes, juce::MidiMessage::getMessageLengthFromFirstByte(bytes[0]));
 }
 } // namespace vlm::test

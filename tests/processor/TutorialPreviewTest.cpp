@@ -22,7 +22,7 @@ struct Snapshot
 Snapshot snapshotOf(ZEFAudioProcessor& processor)
 {
     auto& engine = processor.getEngine();
-    return {engine.getEditBufferCopy(), engine.getCurrentProgram(), engine.getProgramName(engine.getCurrentProgram())};
+    return {engine.getEditBuffer(), engine.getCurrentProgram(), engine.getProgramName(engine.getCurrentProgram())};
 }
 
 void expectSame(const Snapshot& a, const Snapshot& b)
@@ -50,15 +50,15 @@ TEST_F(ProcessorTest, APreviewPlaysTheTutorialSoundAndTheRestoreBringsBackTheUse
     processor->loadTutorialProgram(5, {}); // a second load changes nothing
     EXPECT_EQ(engine.getParameter(10), factoryBank()[2].parameters[10]);
 
-    const auto storedBefore = engine.getProgramCopy(20);
+    const auto storedBefore = engine.getProgram(20);
     engine.storeProgram(20);
-    EXPECT_TRUE(sameRecord(engine.getProgramCopy(20), storedBefore)) << "memory protect";
+    EXPECT_TRUE(sameRecord(engine.getProgram(20), storedBefore)) << "memory protect";
 
     processor->restoreProgramAfterTutorial();
     EXPECT_FALSE(processor->isTutorialProgramLoaded());
     expectSame(snapshotOf(*processor), user);
     engine.storeProgram(20);
-    EXPECT_EQ(engine.getProgramCopy(20).parameters[10], 33) << "storing works again";
+    EXPECT_EQ(engine.getProgram(20).parameters[10], 33) << "storing works again";
 }
 
 TEST_F(ProcessorTest, APreviewTakesAWholeRecordWhateverTheIndex)

@@ -26,14 +26,25 @@ Bank markedBank()
     return bank;
 }
 
+/** Writes a bank file dated a little later than anything read so far: file
+    times have whole seconds only. */
 void writeBankFile(const juce::File& file, const Bank& bank, vlm::bankfile::Version version,
                    const juce::String* soundFontJson = nullptr)
 {
+    static int secondsAhead = 0;
     file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(vlm::bankfile::writeBank(out, bank, version));
-    if (soundFontJson != nullptr)
-        ASSERT_TRUE(vlm::bankfile::writeSoundFontChunk(out, *soundFontJson));
+    {
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(vlm::bankfile::writeBank(out, bank, version));
+        if (soundFontJson != nullptr)
+            ASSERT_TRUE(vlm::bankfile::writeSoundFontChunk(out, *soundFontJson));
+    }
+    file.setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::seconds(2 + secondsAhead++));
+}
+
+std::string storedName(ZEFAudioProcessor& processor, int program)
+{
+    return processor.getEngine().getProgram(program).getName();
 }
 
 void writeLegacyFile(const juce::File& file, const Bank& bank, vlm::bankfile::Version version)
@@ -68,7 +79,7 @@ TEST_F(ProcessorTest, WithoutAnyBankTheFactoryBankIsLoadedAndSaved)
     const auto factory = factoryBank();
     EXPECT_EQ(0, std::memcmp(static_cast<const char*>(bytes.getData()) + 16, factory.data(), 17280));
     EXPECT_EQ(processor->getEngine().getCurrentProgram(), 0);
-    EXPECT_TRUE(sameParameters(processor->getEngine().getEditBufferCopy(), factory[0]));
+    EXPECT_TRUE(sameParameters(processor->getEngine().getEditBuffer(), factory[0]));
 }
 
 TEST_F(ProcessorTest, TheBankFileIsReadOnceUnlessForced)
@@ -77,14 +88,14 @@ TEST_F(ProcessorTest, TheBankFileIsReadOnceUnlessForced)
     const auto file = processor->getBankFile();
     writeBankFile(file, markedBank(), {1, 0, 39});
     processor->loadUserPresets(false);
-    EXPECT_EQ(processor->getEngine().getProgramName(5), "P5");
+    EXPECT_EQ(storedName(*processor, 5), "P5");
 
     // The same file again is not read without force.
     processor->getEngine().setProgramName(5, "Changed");
     processor->loadUserPresets(false);
-    EXPECT_EQ(processor->getEngine().getProgramName(5), "Changed");
+    EXPECT_EQ(storedName(*processor, 5), "Changed");
     processor->loadUserPresets(true);
-    EXPECT_EQ(processor->getEngine().getProgramName(5), "P5");
+    EXPECT_EQ(storedName(*processor, 5), "P5");
 }
 
 TEST_F(ProcessorTest, AnOldBankIsConvertedAndWrittenAgain)
@@ -101,7 +112,7 @@ TEST_F(ProcessorTest, AnOldBankIsConvertedAndWrittenAgain)
 
     auto expected = markedBank()[9];
     convertLegacyProgram(expected.bytes());
-    EXPECT_TRUE(sameParameters(processor->getEngine().getProgramCopy(9), expected));
+    EXPECT_TRUE(sameParameters(processor->getEngine().getProgram(9), expected));
 }
 
 TEST_F(ProcessorTest, TheSoundFontChunkDecidesTheAssignments)
@@ -145,11 +156,11 @@ TEST_F(ProcessorTest, ALegacyBankIsTakenOnceAndItsOldGlideValuesMended)
     auto processor = makeProcessor();
     for (int p : {0, 64, 127})
     {
-        const auto record = processor->getEngine().getProgramCopy(p);
+        const auto record = processor->getEngine().getProgram(p);
         EXPECT_EQ(record.parameters[78], 1);
         EXPECT_EQ(record.parameters[79], 100);
         EXPECT_EQ(record.parameters[80], 2);
-        EXPECT_EQ(processor->getEngine().getProgramName(p), "P" + std::to_string(p));
+        EXPECT_EQ(storedName(*processor, p), "P" + std::to_string(p));
     }
     EXPECT_TRUE(processor->getBankFile().existsAsFile());
 }
@@ -180,7 +191,7 @@ TEST_F(ProcessorTest, ValuesFromABankFileAreLimited)
         writeBankFile(processor->getBankFile(), bank, {1, 0, 39});
     }
     auto processor = makeProcessor();
-    const auto record = processor->getEngine().getProgramCopy(3);
+    const auto record = processor->getEngine().getProgram(3);
     EXPECT_EQ(record.parameters[115], 100);
     EXPECT_EQ(record.terminator, 0);
 }
@@ -191,10 +202,10 @@ TEST_F(ProcessorTest, PlugInsOutsideTheApplicationKeepTheirBankInApplicationSupp
     vlm::PlatformFolders::setApplicationSupportFolderForTests(support);
     auto vst3 = makeProcessor(juce::AudioProcessor::wrapperType_VST3);
     auto standalone = makeProcessor();
-    vlm::PlatformFolders::setApplicationSupportFolderForTests({});
     EXPECT_EQ(vst3->getBankFile(), support.getChildFile("VELMORA/UserPresets.vlmrabank"));
     EXPECT_EQ(standalone->getBankFile(), ZEFAudioProcessor::getAppDataFolder().getChildFile("UserPresets.vlmrabank"));
     EXPECT_TRUE(vst3->getBankFile().existsAsFile());
+    vlm::PlatformFolders::setApplicationSupportFolderForTests({});
 }
 
 TEST_F(ProcessorTest, TheCloudCopyIsUsedWhenPresentAndNeverReplacedWhilePending)
@@ -211,7 +222,7 @@ TEST_F(ProcessorTest, TheCloudCopyIsUsedWhenPresentAndNeverReplacedWhilePending)
     // Present: the cloud copy is the source.
     writeBankFile(cloudCopy, cloudBank, {1, 0, 39});
     processor->loadUserPresets(true);
-    EXPECT_EQ(processor->getEngine().getProgramName(0), "Cloud");
+    EXPECT_EQ(storedName(*processor, 0), "Cloud");
 
     // Still only a placeholder: the local bank is read, nothing is written.
     auto localBank = markedBank();
@@ -223,7 +234,7 @@ TEST_F(ProcessorTest, TheCloudCopyIsUsedWhenPresentAndNeverReplacedWhilePending)
     folders.addCloudOnlyFile("UserPresets.vlmrabank", folders.scratch().getChildFile("saved-cloud-copy"));
     const auto localBefore = processor->getBankFile().getLastModificationTime();
     processor->loadUserPresets(true);
-    EXPECT_EQ(processor->getEngine().getProgramName(0), "Local");
+    EXPECT_EQ(storedName(*processor, 0), "Local");
     EXPECT_EQ(processor->getBankFile().getLastModificationTime(), localBefore);
     EXPECT_FALSE(cloudCopy.existsAsFile() && cloudCopy.getSize() == 0);
 
@@ -231,5 +242,5 @@ TEST_F(ProcessorTest, TheCloudCopyIsUsedWhenPresentAndNeverReplacedWhilePending)
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return cloudCopy.existsAsFile(); }));
     cloudCopy.setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::seconds(5));
     processor->loadUserPresets(false);
-    EXPECT_EQ(processor->getEngine().getProgramName(0), "Cloud");
+    EXPECT_EQ(storedName(*processor, 0), "Cloud");
 }
