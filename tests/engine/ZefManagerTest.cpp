@@ -172,19 +172,20 @@ TEST_F(ManagerFixture, NoiseLoopAdvancesAtLevelZeroAndFollowsTheRate)
     manager.setGlobalParameter(29, 50.0f);
     EXPECT_EQ(manager.noiseLoop.gain, 0.25f);
 
-    const double lengthAt44k = static_cast<double>(manager.noiseLoop.left.size());
-    EXPECT_NEAR(lengthAt44k / 44100.0, 11.5, 0.01);
+    EXPECT_EQ(manager.noiseLoop.left.size(), 507082u) << "the recording's own length at its own rate";
+    // The blocks run within their limits; the loop is read once per output
+    // sample, so it follows the host's rate even outside them.
     struct Case
     {
-        double requested, used;
+        double requested, blocks;
+        size_t loopFrames;
     };
-    for (const auto c : {Case{8000.0, 22050.0}, Case{768000.0, 384000.0}, Case{std::nan(""), 22050.0},
-                         Case{48000.0, 48000.0}})
+    for (const auto c : {Case{8000.0, 22050.0, 91988}, Case{768000.0, 384000.0, 8830816},
+                         Case{48000.0, 48000.0, 551926}, Case{std::nan(""), 22050.0, 0}})
     {
         manager.setSampleRate(c.requested);
-        EXPECT_EQ(manager.noiseLoop.preparedRate, c.used);
-        EXPECT_EQ(manager.getCore().sampleRate, c.used);
-        EXPECT_NEAR(static_cast<double>(manager.noiseLoop.left.size()), lengthAt44k * c.used / 44100.0, 1.0);
+        EXPECT_EQ(manager.getCore().sampleRate, c.blocks);
+        EXPECT_EQ(manager.noiseLoop.left.size(), c.loopFrames) << c.requested;
     }
 }
 
