@@ -78,9 +78,33 @@ ZEFAudioProcessor::~ZEFAudioProcessor()
     library.reset();
 }
 
-juce::AudioProcessorEditor* ZEFAudioProcessor::createEditor()
+//==============================================================================
+namespace
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+std::atomic<ZefStandaloneHost*> standaloneHost{nullptr};
+}
+
+ZefStandaloneHost* ZEFAudioProcessor::getStandaloneHost() noexcept
+{
+    return standaloneHost.load();
+}
+
+void ZEFAudioProcessor::setStandaloneHost(ZefStandaloneHost* host) noexcept
+{
+    standaloneHost.store(host);
+}
+
+double ZEFAudioProcessor::getDisplayedProcessingLoad() const
+{
+    if (auto* host = getStandaloneHost())
+        return host->getDeviceCpuUsage();
+    return getProcessingLoad();
+}
+
+void ZEFAudioProcessor::saveStandaloneState()
+{
+    if (auto* host = getStandaloneHost())
+        host->saveStateNow();
 }
 
 //==============================================================================

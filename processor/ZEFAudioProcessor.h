@@ -6,6 +6,7 @@
 #include "platform/PresetSaveLocation.h"
 #include "platform/WrapperKind.h"
 #include "processor/ProcessingLoad.h"
+#include "processor/ZefStandaloneHost.h"
 #include "ui/panel/PanelModel.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
 
@@ -115,6 +116,20 @@ public:
         (0 in the standalone application, which measures its device instead). */
     double getProcessingLoad() const noexcept { return processingLoad.getLoad(); }
     int getProcessingOverruns() const noexcept { return processingLoad.getOverruns(); }
+    /** The load the views show: the audio device's in the standalone
+        application, else the processor's own measurement. Message thread. */
+    double getDisplayedProcessingLoad() const;
+
+    //==============================================================================
+    // The standalone application
+    /** The application's services; null under a plug-in host. */
+    static ZefStandaloneHost* getStandaloneHost() noexcept;
+    /** The application sets itself while it runs and clears it at the end. */
+    static void setStandaloneHost(ZefStandaloneHost* host) noexcept;
+    /** In the standalone application, writes the state into the holder's
+        settings file at once (after imports that change programs); a plug-in
+        host keeps the state itself, so elsewhere this does nothing. */
+    void saveStandaloneState();
 
     //==============================================================================
     // Values the views read on their own timers
@@ -184,6 +199,9 @@ private:
     static BusesProperties stereoBuses();
     void addParameters();
     void loadSystemSettings();
+    /** After a state load: the open editor shows the restored view and size
+        (on the message thread, and only while it still exists). */
+    void refreshEditorAfterStateLoad();
     juce::File getBankFolder() const;
     bool usesICloudBank() const;
     bool readBankFile(const juce::File& file);

@@ -1,6 +1,7 @@
 #include "ui/editors/ZefDisplayText.h"
 
 #include "engine/ZefGlobals.h"
+#include "processor/ZEFAudioProcessor.h"
 #include "ui/panel/PanelText.h"
 
 #include <array>
@@ -51,6 +52,14 @@ template <typename Value> juce::String formatted(const char* format, Value value
 juce::String programLine(int program, bool edited, const juce::String& name)
 {
     return formatted("%03d", program) + (edited ? "*" : ":") + name;
+}
+
+juce::String currentProgramLine(ZEFAudioProcessor& processor)
+{
+    const auto& engine = processor.getEngine();
+    const int program = engine.getCurrentProgram();
+    const bool edited = engine.getEditBuffer().parameters != engine.getProgram(program).parameters;
+    return programLine(program, edited, processor.getProgramName(program));
 }
 
 juce::String globalLabel(int index)

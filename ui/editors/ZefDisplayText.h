@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class ZEFAudioProcessor;
+
 /** The texts of an editing view's display line: the program line and the
     names and values of the global parameters as the VALUE display shows
     them. Program parameters read their names and value texts from the
@@ -11,6 +13,10 @@ namespace vlm::displaytext
 /** Program number with three digits, ":" for a program as stored or "*" for
     one with edits, then its name: "012*NAME". */
 juce::String programLine(int program, bool edited, const juce::String& name);
+
+/** The program line of the processor's current program; only the sound
+    counts as an edit, so a renamed program keeps its ":". */
+juce::String currentProgramLine(ZEFAudioProcessor& processor);
 
 /** The short label of global 0 to 30 ("OUTPUT LEVEL", "TUNING", ...); empty
     for any other index. */

@@ -6,6 +6,7 @@
 #include "processor/ZEFAudioProcessor.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefDisplayText.h"
+#include "ui/editors/ZefViewStandIn.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <algorithm>
@@ -112,6 +113,21 @@ void ZefMobileEditorBase::finishInitialisation()
 
     updateKnobStyle();
     timerCallback();
+}
+
+void ZefMobileEditorBase::startChangePump()
+{
+    manager->addListener(this);
+    startTimer(changePumpIntervalMs);
+}
+
+void ZefMobileEditorBase::finishAsStandIn(ZefViewStandIn& standIn)
+{
+    addAndMakeVisible(standIn);
+    standIn.setBounds(getLocalBounds());
+    displayLabel = &standIn.programLine;
+    finishInitialisation();
+    startChangePump();
 }
 
 //==============================================================================
@@ -293,7 +309,7 @@ void ZefMobileEditorBase::timerCallback()
 
 double ZefMobileEditorBase::currentProcessingLoad() const
 {
-    return std::clamp(processor.getProcessingLoad(), 0.0, 1.0);
+    return std::clamp(processor.getDisplayedProcessingLoad(), 0.0, 1.0);
 }
 
 bool ZefMobileEditorBase::isDeviceOutputOpen() const
@@ -313,17 +329,9 @@ void ZefMobileEditorBase::updateTransferButtons()
 //==============================================================================
 void ZefMobileEditorBase::rebuildProgramLine()
 {
-    const int program = processor.getCurrentProgram();
-    const auto edit = manager->getEditBuffer();
-    const auto stored = manager->getProgram(program);
-    // Only the sound counts as an edit; a renamed program is not marked.
-    const bool edited = edit.parameters != stored.parameters;
-
     valueDisplayMode = 0;
     if (displayLabel != nullptr)
-        displayLabel->setText(
-            vlm::displaytext::programLine(program, edited, processor.getProgramName(program)),
-            juce::dontSendNotification);
+        displayLabel->setText(vlm::displaytext::currentProgramLine(processor), juce::dontSendNotification);
 }
 
 void ZefMobileEditorBase::updateGlobalValueText(int index)

@@ -19,6 +19,7 @@
 
 class ZEFAudioProcessor;
 class ZefManager;
+class ZefViewStandIn;
 class Q7TutorialPlayer;
 
 /** The base of every editing view: the main views of each layout and the
@@ -113,6 +114,16 @@ public:
     void paint(juce::Graphics& g) override;
 
 protected:
+    /** The last step of a main view's construction, after
+        finishInitialisation: the view joins the engine's listeners once more
+        and its pump starts. */
+    void startChangePump();
+
+    /** Finishes a main view that is not built yet: the stand-in covers the
+        view and its program line is the display line; then the view
+        finishes and starts its pump like any main view. */
+    void finishAsStandIn(ZefViewStandIn& standIn);
+
     //==============================================================================
     // Controls registered by a subclass (not owned): bound to a program
     // parameter by their component name, or to a global by position.

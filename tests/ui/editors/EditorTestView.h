@@ -2,6 +2,7 @@
 
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
+#include "ui/editors/ZefDisplayText.h"
 #include "ui/editors/ZefMobileEditorBase.h"
 
 #include <memory>
@@ -141,13 +142,7 @@ protected:
         parameter.setValueNotifyingHost(parameter.convertTo0to1(static_cast<float>(value)));
     }
 
-    juce::String programLineNow()
-    {
-        const int program = processor->getCurrentProgram();
-        const bool edited = engine().getEditBuffer().parameters != engine().getProgram(program).parameters;
-        return juce::String(program).paddedLeft('0', 3) + (edited ? "*" : ":") +
-               processor->getProgramName(program);
-    }
+    juce::String programLineNow() { return vlm::displaytext::currentProgramLine(*processor); }
 
     std::unique_ptr<ZEFAudioProcessor> processor;
 };
