@@ -433,3 +433,57 @@ TEST_F(EditorTest, InTheStandaloneApplicationTheLoadIsTheDevices)
     processor->saveStandaloneState(); // under a plug-in host: nothing to do
     EXPECT_EQ(application.saves, 1);
 }
+
+TEST_F(EditorTest, TheViewsButtonsLeaveTheFocusAndTheSteppersRepeatWhileHeld)
+{
+    struct WithButtons : EditorTestView
+    {
+        explicit WithButtons(ZEFAudioProcessor& p) : EditorTestView(p)
+        {
+            for (auto* b : {&previous, &next, &down, &up, &write, &send, &receive})
+                addAndMakeVisible(b);
+            addAndMakeVisible(keyboard);
+            addAndMakeVisible(extra);
+            previousProgramButton = &previous;
+            nextProgramButton = &next;
+            valueDownButton = &down;
+            valueUpButton = &up;
+            programWriteButton = &write;
+            sendProgramsButton = &send;
+            receiveProgramsButton = &receive;
+            onScreenKeyboard = &keyboard;
+            optionalIndicators[3] = &extra;
+            previous.setBounds(0, 0, 40, 20);
+            finishInitialisation();
+        }
+        juce::TextButton previous, next, down, up, write, send, receive;
+        juce::Component keyboard, extra;
+    };
+
+    toolkittest::TestWindow window(400, 300);
+    WithButtons view(*processor);
+    window.content().addAndMakeVisible(view);
+    for (auto* b : {&view.previous, &view.next, &view.down, &view.up, &view.write})
+    {
+        EXPECT_FALSE(b->getWantsKeyboardFocus());
+        EXPECT_FALSE(b->getMouseClickGrabsKeyboardFocus());
+    }
+    EXPECT_FALSE(view.send.isVisible()) << "no device output is open";
+    EXPECT_FALSE(view.receive.isVisible());
+    EXPECT_FALSE(view.keyboard.isVisible());
+    EXPECT_FALSE(view.extra.isVisible());
+
+    // Held: one step at the press (not at the release), the first repeat
+    // after 500 ms, then one every 100 ms.
+    int steps = 0;
+    view.previous.onClick = [&] { ++steps; };
+    window.mouseDown(view.previous, {10, 10});
+    EXPECT_EQ(steps, 1);
+    toolkittest::pump(300);
+    EXPECT_EQ(steps, 1);
+    toolkittest::pump(520); // repeats at about 500, 600, 700 and 800 ms
+    window.mouseUp(view.previous, {10, 10});
+    EXPECT_GE(steps, 3);
+    EXPECT_LE(steps, 6);
+    window.content().removeChildComponent(&view);
+}
