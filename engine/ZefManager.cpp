@@ -235,6 +235,7 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
         }
     }
 
+    voice.publishScopes();
     voice.publishLiveValues();
     moduleEdits.endRealtime();
 }
