@@ -434,8 +434,7 @@ std::string ZefManager::getParameterValueText(int index) const
 
 // --- programs ---------------------------------------------------------------------------------
 
-void ZefManager::writeEditBufferLocked(const ProgramRecord& edit,
-                                       const std::bitset<numParameters>* keep) noexcept
+void ZefManager::writeEditBufferLocked(const ProgramRecord& edit, const std::bitset<numParameters>* keep)
 {
     programs.write(ZefProgramStore::editBuffer, edit);
     for (int i = 0; i < numParameters; ++i)
@@ -448,7 +447,7 @@ void ZefManager::writeEditBufferLocked(const ProgramRecord& edit,
     }
 }
 
-void ZefManager::loadProgramLocked(int program, const std::bitset<numParameters>* keep) noexcept
+void ZefManager::loadProgramLocked(int program, const std::bitset<numParameters>* keep)
 {
     const ProgramRecord stored = programs.read(program);
     ProgramRecord edit = programs.read(ZefProgramStore::editBuffer);
