@@ -113,6 +113,12 @@ public:
         receives the average of both channels. */
     void renderBlock(float* left, float* right, int numSamples) noexcept;
 
+    /** Called by the audio callback at the start of every block, before the
+        block's MIDI: the calling thread is the audio thread from now on. A
+        host may move its callback between threads, and MIDI applied before
+        the block's first render must count as the audio thread's. */
+    void enterAudioThread() noexcept { moduleEdits.markRealtimeThread(); }
+
     /** Mutes the output for one second, then warms the analog drift up again. */
     void requestAutoTune() noexcept;
 

@@ -40,6 +40,7 @@ void ZEFAudioProcessor::injectMidiMessage(std::uint8_t status, std::uint8_t data
 void ZEFAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    engine.enterAudioThread();
     const int numSamples = buffer.getNumSamples();
     const bool measure = getWrapperKind() != vlm::WrapperKind::standalone && numSamples > 0;
     const double started = measure ? juce::Time::getMillisecondCounterHiRes() : 0.0;
