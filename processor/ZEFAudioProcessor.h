@@ -6,6 +6,7 @@
 #include "platform/PresetSaveLocation.h"
 #include "platform/WrapperKind.h"
 #include "processor/ProcessingLoad.h"
+#include "processor/ProcessorProgramFileHost.h"
 #include "ui/panel/PanelModel.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
 
@@ -161,6 +162,19 @@ public:
     juce::File getBankFile() const;
 
     //==============================================================================
+    // Program files, bank files and the tape import
+    /** What they use of the instrument. */
+    vlm::programfiles::ProgramFileHost& getProgramFileHost() noexcept { return programFileHost; }
+
+    /** The standalone application sets this once it holds the processor: it
+        stores the state under "filterState" in the application's settings and
+        writes the settings file at once. Empty under a plug-in host, where
+        the host saves the state. Message thread. */
+    void setStandaloneStateSave(std::function<void()> save);
+    /** Runs the standalone state save, when there is one. Message thread. */
+    void saveStandaloneState();
+
+    //==============================================================================
     // Tutorial program preview
     /** Keeps the user's sound and plays the tutorial's in the edit buffer:
         the dump when it holds a whole record, else built-in program
@@ -208,6 +222,8 @@ private:
     std::atomic<std::uint64_t> programChangeCount{0};
     std::unique_ptr<LibraryHost> libraryHost;
     std::unique_ptr<ZefSoundFontLibrary> library;
+    ProcessorProgramFileHost programFileHost{*this};
+    std::function<void()> standaloneStateSave;
 
     juce::MidiBuffer injectedMidi;
     juce::CriticalSection injectedMidiLock;
