@@ -64,7 +64,9 @@ TEST_F(DeviceLinkTest, AnswersThatDoNotMatchTheRequestLeaveNoLink)
         std::function<void(FakeDevice&)> misbehave;
     } cases[] = {
         {"wrong counter", [](FakeDevice& d) { d.counterOffset = 1; }},
-        {"600 ms late", [](FakeDevice& d) { d.replyDelayMs = 600; }},
+        // Well after the 500 ms wait, so that a busy machine's late timer
+        // cannot let it in.
+        {"late", [](FakeDevice& d) { d.replyDelayMs = 800; }},
         {"silent", [](FakeDevice& d) { d.silent = true; }},
         {"seven bytes", [](FakeDevice& d) { d.longIdentityReply = true; }},
     };
