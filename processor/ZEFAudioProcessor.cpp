@@ -4,10 +4,9 @@
 #include "engine/voice/ZefCore.h"
 #include "engine/voice/ZefCoreParameters.h"
 #include "platform/PreferredLanguage.h"
+#include "processor/device/JuceMidiPorts.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/toolkit/Q7CloudManager.h"
-
-#include <cstdio>
 
 /** What the SoundFont library asks of the instrument. A member object rather
     than a base: the library's getCurrentProgram and the framework's would
@@ -34,8 +33,11 @@ juce::AudioProcessor::BusesProperties ZEFAudioProcessor::stereoBuses()
         .withOutput("Output", juce::AudioChannelSet::stereo(), false);
 }
 
-ZEFAudioProcessor::ZEFAudioProcessor()
-    : juce::AudioProcessor(stereoBuses()), libraryHost(std::make_unique<LibraryHost>(*this))
+ZEFAudioProcessor::ZEFAudioProcessor() : ZEFAudioProcessor(std::make_shared<vlm::JuceMidiPorts>()) {}
+
+ZEFAudioProcessor::ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports)
+    : juce::AudioProcessor(stereoBuses()), libraryHost(std::make_unique<LibraryHost>(*this)),
+      midiPorts(std::move(ports))
 {
     addParameters();
     lastBankLoadTime = initialBankLoadTime();
@@ -53,24 +55,12 @@ ZEFAudioProcessor::ZEFAudioProcessor()
 
     loadUserPresets(false);
     setCurrentProgram(0);
-
-    // Opening the device lists once initialises the MIDI system while the
-    // message thread is held.
-    const juce::MessageManagerLock lock;
-    if (lock.lockWasGained())
-    {
-        juce::MidiInput::getAvailableDevices();
-        juce::MidiOutput::getAvailableDevices();
-    }
-    else
-    {
-        std::fputs("Warning: Could not gain MessageManagerLock for MIDI device init\n", stderr);
-        std::fflush(stderr);
-    }
+    buildDeviceLink();
 }
 
 ZEFAudioProcessor::~ZEFAudioProcessor()
 {
+    closeDeviceLink();
     restoreProgramAfterTutorial();
     alive->store(false);
     engine.removeListener(this);
@@ -79,32 +69,14 @@ ZEFAudioProcessor::~ZEFAudioProcessor()
 }
 
 //==============================================================================
-namespace
-{
-std::atomic<ZefStandaloneHost*> standaloneHost{nullptr};
-}
-
-ZefStandaloneHost* ZEFAudioProcessor::getStandaloneHost() noexcept
-{
-    return standaloneHost.load();
-}
-
-void ZEFAudioProcessor::setStandaloneHost(ZefStandaloneHost* host) noexcept
-{
-    standaloneHost.store(host);
-}
-
 double ZEFAudioProcessor::getDisplayedProcessingLoad() const
 {
-    if (auto* host = getStandaloneHost())
-        return host->getDeviceCpuUsage();
-    return getProcessingLoad();
+    return standaloneDeviceLoad ? standaloneDeviceLoad() : getProcessingLoad();
 }
 
-void ZEFAudioProcessor::saveStandaloneState()
+void ZEFAudioProcessor::setStandaloneDeviceLoad(std::function<double()> load)
 {
-    if (auto* host = getStandaloneHost())
-        host->saveStateNow();
+    standaloneDeviceLoad = std::move(load);
 }
 
 //==============================================================================
@@ -184,11 +156,4 @@ const juce::String ZEFAudioProcessor::getProgramName(int index)
     if (index < 0 || index >= ZefManager::numPrograms)
         return {};
     return juce::String::fromUTF8(engine.getProgramName(index).c_str());
-}
-
-void ZEFAudioProcessor::changeProgramName(int index, const juce::String& newName)
-{
-    if (index < 0 || index >= ZefManager::numPrograms)
-        return;
-    engine.setProgramName(index, newName.toRawUTF8());
 }

@@ -1,11 +1,12 @@
 #include "processor/ZEFAudioProcessor.h"
 
-#include "VlmVersion.h"
 #include "engine/ProgramRecordLimits.h"
 #include "engine/ZefFactoryPrograms.h"
 #include "engine/ZefLegacyProgram.h"
 #include "platform/ICloudFiles.h"
 #include "programfiles/BankFile.h"
+#include "programfiles/ProgramFileExport.h"
+#include "programfiles/SafeFileReplacement.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 
 namespace
@@ -14,11 +15,6 @@ constexpr const char* bankFileName = "UserPresets.vlmrabank";
 constexpr const char* legacyBankFileName = "UserPresets.dat";
 /** Legacy banks up to this version kept the glide parameters elsewhere. */
 const int lastVersionWithOldGlide = programVersion(0, 0, 32);
-
-vlm::bankfile::Version applicationVersion()
-{
-    return {vlm::version::major, vlm::version::minor, vlm::version::patch};
-}
 
 /** A time before any file's modification time: the first load always reads. */
 juce::Time beforeAnyFile()
@@ -30,11 +26,7 @@ juce::Time beforeAnyFile()
 void prepareRecords(vlm::bankfile::Bank& bank, int version)
 {
     for (auto& record : bank)
-    {
-        if (version < firstCurrentProgramVersion)
-            convertLegacyProgram(record.bytes());
-        limitProgramRecord(record);
-    }
+        vlm::bankfile::prepareRecord(record, version);
 }
 
 /** A bank file that cannot be read is kept beside the new one, so the
@@ -176,22 +168,10 @@ bool ZEFAudioProcessor::saveUserPresets()
     if (target == juce::File())
         return false;
 
-    {
-        juce::TemporaryFile temporary(target);
-        {
-            juce::FileOutputStream out(temporary.getFile(), 16384);
-            if (!out.openedOk())
-                return false;
-            const auto bank = engine.getBank();
-            const bool written = vlm::bankfile::writeBank(out, bank, applicationVersion()) &&
-                                 writeSoundFontChunk(library.get(), out);
-            out.flush();
-            if (!written || out.getStatus().failed())
-                return false;
-        }
-        if (!temporary.overwriteTargetFileWithTemporary())
-            return false;
-    }
+    if (!vlm::programfiles::writeFileThroughTemporary(
+            target, [this](juce::OutputStream& out)
+            { return vlm::programfiles::writeBankFile(programFileHost, out); }))
+        return false;
     lastBankLoadTime = target.getLastModificationTime();
 
     if (!usesICloudBank())

@@ -59,9 +59,13 @@ StandaloneFilterWindow* ZefStandAloneApp::createWindow()
 
 void ZefStandAloneApp::initialise(const String&)
 {
-    // Before the window: its holder creates the processor, which asks at once.
-    ZEFAudioProcessor::setStandaloneHost(this);
     mainWindow.reset(createWindow());
+    if (auto* instrument = dynamic_cast<ZEFAudioProcessor*>(mainWindow->getAudioProcessor()))
+    {
+        instrument->setStandaloneStateSave([this] { saveStateNow(); });
+        instrument->setStandaloneDeviceLoad(
+            [this] { return mainWindow != nullptr ? mainWindow->getDeviceManager().getCpuUsage() : 0.0; });
+    }
     mainWindow->centreWithSize(mainWindow->getWidth(), mainWindow->getHeight());
     mainWindow->setVisible(true);
     testModal = ZefTestModalComponent::fromEnvironment();
@@ -73,7 +77,6 @@ void ZefStandAloneApp::shutdown()
     if (mainWindow != nullptr)
         mainWindow->pluginHolder->savePluginState();
     mainWindow = nullptr;
-    ZEFAudioProcessor::setStandaloneHost(nullptr);
     if (settings != nullptr)
         settings->saveIfNeeded();
 }
@@ -97,11 +100,6 @@ void ZefStandAloneApp::systemRequestedQuit()
                               if (auto* app = JUCEApplicationBase::getInstance())
                                   app->systemRequestedQuit();
                           });
-}
-
-double ZefStandAloneApp::getDeviceCpuUsage()
-{
-    return mainWindow != nullptr ? mainWindow->getDeviceManager().getCpuUsage() : 0.0;
 }
 
 void ZefStandAloneApp::saveStateNow()

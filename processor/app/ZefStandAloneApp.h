@@ -1,7 +1,6 @@
 #pragma once
 
 #include "processor/app/StandaloneClientHeaders.h"
-#include "processor/ZefStandaloneHost.h"
 
 #include <memory>
 
@@ -12,9 +11,10 @@ namespace juce
 /** The standalone application VELMORA: the framework's standalone holder
     and window with one instance only, a centred window, a quit request that
     first closes open dialogs, the holder's settings file in the data folder
-    and the instrument's state saved at shutdown. It also serves the
-    instrument what only the holder knows (ZefStandaloneHost). */
-class ZefStandAloneApp : public JUCEApplication, private ZefStandaloneHost
+    and the instrument's state saved at shutdown. It also gives the
+    instrument what only the holder knows: its audio device's load and an
+    immediate save of the state. */
+class ZefStandAloneApp : public JUCEApplication
 {
 public:
     ZefStandAloneApp();
@@ -39,8 +39,8 @@ public:
     static File settingsFile();
 
 private:
-    double getDeviceCpuUsage() override;
-    void saveStateNow() override;
+    /** Writes the holder's state ("filterState") and its settings file now. */
+    void saveStateNow();
 
     std::unique_ptr<PropertiesFile> settings;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;

@@ -314,8 +314,7 @@ double ZefMobileEditorBase::currentProcessingLoad() const
 
 bool ZefMobileEditorBase::isDeviceOutputOpen() const
 {
-    // The device link is not part of the processor yet: no output is ever open.
-    return false;
+    return processor.getRemoteMidiOutput() != nullptr;
 }
 
 void ZefMobileEditorBase::updateTransferButtons()

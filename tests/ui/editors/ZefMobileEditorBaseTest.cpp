@@ -411,27 +411,15 @@ TEST_F(EditorTest, ATutorialProgramComesAndGoesThroughTheView)
 
 TEST_F(EditorTest, InTheStandaloneApplicationTheLoadIsTheDevices)
 {
-    struct FakeApplication : ZefStandaloneHost
-    {
-        double usage = 0.427;
-        int saves = 0;
-        double getDeviceCpuUsage() override { return usage; }
-        void saveStateNow() override { ++saves; }
-    } application;
-    ZEFAudioProcessor::setStandaloneHost(&application);
-    {
-        EditorTestView view(*processor);
-        EXPECT_EQ(view.cpu.getText(), "42%");
-        EXPECT_FLOAT_EQ(view.meter.getValue(), 0.427f);
-        application.usage = 3.0; // a device reporting nonsense still shows at most all of it
-        view.pass(34);
-        EXPECT_EQ(view.cpu.getText(), "100%");
-        processor->saveStandaloneState();
-        EXPECT_EQ(application.saves, 1);
-    }
-    ZEFAudioProcessor::setStandaloneHost(nullptr);
-    processor->saveStandaloneState(); // under a plug-in host: nothing to do
-    EXPECT_EQ(application.saves, 1);
+    double usage = 0.427;
+    processor->setStandaloneDeviceLoad([&] { return usage; });
+    EditorTestView view(*processor);
+    EXPECT_EQ(view.cpu.getText(), "42%");
+    EXPECT_FLOAT_EQ(view.meter.getValue(), 0.427f);
+    usage = 3.0; // a device reporting nonsense still shows at most all of it
+    view.pass(34);
+    EXPECT_EQ(view.cpu.getText(), "100%");
+    processor->setStandaloneDeviceLoad({});
 }
 
 TEST_F(EditorTest, TheViewsButtonsLeaveTheFocusAndTheSteppersRepeatWhileHeld)
