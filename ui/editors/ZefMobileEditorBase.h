@@ -28,9 +28,9 @@ class Q7TutorialPlayer;
     A subclass builds its controls, stores those the base must know into the
     control members below (each one may stay null), puts its parameter
     controls into the registered lists, and calls finishInitialisation at the
-    end of its constructor. Then it adds itself to the engine's listeners once
-    more and starts the timer with changePumpIntervalMs; the base never starts
-    it.
+    end of its constructor. A main view then calls startChangePump, which
+    adds it to the engine's listeners once more and starts the timer; the
+    base never starts it on its own.
 
     The timer is the change pump: each pass delivers the engine's pending
     changes to every listener (so the first view whose timer fires after a
