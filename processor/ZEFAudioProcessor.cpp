@@ -1,5 +1,7 @@
 #include "processor/ZEFAudioProcessor.h"
 
+#include "processor/MessageThreadCall.h"
+
 #include "ProcessorBinaryData.h"
 #include "engine/voice/ZefCore.h"
 #include "engine/voice/ZefCoreParameters.h"
@@ -27,15 +29,34 @@ private:
     ZEFAudioProcessor& processor;
 };
 
-juce::AudioProcessor::BusesProperties ZEFAudioProcessor::stereoBuses()
+/** Picks up on the message thread what host threads left for it. */
+class ZEFAudioProcessor::PendingWorkTimer : public juce::Timer
+{
+public:
+    explicit PendingWorkTimer(ZEFAudioProcessor& owner) : processor(owner) {}
+    void timerCallback() override { processor.runPendingWork(); }
+
+private:
+    ZEFAudioProcessor& processor;
+};
+
+juce::AudioProcessor::BusesProperties ZEFAudioProcessor::stereoBuses(OutputBus output)
 {
     return BusesProperties()
         .withInput("Input", juce::AudioChannelSet::stereo(), false)
-        .withOutput("Output", juce::AudioChannelSet::stereo(), false);
+        .withOutput("Output", juce::AudioChannelSet::stereo(), output == OutputBus::activeByDefault);
 }
 
-ZEFAudioProcessor::ZEFAudioProcessor()
-    : juce::AudioProcessor(stereoBuses()), libraryHost(std::make_unique<LibraryHost>(*this))
+ZEFAudioProcessor::ZEFAudioProcessor() : ZEFAudioProcessor(OutputBus::inactiveByDefault) {}
+
+ZEFAudioProcessor::ZEFAudioProcessor(OutputBus output)
+    : juce::AudioProcessor(stereoBuses(output)), libraryHost(std::make_unique<LibraryHost>(*this))
+{
+    // A plug-in host may build the instrument on a thread of its own.
+    vlm::callOnMessageThread([this] { buildParts(); });
+}
+
+void ZEFAudioProcessor::buildParts()
 {
     addParameters();
     lastBankLoadTime = initialBankLoadTime();
@@ -50,6 +71,8 @@ ZEFAudioProcessor::ZEFAudioProcessor()
     library = std::make_unique<ZefSoundFontLibrary>(*libraryHost);
     engine.getCore().attachSoundFontOsc(&library->getSoundFontOsc());
     engine.addListener(this);
+    pendingWork = std::make_unique<PendingWorkTimer>(*this);
+    pendingWork->startTimer(pendingWorkIntervalMs);
 
     loadUserPresets(false);
     setCurrentProgram(0);
@@ -71,8 +94,14 @@ ZEFAudioProcessor::ZEFAudioProcessor()
 
 ZEFAudioProcessor::~ZEFAudioProcessor()
 {
+    vlm::callOnMessageThread([this] { tearDownParts(); });
+}
+
+void ZEFAudioProcessor::tearDownParts()
+{
     restoreProgramAfterTutorial();
     alive->store(false);
+    pendingWork.reset();
     engine.removeListener(this);
     engine.getCore().attachSoundFontOsc(nullptr);
     library.reset();
@@ -121,25 +150,24 @@ void ZEFAudioProcessor::programStored(int program)
 
 void ZEFAudioProcessor::requestExtSourceReload()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // The audio thread asks first: the framework's message-thread test takes
+    // a lock.
+    if (!engine.isAudioThread() && juce::MessageManager::existsAndIsCurrentThread())
     {
         if (library != nullptr)
             library->loadForCurrentProgram();
         return;
     }
-    // Host automation: one reload on the message thread serves every change
-    // made before it runs.
-    if (extSourceReloadPending.exchange(true))
-        return;
-    juce::MessageManager::callAsync(
-        [this, token = alive]
-        {
-            if (!token->load())
-                return;
-            extSourceReloadPending.store(false);
-            if (library != nullptr)
-                library->loadForCurrentProgram();
-        });
+    // Host automation, which VST3 hosts deliver on their audio thread while
+    // playing: raising the flag neither allocates nor locks, and one reload
+    // on the message thread serves every change made before it.
+    extSourceReloadPending.store(true);
+}
+
+void ZEFAudioProcessor::runPendingWork()
+{
+    if (extSourceReloadPending.exchange(false) && library != nullptr)
+        library->loadForCurrentProgram();
 }
 
 //==============================================================================

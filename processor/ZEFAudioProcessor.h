@@ -29,12 +29,14 @@ class Q7CloudManager;
     manager, the look-and-feel of every view, the injected-MIDI queue and the
     installation settings; every view takes it by reference.
 
-    Threads: host parameters may change on any thread (host automation), and
-    reach the engine under the engine's threading rule; anything that touches
-    the SoundFont library or a listener is posted to the message thread.
-    processBlock runs on the audio thread and holds no lock but the
-    injected-MIDI queue's, briefly. Everything else runs on the message
-    thread. */
+    Threads: host parameters may change on any thread (host automation, on
+    the audio thread too), and reach the engine under the engine's threading
+    rule; anything that touches the SoundFont library or a listener is left
+    to the message thread. A host may construct and destroy the processor on
+    its own thread; the parts that belong to the message thread are built and
+    torn down there. processBlock runs on the audio thread and holds no lock
+    but the injected-MIDI queue's, briefly. Everything else runs on the
+    message thread. */
 class ZEFAudioProcessor : public juce::AudioProcessor,
                           public juce::AudioProcessorParameter::Listener,
                           public juce::MidiInputCallback,
@@ -43,7 +45,18 @@ class ZEFAudioProcessor : public juce::AudioProcessor,
 public:
     using PresetSaveLocation = vlm::PresetSaveLocation;
 
+    /** Whether the "Output" bus is active before a host enables it. */
+    enum class OutputBus
+    {
+        inactiveByDefault,
+        activeByDefault
+    };
+
+    /** "Input" and "Output" both inactive until a host enables them. */
     ZEFAudioProcessor();
+    /** The VST3 build's: a VST3 host may leave a bus that is not active by
+        default inactive, and an instrument without its output is silent. */
+    explicit ZEFAudioProcessor(OutputBus output);
     ~ZEFAudioProcessor() override;
 
     //==============================================================================
@@ -179,9 +192,17 @@ protected:
 
 private:
     class LibraryHost;
+    class PendingWorkTimer;
+    static constexpr int pendingWorkIntervalMs = 30;
 
-    /** "Input" and "Output", stereo, both inactive until a host enables them. */
-    static BusesProperties stereoBuses();
+    /** The constructor's and destructor's work on the parts that belong to
+        the message thread; both run there whatever thread the host uses. */
+    void buildParts();
+    void tearDownParts();
+
+    /** "Input" and "Output", stereo; the input is inactive until a host
+        enables it. */
+    static BusesProperties stereoBuses(OutputBus output);
     void addParameters();
     void loadSystemSettings();
     juce::File getBankFolder() const;
@@ -190,9 +211,12 @@ private:
     static juce::Time initialBankLoadTime();
     /** Runs the work on the message thread, at once when already there. */
     void withLibraryOnMessageThread(std::function<void(ZefSoundFontLibrary&)> work);
-    /** Re-applies the current program's source; posted when EXT SRC changes
-        off the message thread. */
+    /** Re-applies the current program's source: at once on the message
+        thread, else by the pending-work timer. Any thread, the audio thread
+        included. */
     void requestExtSourceReload();
+    /** The pending-work timer's call, on the message thread. */
+    void runPendingWork();
 
     // --- audio thread ---
     void applyMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
@@ -233,8 +257,9 @@ private:
     ProcessingLoad processingLoad;
     std::unique_ptr<q7juce::Q7CloudManager> cloudManager;
 
-    /** EXT SRC changed on another thread: one reload is on its way. */
+    /** EXT SRC changed on another thread: the pending-work timer reloads. */
     std::atomic<bool> extSourceReloadPending{false};
+    std::unique_ptr<PendingWorkTimer> pendingWork;
     /** Posted calls check it on the message thread before touching anything. */
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 
