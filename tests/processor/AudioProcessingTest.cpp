@@ -133,6 +133,10 @@ TEST_F(ProcessorTest, SysExAndNrpnMessagesSetParametersAndGlobals)
     } cases[] = {
         {"flat SysEx", {rawSysEx({0xF0, 0x05, 0x10, 0x01, 0x7F, 0x05, 0x40, 0x00, 0x26, 0xF7})}, 5, 0, 0},
         {"block SysEx", {rawSysEx({0xF0, 0x05, 0x10, 0x01, 0x00, 0x02, 0x40, 0x03, 0xA5, 0xF7})}, 2, 0, 3},
+        // As a host that passes the F0 on reaches the instrument through the
+        // framework's VST3 client, which frames the bytes again.
+        {"SysEx framed twice",
+         {rawSysEx({0xF0, 0xF0, 0x05, 0x10, 0x01, 0x7F, 0x05, 0x40, 0x00, 0x26, 0xF7})}, 5, 0, 0},
         {"wrong checksum", {rawSysEx({0xF0, 0x05, 0x10, 0x01, 0x00, 0x02, 0x40, 0x03, 0xA4, 0xF7})}, 2, 0, 1},
         {"block 6", {parameterSysEx(6, 0, 1)}, 109, 0, 1},
         {"block 0 index 109", {parameterSysEx(0, 109, 5)}, 109, 0, 1},
