@@ -101,6 +101,9 @@ void ZEFAudioProcessor::tearDownParts()
 {
     restoreProgramAfterTutorial();
     alive->store(false);
+    // Stopped before it is deleted, in case this runs off the message thread
+    // (a client whose message thread has already stopped).
+    pendingWork->stopTimer();
     pendingWork.reset();
     engine.removeListener(this);
     engine.getCore().attachSoundFontOsc(nullptr);

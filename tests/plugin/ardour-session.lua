@@ -1,7 +1,7 @@
 -- The instrument's VST3 bundle in a real host: a headless ardour session on
 -- the dummy backend puts it on a MIDI track, reads its parameters, plays a
--- note, selects a program and sets a parameter, saves, reloads and checks
--- both came back.
+-- note, selects a program, sets parameters (as automation and by the
+-- instrument's SysEx message), saves, reloads and checks that all came back.
 --
 --   ardour7-lua ardour-session.lua SESSION-FOLDER REPORT-FILE
 --
@@ -50,7 +50,7 @@ local function decodeBase64(text)
     local bytes = {}
     local bits, count = 0, 0
     for i = 1, #text do
-        bits = (bits << 6) | (base64Alphabet:find(text:sub(i, i), 1, true) - 1)
+        bits = ((bits << 6) | (base64Alphabet:find(text:sub(i, i), 1, true) - 1)) & 0xFFFF
         count = count + 6
         if count >= 8 then
             count = count - 8
