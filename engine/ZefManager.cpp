@@ -240,6 +240,7 @@ void ZefManager::renderBlock(float* left, float* right, int numSamples) noexcept
         }
     }
 
+    voice.publishScopes();
     voice.publishLiveValues();
     moduleEdits.endRealtime();
 }
@@ -438,8 +439,7 @@ std::string ZefManager::getParameterValueText(int index) const
 
 // --- programs ---------------------------------------------------------------------------------
 
-void ZefManager::writeEditBufferLocked(const ProgramRecord& edit,
-                                       const std::bitset<numParameters>* keep) noexcept
+void ZefManager::writeEditBufferLocked(const ProgramRecord& edit, const std::bitset<numParameters>* keep)
 {
     programs.write(ZefProgramStore::editBuffer, edit);
     for (int i = 0; i < numParameters; ++i)
@@ -452,7 +452,7 @@ void ZefManager::writeEditBufferLocked(const ProgramRecord& edit,
     }
 }
 
-void ZefManager::loadProgramLocked(int program, const std::bitset<numParameters>* keep) noexcept
+void ZefManager::loadProgramLocked(int program, const std::bitset<numParameters>* keep)
 {
     const ProgramRecord stored = programs.read(program);
     ProgramRecord edit = programs.read(ZefProgramStore::editBuffer);

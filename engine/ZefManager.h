@@ -75,9 +75,10 @@ class ZefMasterEQ;
 
     Setters validate their arguments and ignore what is out of range. Read
     accessors (getParameter, getParameterName, getParameterValueText, the
-    descriptions, names and record copies) may be called from any thread. When
-    two threads write the same parameter at the same moment, either value may
-    win; each one is whole. */
+    descriptions, names and record copies) may be called from any thread;
+    names and record copies may wait a moment for a writer inside the record,
+    so the audio thread leaves them alone. When two threads write the same
+    parameter at the same moment, either value may win; each one is whole. */
 class ZefManager
 {
 public:
@@ -111,6 +112,12 @@ public:
         input on entry. With right null the chain still runs in stereo and left
         receives the average of both channels. */
     void renderBlock(float* left, float* right, int numSamples) noexcept;
+
+    /** Called by the audio callback at the start of every block, before the
+        block's MIDI: the calling thread is the audio thread from now on. A
+        host may move its callback between threads, and MIDI applied before
+        the block's first render must count as the audio thread's. */
+    void enterAudioThread() noexcept { moduleEdits.markRealtimeThread(); }
 
     /** Mutes the output for one second, then warms the analog drift up again. */
     void requestAutoTune() noexcept;
@@ -192,8 +199,8 @@ public:
     void deliverPendingChanges();
 
     /** Whether the calling thread is the audio thread of the threading rule
-        (the one that rendered last). Lock-free, so the audio thread may ask
-        before anything that locks. */
+        (the one whose block started last). Lock-free, so the audio thread may
+        ask before anything that locks. */
     bool isAudioThread() const noexcept { return moduleEdits.isRealtimeThread(); }
 
     // --- globals -------------------------------------------------------------------------
@@ -325,10 +332,10 @@ private:
     /** Loads stored program n into the edit buffer and the blocks and makes
         it current; parameters marked in keep stay as the edit buffer has
         them. Holding the program lock. */
-    void loadProgramLocked(int program, const std::bitset<numParameters>* keep = nullptr) noexcept;
+    void loadProgramLocked(int program, const std::bitset<numParameters>* keep = nullptr);
     /** Writes a whole edit buffer and hands its parameters (except those in
         keep) to the blocks, raising their change flags. Holding the lock. */
-    void writeEditBufferLocked(const ProgramRecord& edit, const std::bitset<numParameters>* keep) noexcept;
+    void writeEditBufferLocked(const ProgramRecord& edit, const std::bitset<numParameters>* keep);
     /** Audio thread: a program change, now or at the next block start. */
     void changeProgramOnAudioThread(int program) noexcept;
     /** Audio thread, at a block start: the program change that waited. */

@@ -6,7 +6,8 @@
 
 /** The instrument's own MIDI parameter messages: its 10-byte SysEx parameter
     message, which hosts and virtual ports may send, and the NRPN numbering,
-    which the views echo into the audio thread and any MIDI source may use. */
+    which the views echo into the audio thread and any MIDI source may use;
+    and the 14-bit number forms that the device protocol shares with them. */
 namespace vlm::parameterMessage
 {
 /** SysEx block byte and NRPN parameter MSB that address a flat parameter. */
@@ -27,6 +28,20 @@ constexpr std::uint8_t signed14High(int value) noexcept
 constexpr int decodeSigned14(int high, int low) noexcept
 {
     return high * 128 + low - 8192;
+}
+
+/** A count or index of 0..16383 as the two 7-bit bytes of the plain 14-bit form. */
+constexpr std::uint8_t plain14Low(int value) noexcept
+{
+    return static_cast<std::uint8_t>(value & 0x7F);
+}
+constexpr std::uint8_t plain14High(int value) noexcept
+{
+    return static_cast<std::uint8_t>((value >> 7) & 0x7F);
+}
+constexpr int decodePlain14(int high, int low) noexcept
+{
+    return high * 128 + low;
 }
 
 struct SysExTarget

@@ -6,10 +6,9 @@
 #include "engine/voice/ZefCore.h"
 #include "engine/voice/ZefCoreParameters.h"
 #include "platform/PreferredLanguage.h"
+#include "processor/device/JuceMidiPorts.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/toolkit/Q7CloudManager.h"
-
-#include <cstdio>
 
 /** What the SoundFont library asks of the instrument. A member object rather
     than a base: the library's getCurrentProgram and the framework's would
@@ -50,7 +49,13 @@ juce::AudioProcessor::BusesProperties ZEFAudioProcessor::stereoBuses(OutputBus o
 ZEFAudioProcessor::ZEFAudioProcessor() : ZEFAudioProcessor(OutputBus::inactiveByDefault) {}
 
 ZEFAudioProcessor::ZEFAudioProcessor(OutputBus output)
-    : juce::AudioProcessor(stereoBuses(output)), libraryHost(std::make_unique<LibraryHost>(*this))
+    : ZEFAudioProcessor(std::make_shared<vlm::JuceMidiPorts>(), output)
+{
+}
+
+ZEFAudioProcessor::ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports, OutputBus output)
+    : juce::AudioProcessor(stereoBuses(output)), libraryHost(std::make_unique<LibraryHost>(*this)),
+      midiPorts(std::move(ports))
 {
     // A plug-in host may build the instrument on a thread of its own.
     vlm::callOnMessageThread([this] { buildParts(); });
@@ -76,20 +81,7 @@ void ZEFAudioProcessor::buildParts()
 
     loadUserPresets(false);
     setCurrentProgram(0);
-
-    // Opening the device lists once initialises the MIDI system while the
-    // message thread is held.
-    const juce::MessageManagerLock lock;
-    if (lock.lockWasGained())
-    {
-        juce::MidiInput::getAvailableDevices();
-        juce::MidiOutput::getAvailableDevices();
-    }
-    else
-    {
-        std::fputs("Warning: Could not gain MessageManagerLock for MIDI device init\n", stderr);
-        std::fflush(stderr);
-    }
+    buildDeviceLink();
 }
 
 ZEFAudioProcessor::~ZEFAudioProcessor()
@@ -99,6 +91,7 @@ ZEFAudioProcessor::~ZEFAudioProcessor()
 
 void ZEFAudioProcessor::tearDownParts()
 {
+    closeDeviceLink();
     restoreProgramAfterTutorial();
     alive->store(false);
     // Stopped before it is deleted, in case this runs off the message thread
@@ -191,11 +184,4 @@ const juce::String ZEFAudioProcessor::getProgramName(int index)
     if (index < 0 || index >= ZefManager::numPrograms)
         return {};
     return juce::String::fromUTF8(engine.getProgramName(index).c_str());
-}
-
-void ZEFAudioProcessor::changeProgramName(int index, const juce::String& newName)
-{
-    if (index < 0 || index >= ZefManager::numPrograms)
-        return;
-    engine.setProgramName(index, newName.toRawUTF8());
 }

@@ -5,7 +5,11 @@
 #include "engine/ZefManagerListener.h"
 #include "platform/PresetSaveLocation.h"
 #include "platform/WrapperKind.h"
+#include "processor/device/DeviceSysExMessage.h"
+#include "processor/device/MidiDeviceListWatcher.h"
+#include "processor/device/MidiPorts.h"
 #include "processor/ProcessingLoad.h"
+#include "processor/ProcessorProgramFileHost.h"
 #include "ui/panel/PanelModel.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
 
@@ -17,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class ZefSoundFontLibrary;
 namespace q7juce
@@ -26,8 +31,9 @@ class Q7CloudManager;
 
 /** The instrument: one per running application or plug-in instance. It owns
     the engine, the front-panel model, the SoundFont library, the cloud-storage
-    manager, the look-and-feel of every view, the injected-MIDI queue and the
-    installation settings; every view takes it by reference.
+    manager, the look-and-feel of every view, the injected-MIDI queue, the
+    link to the hardware device and the installation settings; every view
+    takes it by reference.
 
     Threads: host parameters may change on any thread (host automation, on
     the audio thread too), and reach the engine under the engine's threading
@@ -35,11 +41,13 @@ class Q7CloudManager;
     to the message thread. A host may construct and destroy the processor on
     its own thread; the parts that belong to the message thread are built and
     torn down there. processBlock runs on the audio thread and holds no lock
-    but the injected-MIDI queue's, briefly. Everything else runs on the
+    but the injected-MIDI queue's, briefly. The device link's inputs call
+    handleIncomingMidiMessage on threads of their own; it records an identity
+    reply under a lock and posts everything else. Everything else runs on the
     message thread. */
 class ZEFAudioProcessor : public juce::AudioProcessor,
                           public juce::AudioProcessorParameter::Listener,
-                          public juce::MidiInputCallback,
+                          public vlm::MidiPortInputCallback,
                           public ZefManagerListener
 {
 public:
@@ -52,11 +60,15 @@ public:
         activeByDefault
     };
 
-    /** "Input" and "Output" both inactive until a host enables them. */
+    /** "Input" and "Output" both inactive until a host enables them; the
+        system's MIDI devices serve the device link. */
     ZEFAudioProcessor();
     /** The VST3 build's: a VST3 host may leave a bus that is not active by
         default inactive, and an instrument without its output is silent. */
     explicit ZEFAudioProcessor(OutputBus output);
+    /** The device link uses these ports (the tests' in-process ones). */
+    explicit ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports,
+                               OutputBus output = OutputBus::inactiveByDefault);
     ~ZEFAudioProcessor() override;
 
     //==============================================================================
@@ -102,12 +114,38 @@ public:
         thread. */
     void injectMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
-    /** Echoes a program parameter's current value as NRPN into the next block. */
+    /** A view's edit of a program parameter: echoes its current value as
+        NRPN into the next block and, while the device's output is open,
+        sends it to the device. Message thread. */
     void sendParameterToDevice(int index);
-    /** Echoes a global's current value as NRPN into the next block. */
+    /** The same for a global. Message thread. */
     void sendGlobalParameterToDevice(int index);
 
-    void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
+    //==============================================================================
+    // The link to the hardware device (message thread unless noted)
+    /** Chooses the device by its MIDI output's identifier, or "None": opens
+        the output, asks every input who answers, and announces the outcome
+        to the engine's listeners (remoteDeviceDisconnected, then
+        remoteDeviceConnected or remoteDeviceConnectionFailed). Choosing the
+        selected identifier again does nothing. */
+    void setRemoteMidiOut(const juce::String& outputIdentifier);
+    /** The device list changed (the standalone application's watcher): drops
+        the link when the device's input has gone. */
+    void handleMidiDevicesChanged();
+
+    /** "None" when no device is chosen; any thread. */
+    juce::String getRemoteOutputIdentifier() const;
+    /** The input that answered the identity request, or "None"; any thread. */
+    juce::String getRemoteInputIdentifier() const;
+    /** The device's output while it is open, else null; the on-screen
+        keyboards play to it. */
+    vlm::MidiPortOutput* getRemoteMidiOutput() const noexcept { return remoteMidiOutput.get(); }
+    vlm::MidiPorts& getMidiPorts() noexcept { return *midiPorts; }
+
+    /** Every message of the device link's inputs, on their threads: logs
+        each SysEx, records an identity reply, passes acknowledgements on and
+        posts program dumps to the message thread. */
+    void handleIncomingMidiMessage(vlm::MidiPortInput* source, const juce::MidiMessage& message) override;
 
     //==============================================================================
     // Parts
@@ -174,6 +212,19 @@ public:
     juce::File getBankFile() const;
 
     //==============================================================================
+    // Program files, bank files and the tape import
+    /** What they use of the instrument. */
+    vlm::programfiles::ProgramFileHost& getProgramFileHost() noexcept { return programFileHost; }
+
+    /** The standalone application sets this once it holds the processor: it
+        stores the state under "filterState" in the application's settings and
+        writes the settings file at once. Empty under a plug-in host, where
+        the host saves the state. Message thread. */
+    void setStandaloneStateSave(std::function<void()> save);
+    /** Runs the standalone state save, when there is one. Message thread. */
+    void saveStandaloneState();
+
+    //==============================================================================
     // Tutorial program preview
     /** Keeps the user's sound and plays the tutorial's in the edit buffer:
         the dump when it holds a whole record, else built-in program
@@ -189,6 +240,15 @@ public:
 protected:
     /** Renders one span of the block; tests record the spans here. */
     virtual void renderEngine(float* left, float* right, int numSamples) noexcept;
+
+    // --- seams of the program transfers with the device, which come next ---
+    /** The running program send's step: an accepted acknowledgement (0x0F or
+        0x11, status 0). MIDI-input thread. No send exists yet. */
+    virtual void handleAcknowledgement() {}
+    /** A dump for the running program receive. Message thread. Returns
+        whether a receive took it; otherwise the device sent it on its own
+        and it goes into the current program. No receive exists yet. */
+    virtual bool handleReceivedProgramDump(const DeviceSysExMessage::ProgramDump&) { return false; }
 
 private:
     class LibraryHost;
@@ -226,12 +286,40 @@ private:
     void renderSpan(juce::AudioBuffer<float>& buffer, int start, int end) noexcept;
     void queueNrpn(int parameterMsb, int parameterLsb, int value);
 
+    // --- the device link ---
+    /** Construction's last step: the MIDI system, and the standalone
+        application's device-list watcher. */
+    void buildDeviceLink();
+    void closeDeviceLink();
+    /** The one-shot of the identity request made as the given handshake. */
+    void finishIdentityHandshake(std::uint32_t handshake);
+    /** Ends a handshake that still waits: its request's counter is used up
+        and its probe inputs close. */
+    void endHandshake();
+    void closeProbeInputs();
+    /** Closes the device's input and output, forgets the answering input,
+        selects the output identifier given and announces the disconnection. */
+    void dropRemoteLink(const juce::String& nextOutputIdentifier);
+    void setRemoteInputIdentifier(const juce::String& identifier);
+    void setRemoteOutputIdentifier(const juce::String& identifier);
+    void sendToDevice(const juce::MidiMessage& message);
+    std::uint8_t nextDeviceMessageCounter();
+    /** Message thread: a dump the device sent on its own goes into the
+        current program, each value limited to its parameter's range. */
+    void applyDeviceProgramDump(const DeviceSysExMessage::ProgramDump& dump);
+    template <typename Call> void announceToListeners(Call&& call)
+    {
+        engine.callListeners(std::forward<Call>(call));
+    }
+
     // --- members, in the order they are built ---
     ZefManager engine;
     vlm::rer::PanelModel panelModel;
     std::atomic<std::uint64_t> programChangeCount{0};
     std::unique_ptr<LibraryHost> libraryHost;
     std::unique_ptr<ZefSoundFontLibrary> library;
+    ProcessorProgramFileHost programFileHost{*this};
+    std::function<void()> standaloneStateSave;
 
     juce::MidiBuffer injectedMidi;
     juce::CriticalSection injectedMidiLock;
@@ -256,6 +344,28 @@ private:
 
     ProcessingLoad processingLoad;
     std::unique_ptr<q7juce::Q7CloudManager> cloudManager;
+
+    // --- the device link: the message thread's, but for what the lock guards ---
+    std::shared_ptr<vlm::MidiPorts> midiPorts;
+    /** Guards both identifiers, the identity counter and whether a request
+        waits: a reply is taken whole before its wait ends, or not at all. */
+    mutable std::mutex remoteIdentifierLock;
+    juce::String remoteInputIdentifier{"None"};
+    juce::String remoteOutputIdentifier{"None"};
+    std::unique_ptr<vlm::MidiPortInput> remoteMidiInput;
+    /** Shared so that a program transfer may keep the output it started with. */
+    std::shared_ptr<vlm::MidiPortOutput> remoteMidiOutput;
+    std::vector<std::unique_ptr<vlm::MidiPortInput>> probeMidiInputs;
+    /** The counter of the identity request waiting or coming next. */
+    std::uint8_t identityCounter = 0;
+    /** Running counter of the parameter and global messages. */
+    std::uint8_t deviceMessageCounter = 0;
+    /** Names the latest identity request; an older request's one-shot sees a
+        newer number and does nothing. */
+    std::uint32_t handshakeNumber = 0;
+    bool handshakeWaiting = false;
+    /** The standalone application's device-list watcher; none in a plug-in host. */
+    std::unique_ptr<vlm::MidiDeviceListWatcher> midiDeviceListConnection;
 
     /** EXT SRC changed on another thread: the pending-work timer reloads. */
     std::atomic<bool> extSourceReloadPending{false};

@@ -40,6 +40,7 @@ void ZEFAudioProcessor::injectMidiMessage(std::uint8_t status, std::uint8_t data
 void ZEFAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    engine.enterAudioThread();
     const int numSamples = buffer.getNumSamples();
     const bool measure = getWrapperKind() != vlm::WrapperKind::standalone && numSamples > 0;
     const double started = measure ? juce::Time::getMillisecondCounterHiRes() : 0.0;
@@ -217,25 +218,8 @@ void ZEFAudioProcessor::setClampedParameter(int flatIndex, int value) noexcept
 }
 
 //==============================================================================
-void ZEFAudioProcessor::sendParameterToDevice(int index)
-{
-    if (index < 0 || index >= ZefManager::numParameters)
-        return;
-    queueNrpn(vlm::parameterMessage::flatMsb, index, engine.getParameter(index));
-}
-
-void ZEFAudioProcessor::sendGlobalParameterToDevice(int index)
-{
-    if (index < 0 || index >= ZefManager::numGlobals)
-        return;
-    queueNrpn(vlm::parameterMessage::globalMsb, index,
-              ZefGlobals::toTransport(index, engine.getGlobalParameter(index)));
-}
-
 void ZEFAudioProcessor::queueNrpn(int parameterMsb, int parameterLsb, int value)
 {
     for (const auto& message : vlm::parameterMessage::nrpn(parameterMsb, parameterLsb, value))
         injectMidiMessage(message[0], message[1], message[2]);
 }
-
-void ZEFAudioProcessor::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage&) {}

@@ -1,11 +1,12 @@
 #include "processor/ZEFAudioProcessor.h"
 
-#include "VlmVersion.h"
 #include "engine/ProgramRecordLimits.h"
 #include "engine/ZefFactoryPrograms.h"
 #include "engine/ZefLegacyProgram.h"
 #include "platform/ICloudFiles.h"
 #include "programfiles/BankFile.h"
+#include "programfiles/ProgramFileExport.h"
+#include "programfiles/SafeFileReplacement.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 
 namespace
@@ -14,11 +15,6 @@ constexpr const char* bankFileName = "UserPresets.vlmrabank";
 constexpr const char* legacyBankFileName = "UserPresets.dat";
 /** Legacy banks up to this version kept the glide parameters elsewhere. */
 const int lastVersionWithOldGlide = programVersion(0, 0, 32);
-
-vlm::bankfile::Version applicationVersion()
-{
-    return {vlm::version::major, vlm::version::minor, vlm::version::patch};
-}
 
 /** A time before any file's modification time: the first load always reads. */
 juce::Time beforeAnyFile()
@@ -30,21 +26,16 @@ juce::Time beforeAnyFile()
 void prepareRecords(vlm::bankfile::Bank& bank, int version)
 {
     for (auto& record : bank)
-    {
-        if (version < firstCurrentProgramVersion)
-            convertLegacyProgram(record.bytes());
-        limitProgramRecord(record);
-    }
+        vlm::bankfile::prepareRecord(record, version);
 }
 
 /** A bank file that cannot be read is kept beside the new one, so the
     user's programs are never replaced for good by one bad read. */
-void moveAside(const juce::File& file)
+bool moveAside(const juce::File& file)
 {
     const auto stamp = juce::Time::getCurrentTime().formatted("%Y-%m-%d-%H%M%S");
     const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp);
-    if (!file.moveFileTo(aside.getNonexistentSibling(false)))
-        DBG("Could not move the unreadable bank aside: " + file.getFullPathName());
+    return file.moveFileTo(aside.getNonexistentSibling(false));
 }
 } // namespace
 
@@ -96,7 +87,12 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
             lastBankLoadTime = modified;
             return;
         }
-        moveAside(source);
+        if (!moveAside(source))
+        {
+            // It cannot be kept aside: play the factory bank, overwrite nothing.
+            loadFactoryPresets();
+            return;
+        }
         // A damaged cloud copy: the local bank is the user's next best.
         if (source != localBank && localBank.existsAsFile() && readBankFile(localBank))
         {
@@ -176,22 +172,10 @@ bool ZEFAudioProcessor::saveUserPresets()
     if (target == juce::File())
         return false;
 
-    {
-        juce::TemporaryFile temporary(target);
-        {
-            juce::FileOutputStream out(temporary.getFile(), 16384);
-            if (!out.openedOk())
-                return false;
-            const auto bank = engine.getBank();
-            const bool written = vlm::bankfile::writeBank(out, bank, applicationVersion()) &&
-                                 writeSoundFontChunk(library.get(), out);
-            out.flush();
-            if (!written || out.getStatus().failed())
-                return false;
-        }
-        if (!temporary.overwriteTargetFileWithTemporary())
-            return false;
-    }
+    if (!vlm::programfiles::writeFileThroughTemporary(
+            target, [this](juce::OutputStream& out)
+            { return vlm::programfiles::writeBankFile(programFileHost, out); }))
+        return false;
     lastBankLoadTime = target.getLastModificationTime();
 
     if (!usesICloudBank())

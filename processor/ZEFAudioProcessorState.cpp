@@ -204,3 +204,15 @@ void ZEFAudioProcessor::withLibraryOnMessageThread(std::function<void(ZefSoundFo
                 work(*library);
         });
 }
+
+//==============================================================================
+void ZEFAudioProcessor::setStandaloneStateSave(std::function<void()> save)
+{
+    standaloneStateSave = std::move(save);
+}
+
+void ZEFAudioProcessor::saveStandaloneState()
+{
+    if (standaloneStateSave)
+        standaloneStateSave();
+}

@@ -1,6 +1,9 @@
 #include "programfiles/BankFile.h"
 
+#include "engine/ProgramRecordLimits.h"
+#include "engine/ZefLegacyProgram.h"
 #include "parsing/UntrustedText.h"
+#include "VlmVersion.h"
 
 #include <cstring>
 
@@ -14,27 +17,55 @@ bool readExactly(juce::InputStream& in, void* destination, int count)
 }
 } // namespace
 
-bool writeBank(juce::OutputStream& out, const Bank& bank, Version version)
+Version Version::current() noexcept
 {
-    const std::uint8_t header[16] = {'V', 'L', 'M', 'R', 'B', 'a', 'n', 'k',
-                                     static_cast<std::uint8_t>(version.major),
-                                     static_cast<std::uint8_t>(version.minor),
-                                     static_cast<std::uint8_t>(version.patch),
-                                     0,
-                                     0,
-                                     0,
-                                     static_cast<std::uint8_t>(recordBytes >> 8),
-                                     static_cast<std::uint8_t>(recordBytes & 0xFF)};
-    return out.write(header, sizeof header) && out.write(bank.data(), recordBytes);
+    return {vlm::version::major, vlm::version::minor, vlm::version::patch};
 }
 
-bool writeSoundFontChunk(juce::OutputStream& out, const juce::String& json)
+void prepareRecord(ProgramRecord& record, int version) noexcept
 {
+    if (version < firstCurrentProgramVersion)
+        convertLegacyProgram(record.bytes());
+    limitProgramRecord(record);
+}
+
+bool writeFileHeader(juce::OutputStream& out, const char* tag, Version version, std::uint32_t length)
+{
+    jassert(std::strlen(tag) == 8);
+    std::uint8_t header[16];
+    std::memcpy(header, tag, 8);
+    header[8] = static_cast<std::uint8_t>(version.major);
+    header[9] = static_cast<std::uint8_t>(version.minor);
+    header[10] = static_cast<std::uint8_t>(version.patch);
+    header[11] = 0;
+    for (int i = 0; i < 4; ++i)
+        header[12 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    return out.write(header, sizeof header);
+}
+
+bool readFileHeader(juce::InputStream& in, const char* tag, std::uint32_t length, Version& version)
+{
+    std::uint8_t header[16];
+    if (!readExactly(in, header, sizeof header) || std::memcmp(header, tag, 8) != 0 ||
+        juce::ByteOrder::bigEndianInt(header + 12) != length)
+        return false;
+    version = {header[8], header[9], header[10]};
+    return true;
+}
+
+bool writeBank(juce::OutputStream& out, const Bank& bank, Version version)
+{
+    return writeFileHeader(out, "VLMRBank", version, recordBytes) && out.write(bank.data(), recordBytes);
+}
+
+bool writeJsonChunk(juce::OutputStream& out, const char* tag, const juce::String& json)
+{
+    jassert(std::strlen(tag) == 4);
     const auto length = static_cast<std::uint32_t>(json.getNumBytesAsUTF8());
-    const std::uint8_t header[8] = {'V',
-                                    'L',
-                                    'S',
-                                    'F',
+    const std::uint8_t header[8] = {static_cast<std::uint8_t>(tag[0]),
+                                    static_cast<std::uint8_t>(tag[1]),
+                                    static_cast<std::uint8_t>(tag[2]),
+                                    static_cast<std::uint8_t>(tag[3]),
                                     static_cast<std::uint8_t>(length & 0xFF),
                                     static_cast<std::uint8_t>((length >> 8) & 0xFF),
                                     static_cast<std::uint8_t>((length >> 16) & 0xFF),
@@ -42,34 +73,42 @@ bool writeSoundFontChunk(juce::OutputStream& out, const juce::String& json)
     return out.write(header, sizeof header) && (length == 0 || out.write(json.toRawUTF8(), length));
 }
 
+std::optional<juce::String> readJsonChunk(juce::InputStream& in, const char* tag, std::uint32_t minimumLength)
+{
+    std::uint8_t header[8];
+    if (!readExactly(in, header, sizeof header) || std::memcmp(header, tag, 4) != 0)
+        return std::nullopt;
+    const std::uint32_t length = static_cast<std::uint32_t>(header[4]) | (static_cast<std::uint32_t>(header[5]) << 8) |
+                                 (static_cast<std::uint32_t>(header[6]) << 16) |
+                                 (static_cast<std::uint32_t>(header[7]) << 24);
+    if (length < minimumLength || length > maxSoundFontChunkBytes)
+        return std::nullopt;
+    // A length beyond what is left cannot be read whole: no room is made for it.
+    const auto remaining = in.getNumBytesRemaining();
+    if (remaining >= 0 && remaining < static_cast<juce::int64>(length))
+        return std::nullopt;
+    juce::MemoryBlock text(static_cast<size_t>(length) + 1, true);
+    if (length > 0 && !readExactly(in, text.getData(), static_cast<int>(length)))
+        return std::nullopt;
+    return textFromUntrustedBytes(text.getData(), length);
+}
+
+bool writeSoundFontChunk(juce::OutputStream& out, const juce::String& json)
+{
+    return writeJsonChunk(out, "VLSF", json);
+}
+
 std::optional<Bank> readBank(juce::InputStream& in, Version& version)
 {
-    std::uint8_t header[16];
-    if (!readExactly(in, header, sizeof header) || std::memcmp(header, "VLMRBank", 8) != 0)
-        return std::nullopt;
-    if (header[12] != 0 || header[13] != 0 || header[14] != (recordBytes >> 8) || header[15] != (recordBytes & 0xFF))
-        return std::nullopt;
-    version = {header[8], header[9], header[10]};
     Bank bank;
-    if (!readExactly(in, bank.data(), recordBytes))
+    if (!readFileHeader(in, "VLMRBank", recordBytes, version) || !readExactly(in, bank.data(), recordBytes))
         return std::nullopt;
     return bank;
 }
 
 std::optional<juce::String> readSoundFontChunk(juce::InputStream& in)
 {
-    std::uint8_t header[8];
-    if (!readExactly(in, header, sizeof header) || std::memcmp(header, "VLSF", 4) != 0)
-        return std::nullopt;
-    const std::uint32_t length = static_cast<std::uint32_t>(header[4]) | (static_cast<std::uint32_t>(header[5]) << 8) |
-                                 (static_cast<std::uint32_t>(header[6]) << 16) |
-                                 (static_cast<std::uint32_t>(header[7]) << 24);
-    if (length > maxSoundFontChunkBytes)
-        return std::nullopt;
-    juce::MemoryBlock text(static_cast<size_t>(length) + 1, true);
-    if (length > 0 && !readExactly(in, text.getData(), static_cast<int>(length)))
-        return std::nullopt;
-    return textFromUntrustedBytes(text.getData(), length);
+    return readJsonChunk(in, "VLSF", 0);
 }
 
 std::optional<Bank> readLegacyBank(juce::InputStream& in, Version& version)

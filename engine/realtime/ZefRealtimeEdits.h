@@ -72,14 +72,21 @@ public:
         return true;
     }
 
-    /** Audio thread: takes the state over like beginRealtime but leaves the
-        queue for drainPending. Returns false when another thread holds it. */
-    bool acquireRealtime() noexcept
+    /** Audio thread: names the calling thread the audio thread, before it
+        takes the state over (a host may move its callback between threads). */
+    void markRealtimeThread() noexcept
     {
         const auto self = std::this_thread::get_id();
         if (realtimeThread.load(std::memory_order_relaxed) != self)
             realtimeThread.store(self, std::memory_order_relaxed);
         realtimeStarted.store(true, std::memory_order_release);
+    }
+
+    /** Audio thread: takes the state over like beginRealtime but leaves the
+        queue for drainPending. Returns false when another thread holds it. */
+    bool acquireRealtime() noexcept
+    {
+        markRealtimeThread();
         if (!tryAcquire())
             return false;
         heldByRealtime = true;

@@ -35,9 +35,9 @@ int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtT
     endsAtTrigger = false;
     if (destination == nullptr || maxCount <= 0)
         return 0;
-    // The oldest sample of a full ring shares its place with the sample the
-    // writer may be storing just now: a copy holds one less.
-    constexpr auto history = static_cast<std::uint64_t>(size - 1);
+    // The oldest places of a full ring are those the writer may be storing
+    // into just now, ahead of what it published: a copy leaves them out.
+    constexpr auto history = static_cast<std::uint64_t>(size - publishInterval);
     const auto wanted = std::min(static_cast<std::uint64_t>(maxCount), history);
 
     // A reader that keeps being overtaken (it would have to fall a whole ring
@@ -65,11 +65,11 @@ int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtT
             destination[k] = zefLoadRelaxed(samples[static_cast<size_t>((first + k) & indexMask)]);
 
         // Valid unless the writer has meanwhile come round to the first
-        // sample: it may already have stored sample `after` (overwriting
-        // after - size) without counting it yet.
+        // sample: it may already be storing up to publishInterval samples
+        // from `after` on (over after - size onwards) without counting them.
         std::atomic_thread_fence(std::memory_order_acquire);
         const std::uint64_t after = written.load(std::memory_order_relaxed);
-        if (after - first < static_cast<std::uint64_t>(size))
+        if (after - first <= history)
             return static_cast<int>(count);
     }
     endsAtTrigger = false;

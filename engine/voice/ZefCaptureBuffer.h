@@ -12,15 +12,19 @@
     rising zero crossing records its position as the trigger index, so the
     display can start each sweep at the same phase.
 
-    Written on the audio thread only. Any other thread reads it without a lock
-    through copySweep and copyNewest, which hand out one consistent run of
-    samples: the writer counts the samples it has written, and a copy whose
-    oldest sample the writer may have overwritten meanwhile is taken again. */
+    Written on the audio thread only: every sample goes into the ring at once
+    (a relaxed atomic store), and the count of samples and the last trigger
+    are published for other threads every few samples (publish). Other
+    threads read it without a lock through copySweep and copyNewest, which
+    hand out one consistent run of published samples: a copy whose oldest
+    sample the writer may have overwritten meanwhile is taken again. */
 class ZefCaptureBuffer
 {
 public:
     static constexpr int size = 32768;
     static constexpr int indexMask = size - 1;
+    /** The most samples the writer pushes between two publish calls. */
+    static constexpr int publishInterval = 32;
 
     ZefCaptureBuffer();
 
@@ -34,22 +38,31 @@ public:
     {
         const float y = dcCoefficient * previousOutput + (x - previousInput);
         previousInput = x;
-        const std::uint64_t position = written.load(std::memory_order_relaxed);
         // A small negative threshold keeps noise around zero from re-triggering.
         if (previousOutput * 1000.0f <= -0.5f && y * 1000.0f > -0.5f)
-            triggerPosition.store(position, std::memory_order_relaxed);
+            lastTrigger = pushed;
         previousOutput = zefFlushTiny(y);
-        zefStoreRelaxed(samples[static_cast<size_t>(position & indexMask)], y);
-        written.store(position + 1, std::memory_order_release);
+        zefStoreRelaxed(samples[static_cast<size_t>(pushed & indexMask)], y);
+        ++pushed;
+    }
+
+    /** Makes the samples pushed so far visible to readers. The writer calls
+        it at least every publishInterval samples (the voice does at every
+        control block of 16 samples and at the end of every render block), so
+        readers know how far ahead of them it may be writing. */
+    void publish() noexcept
+    {
+        triggerPosition.store(lastTrigger, std::memory_order_relaxed);
+        written.store(pushed, std::memory_order_release);
     }
 
     // --- any thread ---------------------------------------------------------------------
-    /** Ring position of the next sample. */
+    /** Ring position of the next published sample. */
     int writeIndex() const noexcept
     {
         return static_cast<int>(written.load(std::memory_order_acquire) & indexMask);
     }
-    /** Number of samples written, up to size. */
+    /** Number of samples published, up to size. */
     int sampleCount() const noexcept;
     /** Ring position of the last rising zero crossing (0 before the first). */
     int triggerIndex() const noexcept
@@ -69,26 +82,30 @@ public:
     };
 
     /** One sweep for a display: the most recent samples, at most maxCount
-        (and at most size - 1),
+        (and at most size - publishInterval),
         that end with the last rising crossing of the display trigger
         (triggerSource's, else this buffer's own) when that crossing lies
         among the newest maxCount samples, else simply the newest ones. */
     Sweep copySweep(float* destination, int maxCount) const noexcept;
-    /** The newest samples, at most maxCount (and at most size - 1), oldest
-        first; returns how many. */
+    /** The newest samples, at most maxCount (and at most size - publishInterval),
+        oldest first; returns how many. */
     int copyNewest(float* destination, int maxCount) const noexcept;
 
     /** The buffer whose trigger index is used for display; null: this one. */
     ZefRelaxed<const ZefCaptureBuffer*> triggerSource{nullptr};
     ZefRelaxed<float> sampleRate{44100.0f};
     /** Pitch of the signal as a MIDI note number, for the display's sweep;
-        written every sample. */
+        written at every publish. */
     ZefRelaxed<float> note{69.0f};
 
     // --- the writer's own state ---------------------------------------------------------
     float previousInput = 0.0f;
     float previousOutput = 0.0f;
     float dcCoefficient = 1.0f - 16.0f / 44100.0f;
+    /** Samples pushed, and the count at the last crossing's sample: the
+        writer's own, published as written and triggerPosition. */
+    std::uint64_t pushed = 0;
+    std::uint64_t lastTrigger = 0;
 
 private:
     const ZefCaptureBuffer& triggerBuffer() const noexcept
@@ -102,8 +119,8 @@ private:
     int copyEndingAt(float* destination, int maxCount, bool endAtTrigger, bool& endsAtTrigger) const noexcept;
 
     std::unique_ptr<float[]> samples;
-    /** Samples written since construction: the ring position is its low bits.
-        64 bits never wrap, so a reader can tell how far the writer went. */
+    /** Samples published since construction: the ring position is its low
+        bits. 64 bits never wrap, so a reader can tell how far the writer went. */
     std::atomic<std::uint64_t> written{0};
     /** The count at the last rising crossing's sample (0: none yet; the first
         sample can never be a crossing). */

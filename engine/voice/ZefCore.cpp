@@ -380,6 +380,15 @@ void ZefCore::publishLiveValues() noexcept
     publishedVibrato = vibratoSmoothed;
 }
 
+void ZefCore::publishScopes() noexcept
+{
+    for (size_t k = 0; k < scopeBuffers.size(); ++k)
+    {
+        scopeBuffers[k].note = scopeNote[k % numSources];
+        scopeBuffers[k].publish();
+    }
+}
+
 ZefLiveValues ZefCore::getLiveValues() const noexcept
 {
     return {publishedBreath, publishedGlideController, publishedPitchBend, publishedVibrato};

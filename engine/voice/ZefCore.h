@@ -381,6 +381,11 @@ public:
         5: after the amplifiers. */
     std::array<ZefCaptureBuffer, numScopeBuffers> scopeBuffers;
 
+    /** Audio thread: publishes what the capture buffers hold so far, and the
+        display notes. The voice calls it at every control block, the engine
+        at the end of every render block. */
+    void publishScopes() noexcept;
+
     // Set-functions shared by several parameters. setParameter is their
     // caller; setVcfHpf also serves when the high-pass range changes.
     void setVcoWave(int source, int wave);
@@ -473,6 +478,10 @@ private:
     void rampTo(float& target, float& twin, float value, float seconds);
 
     static bool isValidIndex(int index) noexcept { return index >= 0 && index < 109; }
+
+    /** The display note of each source, for the capture buffers' note
+        fields (which alternate between the sources) at the next publish. */
+    std::array<float, numSources> scopeNote{69.0f, 69.0f};
 
     /** breath, glideController, pitchBend and vibratoSmoothed for other
         threads; the per-sample loop keeps its own plain copies. */

@@ -5,12 +5,12 @@
 
 #include "engine/voice/ZefCore.h"
 
-#include "engine/voice/ZefCoreParameters.h"
 #include "engine/dsp/ZefDenormal.h"
 #include "engine/dsp/ZefDspMath.h"
-#include "engine/ZefGlobals.h"
 #include "engine/dsp/ZefInterpolator.h"
+#include "engine/voice/ZefCoreParameters.h"
 #include "engine/voice/ZefSoundFontOsc.h"
+#include "engine/ZefGlobals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -309,6 +309,7 @@ void ZefCore::cancelBreathRamp()
 void ZefCore::runBlockBoundary()
 {
     blockCountdown = blockLength;
+    publishScopes();
 
     const int tickCount = egControl.tickCounter--;
     if (tickCount < 2)
@@ -656,9 +657,7 @@ void ZefCore::runAudioPath(float* left, float* right)
     float mix = amplified[0] + amplified[1];
     filter.process(&mix);
 
-    const float displayNote[numSources] = {std::max(0.0f, oscPitch[0]), std::max(0.0f, oscPitch[1])};
-    for (size_t k = 0; k < scopeBuffers.size(); ++k)
-        scopeBuffers[k].note = displayNote[k % 2];
+    scopeNote = {std::max(0.0f, oscPitch[0]), std::max(0.0f, oscPitch[1])};
 
     *left = *right = clampOutput(mix);
 }

@@ -15,7 +15,7 @@ namespace vlm::tape
        listeners see the new programs;
     3. save the user bank and, in the standalone application, the holder's
        state, whether or not memory protection kept the slots.
-    SoundFont assignments are not touched. */
+    SoundFont assignments are not touched. applyTapeImport does all three. */
 struct RerBankApplication
 {
     /** 0 or 64: programs first .. first + 63 receive the patches in order. */

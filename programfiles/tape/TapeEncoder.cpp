@@ -1,5 +1,6 @@
 #include "programfiles/tape/TapeEncoder.h"
 
+#include "programfiles/SafeFileReplacement.h"
 #include "programfiles/tape/TapeSignal.h"
 #include "programfiles/tape/TapeWavFile.h"
 
@@ -175,7 +176,7 @@ TapeExportOutcome saveEncodedTape(const TapeEncodeResult& result, const juce::Fi
                                     "Could not encode RER tape data. Please try again."};
     if (!result.success || result.wav == nullptr || result.wav->getSize() == 0)
         return failure;
-    if (!writeFileThroughTemporary(target, *result.wav))
+    if (!programfiles::writeFileThroughTemporary(target, *result.wav))
         return failure;
     return {TapeExportOutcome::Kind::written, {}, {}};
 }

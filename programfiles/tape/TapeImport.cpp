@@ -1,5 +1,7 @@
 #include "programfiles/tape/TapeImport.h"
 
+#include "engine/ZefManager.h"
+#include "programfiles/tape/RerBankApplication.h"
 #include "programfiles/tape/TapeAudioReader.h"
 #include "programfiles/tape/TapeDecoder.h"
 
@@ -30,5 +32,15 @@ TapeDumpDecode decodeTapeDump(const void* data, size_t size)
     if (error.isNotEmpty())
         result.message << "\n(" << error << ")";
     return result;
+}
+
+programfiles::ImportOutcome applyTapeImport(programfiles::ProgramFileHost& host, const RerBankImage& image,
+                                            int first)
+{
+    auto& engine = host.getEngine();
+    auto bank = engine.getBank();
+    if (applyRerBank(image, first).storeInto(bank, engine.memoryProtect.load()))
+        engine.setBank(bank);
+    return programfiles::completeImport(host);
 }
 } // namespace vlm::tape

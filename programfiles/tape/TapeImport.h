@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programfiles/ProgramFileImport.h"
 #include "programfiles/tape/RerBankImage.h"
 
 #include <juce_core/juce_core.h>
@@ -22,4 +23,12 @@ struct TapeDumpDecode
     tape dump." followed by the reason in parentheses on a new line. Runs on
     the message thread: a dump takes well under a second. */
 TapeDumpDecode decodeTapeDump(const void* data, size_t size);
+
+/** Puts the 64 programs of a decoded image into the bank half that starts at
+    first (0 or 64), once the user confirmed it: the slots are replaced unless
+    memory protection is on, then programfiles::completeImport (the current
+    program again, the bank save, the standalone state). SoundFont
+    assignments stay as they are. */
+programfiles::ImportOutcome applyTapeImport(programfiles::ProgramFileHost& host, const RerBankImage& image,
+                                            int first);
 } // namespace vlm::tape

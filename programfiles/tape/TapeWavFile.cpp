@@ -56,20 +56,4 @@ juce::MemoryBlock makeTapeWav(const std::vector<std::int16_t>& samples)
     }
     return wav;
 }
-
-bool writeFileThroughTemporary(const juce::File& target, const juce::MemoryBlock& bytes)
-{
-    juce::TemporaryFile temporary(target);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk())
-            return false;
-        if (bytes.getSize() > 0 && !out.write(bytes.getData(), bytes.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace vlm::tape

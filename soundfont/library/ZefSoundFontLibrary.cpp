@@ -513,6 +513,20 @@ void ZefSoundFontLibrary::copyProgramAssignment(int from, int to)
     }
 }
 
+void ZefSoundFontLibrary::setProgramAssignment(int program, const PresetRef& assignment)
+{
+    const juce::ScopedLock sl(lock);
+
+    programAssignments[program] = assignment;
+
+    if (editAssignment.program == program && !editAssignment.modified)
+    {
+        editAssignment.file = assignment.file;
+        editAssignment.preset = assignment.preset;
+        editAssignment.valid = true;
+    }
+}
+
 void ZefSoundFontLibrary::swapProgramAssignments(int a, int b)
 {
     {

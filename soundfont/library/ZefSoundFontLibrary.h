@@ -147,6 +147,12 @@ public:
         as that of `to`; the edit buffer was written into slot `to`. */
     void copyProgramAssignment(int from, int to);
 
+    /** Stores the pair as the program's assignment (an empty file name as it
+        comes). When the edit assignment belongs to the program and was not
+        chosen for the edit buffer, it follows. Loads nothing: the load comes
+        when the current program is announced as changed. */
+    void setProgramAssignment(int program, const PresetRef& assignment);
+
     /** Exchanges the stored assignments of two programs. */
     void swapProgramAssignments(int a, int b);
 

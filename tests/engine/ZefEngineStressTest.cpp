@@ -263,9 +263,12 @@ TEST(ZefEngineStress, FourThreadsAndEveryProgramAppliedIsAWholeStoredRecord)
     // Writing a slot queues nothing for the audio thread and goes unpaced;
     // the loads are paced.
     std::uniform_int_distribution<int> program(0, focusSlots - 1);
+    // A loaded machine may schedule the audio thread rarely: the run lasts
+    // until it has rendered enough blocks to meet the other threads often.
     const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
     int rounds = 0;
-    for (; Clock::now() < deadline || audioBlocks.load() < 20; ++rounds)
+    for (; (Clock::now() < deadline || audioBlocks.load() < 200) && Clock::now() < giveUp; ++rounds)
     {
         const int a = program(random), b = program(random);
         for (int burst = 0; burst < 32; ++burst)

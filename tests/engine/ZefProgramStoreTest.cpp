@@ -47,8 +47,11 @@ TEST(ZefProgramStoreThreads, CopiesAreWholeRecordsWhileAWriterRewritesThem)
             }
         });
 
+    // Reads go on until the writer has been seen at work, however rarely a
+    // loaded machine schedules it.
     int mixes = 0, seenB = 0;
-    for (int i = 0; i < 20000; ++i)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; i < 20000 || (seenB == 0 && std::chrono::steady_clock::now() < giveUp); ++i)
         for (int slot : {5, ZefProgramStore::editBuffer})
         {
             const ProgramRecord copy = store.read(slot);

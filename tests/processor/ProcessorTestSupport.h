@@ -25,8 +25,24 @@ protected:
     static std::unique_ptr<Processor> makeProcessor(
         juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
     {
+        return makeProcessorOf<Processor>(type);
+    }
+
+    /** The same with the device link on the given MIDI ports. */
+    template <typename Processor = ZEFAudioProcessor>
+    static std::unique_ptr<Processor> makeProcessor(
+        std::shared_ptr<vlm::MidiPorts> ports,
+        juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
+    {
+        return makeProcessorOf<Processor>(type, std::move(ports));
+    }
+
+    template <typename Processor, typename... Arguments>
+    static std::unique_ptr<Processor> makeProcessorOf(juce::AudioProcessor::WrapperType type,
+                                                      Arguments&&... arguments)
+    {
         juce::AudioProcessor::setTypeOfNextNewPlugin(type);
-        auto processor = std::make_unique<Processor>();
+        auto processor = std::make_unique<Processor>(std::forward<Arguments>(arguments)...);
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         return processor;
     }

@@ -35,6 +35,7 @@ TEST(ZefCaptureBuffer, BlocksDcAndRecordsRisingZeroCrossings)
     // A constant input decays away; a square wave triggers on each rise.
     for (int n = 0; n < 48000; ++n)
         buffer.push(0.5f);
+    buffer.publish();
     EXPECT_LT(std::abs(buffer.previousOutput), 1e-6f);
     EXPECT_EQ(buffer.sampleCount(), 32768);
     EXPECT_EQ(buffer.writeIndex(), 48000 & ZefCaptureBuffer::indexMask);
@@ -43,6 +44,7 @@ TEST(ZefCaptureBuffer, BlocksDcAndRecordsRisingZeroCrossings)
     for (int n = 0; n < 400; ++n)
     {
         buffer.push((n / 50) % 2 == 0 ? -0.5f : 0.5f);
+        buffer.publish();
         if (buffer.triggerIndex() != lastTrigger)
         {
             ++triggers;
@@ -67,6 +69,9 @@ TEST(ZefCaptureBuffer, SweepsEndAtTheLastCrossingOfTheDisplayTrigger)
         buffer.push(square(n, 100));
         other.push(square(n + 50, 100));
     }
+    EXPECT_EQ(buffer.sampleCount(), 0); // nothing published yet
+    buffer.publish();
+    other.publish();
 
     struct Case
     {
@@ -104,9 +109,10 @@ TEST(ZefCaptureBuffer, CopiesReachBackAtMostOneRing)
     const int total = ZefCaptureBuffer::size + 7232;
     for (int n = 0; n < total; ++n)
         buffer.push(static_cast<float>(n % 4096));
+    buffer.publish();
     std::vector<float> out(ZefCaptureBuffer::size + 100);
-    // The sample the writer would overwrite next is left out.
-    constexpr int history = ZefCaptureBuffer::size - 1;
+    // The places the writer's next run would overwrite are left out.
+    constexpr int history = ZefCaptureBuffer::size - ZefCaptureBuffer::publishInterval;
     ASSERT_EQ(buffer.copyNewest(out.data(), static_cast<int>(out.size())), history);
     for (int k = 0; k < history; ++k)
         ASSERT_EQ(out[static_cast<size_t>(k)], static_cast<float>((total - history + k) % 4096)) << k;
@@ -123,7 +129,11 @@ TEST(ZefCaptureBufferThreads, CopiesTakenWhileTheVoiceWritesAreUnbroken)
         [&]
         {
             for (int n = 0; !stop.load(); ++n)
+            {
                 buffer.push(static_cast<float>(n % 8192));
+                if (n % 16 == 15) // as the voice does
+                    buffer.publish();
+            }
         });
 
     std::vector<float> out(4096);

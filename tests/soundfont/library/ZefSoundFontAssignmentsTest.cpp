@@ -61,6 +61,47 @@ TEST_F(AssignmentsTest, WritingTheEditBufferStoresItsAssignment)
     EXPECT_FALSE(library->createProgramsVar()["programs"].hasProperty("6"));
 }
 
+TEST_F(AssignmentsTest, SettingAnAssignmentStoresItAsItComesAndLoadsNothing)
+{
+    host.extSource = 2; // SOUNDFONT: a load would show in the status counter
+    const auto statusBefore = library->getStatusCounter();
+
+    library->setProgramAssignment(20, {"New.sf2", 2}); // no entry yet
+    library->setProgramAssignment(3, {"", 5});         // an empty file name is kept, not erased
+    EXPECT_EQ(library->getProgramAssignment(20), (PresetRef{"New.sf2", 2}));
+    EXPECT_EQ(library->getProgramAssignment(3), (PresetRef{"", 5}));
+    EXPECT_FALSE(library->createProgramsVar()["programs"].hasProperty("3"));
+
+    const struct
+    {
+        const char* what;
+        EditAssignment edit;
+        EditAssignment expected;
+    } cases[] = {
+        {"unmodified, of the program", {5, "Old.sf2", 1, false, false}, {5, "Set.sf2", 7, true, false}},
+        {"chosen for the edit buffer", {5, "Chosen.sf2", 1, true, true}, {5, "Chosen.sf2", 1, true, true}},
+        {"of another program", {6, "Six.sf2", 6, true, false}, {6, "Six.sf2", 6, true, false}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        library->setEditAssignment(c.edit);
+        library->setProgramAssignment(5, {"Set.sf2", 7});
+
+        const auto edit = library->getEditAssignment();
+        EXPECT_EQ(edit.program, c.expected.program);
+        EXPECT_EQ(edit.file, c.expected.file);
+        EXPECT_EQ(edit.preset, c.expected.preset);
+        EXPECT_EQ(edit.valid, c.expected.valid);
+        EXPECT_EQ(edit.modified, c.expected.modified);
+        EXPECT_EQ(library->createProgramsVar()["programs"]["5"]["file"].toString(), "Set.sf2");
+    }
+
+    pumpFor(20);
+    EXPECT_EQ(library->getStatusCounter(), statusBefore);
+    EXPECT_EQ(library->getLoadState(), ZefSoundFontLibrary::LoadState::None);
+}
+
 TEST_F(AssignmentsTest, SwappingTheCurrentProgramRebuildsTheEditAssignment)
 {
     host.currentProgram = 3;
