@@ -164,6 +164,11 @@ void ZEFAudioProcessor::runPendingWork()
 {
     if (extSourceReloadPending.exchange(false) && library != nullptr)
         library->loadForCurrentProgram();
+    // Without a view nobody runs the change pump, yet a program chosen by the
+    // host or by MIDI must still bring its SoundFont: the processor pumps
+    // until an editor takes over.
+    if (getActiveEditor() == nullptr)
+        engine.deliverPendingChanges();
 }
 
 //==============================================================================

@@ -335,3 +335,22 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothing)
         EXPECT_EQ(counter.count(), 0) << "round " << round;
     }
 }
+
+TEST_F(ProcessorTest, AProgramChangeWithoutAViewBringsItsSoundFont)
+{
+    auto processor = makeProcessor();
+    prepare(*processor);
+    auto* library = processor->getSoundFontLibrary();
+    const auto file = installSoundFont(*processor, vlm::test::timGm6mb);
+    processor->setCurrentProgram(6);
+    processor->selectSoundFont(file.getFileName(), 1);
+    processor->getEngine().storeProgram(6);
+    processor->setCurrentProgram(0);
+    ASSERT_TRUE(library->getProgramAssignment(6).file.isNotEmpty());
+
+    // The host's MIDI chooses program 6; no editor runs the change pump.
+    render(*processor, 64, midiOf({shortMessage(0xC0, 6)}));
+    ASSERT_EQ(processor->getEngine().getCurrentProgram(), 6);
+    EXPECT_TRUE(vlm::test::pumpUntil(
+        [&] { return library->getEditAssignment().program == 6 && library->getEditAssignment().valid; }));
+}
