@@ -24,6 +24,9 @@ packages=(
   libsox-fmt-all minimodem
   # asset generators in tools/ (fontTools builds the LCD font)
   python3 python3-fonttools
+  # a real host for the VST3 plug-in: ardour's headless plug-in scanner and
+  # Lua session tool (about 195 MB, 64 packages without recommends)
+  ardour
 )
 
 missing=()

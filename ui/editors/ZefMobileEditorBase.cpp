@@ -50,6 +50,9 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     // constructor. A removal during a notification walk is safe; the walk
     // skips this view from then on.
     manager->removeListener(this);
+    stopTimer();
+    if (pumpCounted)
+        processor.changePumpStopped();
 
     lcdComboLookAndFeel.reset();
     horizontalSliderLookAndFeel.reset();
@@ -118,6 +121,11 @@ void ZefMobileEditorBase::finishInitialisation()
 void ZefMobileEditorBase::startChangePump()
 {
     manager->addListener(this);
+    if (!pumpCounted)
+    {
+        processor.changePumpStarted();
+        pumpCounted = true;
+    }
     startTimer(changePumpIntervalMs);
 }
 

@@ -230,6 +230,8 @@ protected:
     int lastLibraryStatusCount = -1;
     int lastLibraryChangeCount = -1;
     bool keyboardVisibleBeforePicker = false;
+    /** This view's pump is counted by the processor (startChangePump). */
+    bool pumpCounted = false;
 
     // Owned, destroyed in the destructor's order.
     std::unique_ptr<ZefLookAndFeelLcdCombo> lcdComboLookAndFeel;

@@ -376,3 +376,20 @@ TEST_F(EditorShellTest, DeletingTheEditorDeletesItsViewsAndTheirListenerEntries)
     EXPECT_EQ(listenerCount(processor->getEngine()), before);
     EXPECT_EQ(processor->getActiveEditor(), nullptr);
 }
+
+TEST_F(EditorShellTest, WhileThePlayViewShowsTheProcessorRunsTheChangePump)
+{
+    prepare(*processor);
+    processor->uiModeFlag.store(0);
+    HostedEditor editor(*processor);
+    ASSERT_NE(editor->getPlayView(), nullptr);
+    const auto changes = processor->getProgramChangeCount();
+
+    // A MIDI program change on the audio thread: only a pump announces it.
+    juce::MidiBuffer midi;
+    midi.addEvent(vlm::test::shortMessage(0xC0, 7), 0);
+    std::thread audio([&] { render(*processor, 64, midi); });
+    audio.join();
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return processor->getProgramChangeCount() == changes + 1; }));
+    EXPECT_EQ(processor->getSoundFontLibrary()->getEditAssignment().program, 7);
+}
