@@ -171,3 +171,13 @@ TEST_F(SettingsPageTest, OutsideAnyViewThePanelIsNotShown)
     EXPECT_EQ(page.getAudioSettingsPanel(), nullptr);
     EXPECT_EQ(page.getCurrentPageName(), "");
 }
+
+TEST_F(AudioPanelTest, TheBufferSizeControlIsFoundUnderTheJapaneseTexts)
+{
+    ZEFAudioProcessor::installTextTable("ja");
+    auto& page = openPage();
+    page.showAudioSettingsComponent(true);
+    EXPECT_NE(findBufferSizeControl(page.getAudioSettingsPanel()), nullptr);
+    host.page.reset();
+    ZEFAudioProcessor::installTextTable("en");
+}
