@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 
 using vlm::readJson;
@@ -109,4 +110,26 @@ TEST(JsonReader, ErrorsNameTheLineAndColumn)
     const auto result = readJson("{\n  \"a\": 1\n  \"b\": 2\n}", v);
     ASSERT_TRUE(result.failed());
     EXPECT_TRUE(result.getErrorMessage().contains("line 3, column 3")) << result.getErrorMessage();
+}
+
+TEST(JsonReader, LongStringsTakeTimeInProportionToTheirLength)
+{
+    // A million characters, plain and escaped, ASCII and not: read
+    // character by character into a String this took minutes.
+    juce::MemoryOutputStream text, expected;
+    text << "[\"";
+    for (int i = 0; i < 250000; ++i)
+    {
+        text << "ab\\n\xc3\xa9";
+        expected << "ab\n\xc3\xa9";
+    }
+    text << "\\u0000\"]";
+
+    juce::var v;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(readJson(text.toString(), v).wasOk());
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(v[0].toString(), expected.toUTF8()); // the escaped zero adds nothing, as before
+    EXPECT_LT(seconds, 10.0);
 }
