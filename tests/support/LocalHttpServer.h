@@ -2,12 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <map>
 
 namespace vlm::test
 {
 /** Serves fixed bodies by path over HTTP on a local port, one connection at
-    a time, so downloads can be tested without a network. */
+    a time, so downloads can be tested without a network. While answers are
+    held, a request gets no answer (as from a server that never replies)
+    until they are released. */
 class LocalHttpServer : private juce::Thread
 {
 public:
@@ -20,10 +23,22 @@ public:
 
     ~LocalHttpServer() override
     {
+        releaseAnswers();
         signalThreadShouldExit();
         listener.close();
         stopThread(4000);
     }
+
+    void holdAnswers() { held = true; }
+
+    void releaseAnswers()
+    {
+        held = false;
+        released.signal();
+    }
+
+    /** How many requests have been read so far. */
+    int requestCount() const { return requests.load(); }
 
     juce::URL urlFor(const juce::String& path) const
     {
@@ -49,6 +64,11 @@ private:
 
         while (!request.endsWith("\r\n\r\n") && connection.read(&byte, 1, true) == 1)
             request += juce::String::charToString((juce::juce_wchar)(juce::uint8)byte);
+
+        ++requests;
+
+        while (held && !threadShouldExit())
+            released.wait(20);
 
         const auto path =
             request.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);
@@ -81,5 +101,8 @@ private:
 
     juce::StreamingSocket listener;
     std::map<juce::String, juce::MemoryBlock> bodies;
+    std::atomic<bool> held{false};
+    std::atomic<int> requests{0};
+    juce::WaitableEvent released;
 };
 } // namespace vlm::test
