@@ -202,6 +202,11 @@ public:
         delivers them as listener calls. Message thread only. */
     void deliverPendingChanges();
 
+    /** Whether the calling thread is the audio thread of the threading rule
+        (the one whose block started last). Lock-free, so the audio thread may
+        ask before anything that locks. */
+    bool isAudioThread() const noexcept { return moduleEdits.isRealtimeThread(); }
+
     // --- globals -------------------------------------------------------------------------
     /** Validates (out of range or NaN: the default), stores, applies and
         announces a global. */
@@ -326,7 +331,6 @@ private:
     ZefRealtimeEdits<ModuleEdit, 4096, 256> moduleEdits;
 
     // --- threads ---
-    bool isAudioThread() const noexcept { return moduleEdits.isRealtimeThread(); }
     /** Whether announcements are made at once (message thread, not audio
         thread) or through the change flags. */
     bool announcesAtOnce() const;

@@ -1,5 +1,7 @@
 #include "processor/ZEFAudioProcessor.h"
 
+#include "processor/MessageThreadCall.h"
+
 #include "ProcessorBinaryData.h"
 #include "engine/voice/ZefCore.h"
 #include "engine/voice/ZefCoreParameters.h"
@@ -26,18 +28,40 @@ private:
     ZEFAudioProcessor& processor;
 };
 
-juce::AudioProcessor::BusesProperties ZEFAudioProcessor::stereoBuses()
+/** Picks up on the message thread what host threads left for it. */
+class ZEFAudioProcessor::PendingWorkTimer : public juce::Timer
+{
+public:
+    explicit PendingWorkTimer(ZEFAudioProcessor& owner) : processor(owner) {}
+    void timerCallback() override { processor.runPendingWork(); }
+
+private:
+    ZEFAudioProcessor& processor;
+};
+
+juce::AudioProcessor::BusesProperties ZEFAudioProcessor::stereoBuses(OutputBus output)
 {
     return BusesProperties()
         .withInput("Input", juce::AudioChannelSet::stereo(), false)
-        .withOutput("Output", juce::AudioChannelSet::stereo(), false);
+        .withOutput("Output", juce::AudioChannelSet::stereo(), output == OutputBus::activeByDefault);
 }
 
-ZEFAudioProcessor::ZEFAudioProcessor() : ZEFAudioProcessor(std::make_shared<vlm::JuceMidiPorts>()) {}
+ZEFAudioProcessor::ZEFAudioProcessor() : ZEFAudioProcessor(OutputBus::inactiveByDefault) {}
 
-ZEFAudioProcessor::ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports)
-    : juce::AudioProcessor(stereoBuses()), libraryHost(std::make_unique<LibraryHost>(*this)),
+ZEFAudioProcessor::ZEFAudioProcessor(OutputBus output)
+    : ZEFAudioProcessor(std::make_shared<vlm::JuceMidiPorts>(), output)
+{
+}
+
+ZEFAudioProcessor::ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports, OutputBus output)
+    : juce::AudioProcessor(stereoBuses(output)), libraryHost(std::make_unique<LibraryHost>(*this)),
       midiPorts(std::move(ports))
+{
+    // A plug-in host may build the instrument on a thread of its own.
+    vlm::callOnMessageThread([this] { buildParts(); });
+}
+
+void ZEFAudioProcessor::buildParts()
 {
     addParameters();
     lastBankLoadTime = initialBankLoadTime();
@@ -52,6 +76,8 @@ ZEFAudioProcessor::ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports)
     library = std::make_unique<ZefSoundFontLibrary>(*libraryHost);
     engine.getCore().attachSoundFontOsc(&library->getSoundFontOsc());
     engine.addListener(this);
+    pendingWork = std::make_unique<PendingWorkTimer>(*this);
+    pendingWork->startTimer(pendingWorkIntervalMs);
 
     loadUserPresets(false);
     setCurrentProgram(0);
@@ -60,17 +86,32 @@ ZEFAudioProcessor::ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports)
 
 ZEFAudioProcessor::~ZEFAudioProcessor()
 {
+    vlm::callOnMessageThread([this] { tearDownParts(); });
+}
+
+void ZEFAudioProcessor::tearDownParts()
+{
     closeDeviceLink();
     restoreProgramAfterTutorial();
     alive->store(false);
+    // Stopped before it is deleted, in case this runs off the message thread
+    // (a client whose message thread has already stopped).
+    pendingWork->stopTimer();
+    pendingWork.reset();
     engine.removeListener(this);
     engine.getCore().attachSoundFontOsc(nullptr);
     library.reset();
 }
 
-juce::AudioProcessorEditor* ZEFAudioProcessor::createEditor()
+//==============================================================================
+double ZEFAudioProcessor::getDisplayedProcessingLoad() const
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return standaloneDeviceLoad ? standaloneDeviceLoad() : getProcessingLoad();
+}
+
+void ZEFAudioProcessor::setStandaloneDeviceLoad(std::function<double()> load)
+{
+    standaloneDeviceLoad = std::move(load);
 }
 
 //==============================================================================
@@ -111,25 +152,31 @@ void ZEFAudioProcessor::programStored(int program)
 
 void ZEFAudioProcessor::requestExtSourceReload()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // The audio thread asks first: the framework's message-thread test takes
+    // a lock.
+    if (!engine.isAudioThread() && juce::MessageManager::existsAndIsCurrentThread())
     {
         if (library != nullptr)
             library->loadForCurrentProgram();
         return;
     }
-    // Host automation: one reload on the message thread serves every change
-    // made before it runs.
-    if (extSourceReloadPending.exchange(true))
-        return;
-    juce::MessageManager::callAsync(
-        [this, token = alive]
-        {
-            if (!token->load())
-                return;
-            extSourceReloadPending.store(false);
-            if (library != nullptr)
-                library->loadForCurrentProgram();
-        });
+    // Host automation, which VST3 hosts deliver on their audio thread while
+    // playing: raising the flag neither allocates nor locks, and one reload
+    // on the message thread serves every change made before it.
+    extSourceReloadPending.store(true);
+}
+
+void ZEFAudioProcessor::runPendingWork()
+{
+    if (extSourceReloadPending.exchange(false) && library != nullptr)
+        library->loadForCurrentProgram();
+    // Without an editing view (no editor, or the play view, which has no
+    // pump) nobody runs the change pump, yet a program chosen by the host or
+    // by MIDI must still bring its SoundFont: the processor pumps until a
+    // view's pump takes over. Never as the engine's audio thread, which a
+    // message thread that renders blocks itself (as tests do) would be.
+    if (runningChangePumps == 0 && !engine.isAudioThread())
+        engine.deliverPendingChanges();
 }
 
 //==============================================================================

@@ -35,11 +35,13 @@ class Q7CloudManager;
     link to the hardware device and the installation settings; every view
     takes it by reference.
 
-    Threads: host parameters may change on any thread (host automation), and
-    reach the engine under the engine's threading rule; anything that touches
-    the SoundFont library or a listener is posted to the message thread.
-    processBlock runs on the audio thread and holds no lock but the
-    injected-MIDI queue's, briefly. The device link's inputs call
+    Threads: host parameters may change on any thread (host automation, on
+    the audio thread too), and reach the engine under the engine's threading
+    rule; anything that touches the SoundFont library or a listener is left
+    to the message thread. A host may construct and destroy the processor on
+    its own thread; the parts that belong to the message thread are built and
+    torn down there. processBlock runs on the audio thread and holds no lock
+    but the injected-MIDI queue's, briefly. The device link's inputs call
     handleIncomingMidiMessage on threads of their own; it records an identity
     reply under a lock and posts everything else. Everything else runs on the
     message thread. */
@@ -51,10 +53,22 @@ class ZEFAudioProcessor : public juce::AudioProcessor,
 public:
     using PresetSaveLocation = vlm::PresetSaveLocation;
 
-    /** The system's MIDI devices serve the device link. */
+    /** Whether the "Output" bus is active before a host enables it. */
+    enum class OutputBus
+    {
+        inactiveByDefault,
+        activeByDefault
+    };
+
+    /** "Input" and "Output" both inactive until a host enables them; the
+        system's MIDI devices serve the device link. */
     ZEFAudioProcessor();
+    /** The VST3 build's: a VST3 host may leave a bus that is not active by
+        default inactive, and an instrument without its output is silent. */
+    explicit ZEFAudioProcessor(OutputBus output);
     /** The device link uses these ports (the tests' in-process ones). */
-    explicit ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports);
+    explicit ZEFAudioProcessor(std::shared_ptr<vlm::MidiPorts> ports,
+                               OutputBus output = OutputBus::inactiveByDefault);
     ~ZEFAudioProcessor() override;
 
     //==============================================================================
@@ -152,6 +166,18 @@ public:
         (0 in the standalone application, which measures its device instead). */
     double getProcessingLoad() const noexcept { return processingLoad.getLoad(); }
     int getProcessingOverruns() const noexcept { return processingLoad.getOverruns(); }
+    /** The load the views show: the audio device's in the standalone
+        application, else the processor's own measurement. Message thread. */
+    double getDisplayedProcessingLoad() const;
+
+    /** An editing view's change pump starts or ends. While none runs, the
+        processor delivers the engine's changes itself. Message thread. */
+    void changePumpStarted() noexcept { ++runningChangePumps; }
+    void changePumpStopped() noexcept { --runningChangePumps; }
+    /** The standalone application sets this once it holds the processor: its
+        audio device's load, 0 to 1. Empty under a plug-in host. Message
+        thread. */
+    void setStandaloneDeviceLoad(std::function<double()> load);
 
     //==============================================================================
     // Values the views read on their own timers
@@ -238,20 +264,34 @@ protected:
 
 private:
     class LibraryHost;
+    class PendingWorkTimer;
+    static constexpr int pendingWorkIntervalMs = 30;
 
-    /** "Input" and "Output", stereo, both inactive until a host enables them. */
-    static BusesProperties stereoBuses();
+    /** The constructor's and destructor's work on the parts that belong to
+        the message thread; both run there whatever thread the host uses. */
+    void buildParts();
+    void tearDownParts();
+
+    /** "Input" and "Output", stereo; the input is inactive until a host
+        enables it. */
+    static BusesProperties stereoBuses(OutputBus output);
     void addParameters();
     void loadSystemSettings();
+    /** After a state load: the open editor shows the restored view and size
+        (on the message thread, and only while it still exists). */
+    void refreshEditorAfterStateLoad();
     juce::File getBankFolder() const;
     bool usesICloudBank() const;
     bool readBankFile(const juce::File& file);
     static juce::Time initialBankLoadTime();
     /** Runs the work on the message thread, at once when already there. */
     void withLibraryOnMessageThread(std::function<void(ZefSoundFontLibrary&)> work);
-    /** Re-applies the current program's source; posted when EXT SRC changes
-        off the message thread. */
+    /** Re-applies the current program's source: at once on the message
+        thread, else by the pending-work timer. Any thread, the audio thread
+        included. */
     void requestExtSourceReload();
+    /** The pending-work timer's call, on the message thread. */
+    void runPendingWork();
 
     // --- audio thread ---
     void applyMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
@@ -294,6 +334,8 @@ private:
     std::unique_ptr<ZefSoundFontLibrary> library;
     ProcessorProgramFileHost programFileHost{*this};
     std::function<void()> standaloneStateSave;
+    std::function<double()> standaloneDeviceLoad;
+    int runningChangePumps = 0;
 
     juce::MidiBuffer injectedMidi;
     juce::CriticalSection injectedMidiLock;
@@ -341,8 +383,9 @@ private:
     /** The standalone application's device-list watcher; none in a plug-in host. */
     std::unique_ptr<vlm::MidiDeviceListWatcher> midiDeviceListConnection;
 
-    /** EXT SRC changed on another thread: one reload is on its way. */
+    /** EXT SRC changed on another thread: the pending-work timer reloads. */
     std::atomic<bool> extSourceReloadPending{false};
+    std::unique_ptr<PendingWorkTimer> pendingWork;
     /** Posted calls check it on the message thread before touching anything. */
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 

@@ -117,7 +117,13 @@ void ZEFAudioProcessor::applyMidiEvent(const juce::MidiMessageMetadata& event) n
         return;
     if (data[0] == 0xF0)
     {
-        applyParameterSysEx(data, size);
+        // A host that passes a system-exclusive message on with its F0 (as
+        // ardour does) gets it framed once more by the framework's VST3
+        // client. No data byte can be F0, so the second one is the frame's.
+        if (size > 1 && data[1] == 0xF0)
+            applyParameterSysEx(data + 1, size - 1);
+        else
+            applyParameterSysEx(data, size);
         return;
     }
 

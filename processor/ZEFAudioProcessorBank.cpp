@@ -31,12 +31,11 @@ void prepareRecords(vlm::bankfile::Bank& bank, int version)
 
 /** A bank file that cannot be read is kept beside the new one, so the
     user's programs are never replaced for good by one bad read. */
-void moveAside(const juce::File& file)
+bool moveAside(const juce::File& file)
 {
     const auto stamp = juce::Time::getCurrentTime().formatted("%Y-%m-%d-%H%M%S");
     const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp);
-    if (!file.moveFileTo(aside.getNonexistentSibling(false)))
-        DBG("Could not move the unreadable bank aside: " + file.getFullPathName());
+    return file.moveFileTo(aside.getNonexistentSibling(false));
 }
 } // namespace
 
@@ -88,7 +87,12 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
             lastBankLoadTime = modified;
             return;
         }
-        moveAside(source);
+        if (!moveAside(source))
+        {
+            // It cannot be kept aside: play the factory bank, overwrite nothing.
+            loadFactoryPresets();
+            return;
+        }
         // A damaged cloud copy: the local bank is the user's next best.
         if (source != localBank && localBank.existsAsFile() && readBankFile(localBank))
         {

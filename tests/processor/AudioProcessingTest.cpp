@@ -8,6 +8,7 @@
 #include "tests/support/SignalMeasure.h"
 
 #include <cmath>
+#include <thread>
 
 using vlm::test::ProcessorTest;
 using vlm::test::shortMessage;
@@ -133,6 +134,10 @@ TEST_F(ProcessorTest, SysExAndNrpnMessagesSetParametersAndGlobals)
     } cases[] = {
         {"flat SysEx", {rawSysEx({0xF0, 0x05, 0x10, 0x01, 0x7F, 0x05, 0x40, 0x00, 0x26, 0xF7})}, 5, 0, 0},
         {"block SysEx", {rawSysEx({0xF0, 0x05, 0x10, 0x01, 0x00, 0x02, 0x40, 0x03, 0xA5, 0xF7})}, 2, 0, 3},
+        // As a host that passes the F0 on reaches the instrument through the
+        // framework's VST3 client, which frames the bytes again.
+        {"SysEx framed twice",
+         {rawSysEx({0xF0, 0xF0, 0x05, 0x10, 0x01, 0x7F, 0x05, 0x40, 0x00, 0x26, 0xF7})}, 5, 0, 0},
         {"wrong checksum", {rawSysEx({0xF0, 0x05, 0x10, 0x01, 0x00, 0x02, 0x40, 0x03, 0xA4, 0xF7})}, 2, 0, 1},
         {"block 6", {parameterSysEx(6, 0, 1)}, 109, 0, 1},
         {"block 0 index 109", {parameterSysEx(0, 109, 5)}, 109, 0, 1},
@@ -330,4 +335,26 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothing)
         processor->processBlock(buffer, midi);
         EXPECT_EQ(counter.count(), 0) << "round " << round;
     }
+}
+
+TEST_F(ProcessorTest, AProgramChangeWithoutAViewBringsItsSoundFont)
+{
+    auto processor = makeProcessor();
+    prepare(*processor);
+    auto* library = processor->getSoundFontLibrary();
+    const auto file = installSoundFont(*processor, vlm::test::timGm6mb);
+    processor->setCurrentProgram(6);
+    processor->selectSoundFont(file.getFileName(), 1);
+    processor->getEngine().storeProgram(6);
+    processor->setCurrentProgram(0);
+    ASSERT_TRUE(library->getProgramAssignment(6).file.isNotEmpty());
+
+    // The host's MIDI chooses program 6; no editor runs the change pump. The
+    // block runs on a thread of its own: the threading rule never lets the
+    // audio thread call listeners, even where it is the message thread.
+    std::thread audio([&] { render(*processor, 64, midiOf({shortMessage(0xC0, 6)})); });
+    audio.join();
+    ASSERT_EQ(processor->getEngine().getCurrentProgram(), 6);
+    EXPECT_TRUE(vlm::test::pumpUntil(
+        [&] { return library->getEditAssignment().program == 6 && library->getEditAssignment().valid; }));
 }

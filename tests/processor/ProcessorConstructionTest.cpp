@@ -100,6 +100,14 @@ TEST_F(ProcessorTest, BuildsWithItsBusesOverridesAndParts)
     EXPECT_EQ(processor->getNumPrograms(), 128);
 }
 
+TEST_F(ProcessorTest, TheVST3BuildsOutputAloneIsActiveByDefault)
+{
+    const ZEFAudioProcessor processor(ZEFAudioProcessor::OutputBus::activeByDefault);
+    EXPECT_FALSE(processor.getBus(true, 0)->isEnabledByDefault());
+    EXPECT_TRUE(processor.getBus(false, 0)->isEnabledByDefault());
+    EXPECT_EQ(processor.getTotalNumOutputChannels(), 2);
+}
+
 TEST_F(ProcessorTest, ProgramChangesCountAndStoredSlotsTakeTheSoundFontAssignment)
 {
     auto processor = makeProcessor();

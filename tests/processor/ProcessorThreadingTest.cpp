@@ -1,6 +1,8 @@
 // These tests mean most under ThreadSanitizer (CI runs them there): the host's
 // threads, the audio thread and the message thread meet in the processor.
 #include "processor/ParameterMessages.h"
+#include "soundfont/library/ZefSoundFontLibrary.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/processor/ProcessorTestSupport.h"
 
 #include <atomic>
@@ -113,4 +115,69 @@ TEST_F(ProcessorTest, ThreadsLoadingStatesAndBanksWhileProgramsChange)
     }
     vlm::test::pumpFor(50); // the posted library reloads run here
     SUCCEED();
+}
+
+TEST_F(ProcessorTest, AHostThreadBuildsAndDestroysTheInstrumentAsTheMessageThreadWould)
+{
+    // As the framework's VST3 client on Linux does: the host's thread makes
+    // and deletes the instrument while the client's message thread runs. A
+    // part made or torn down off the message thread fails the test through
+    // the framework's assertions.
+    std::unique_ptr<ZEFAudioProcessor> processor;
+    std::atomic<bool> built{false};
+    std::thread builder(
+        [&]
+        {
+            processor = makeProcessor(juce::AudioProcessor::wrapperType_VST3);
+            built.store(true);
+        });
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return built.load(); }));
+    builder.join();
+
+    ASSERT_NE(processor->getSoundFontLibrary(), nullptr);
+    // The factory bank's and program 0's announcements reached the processor
+    // at once, as on the message thread, rather than waiting for a change pump.
+    EXPECT_EQ(processor->getProgramChangeCount(), 2u);
+
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer(
+        [&]
+        {
+            processor.reset();
+            destroyed.store(true);
+        });
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return destroyed.load(); }));
+    destroyer.join();
+}
+
+TEST_F(ProcessorTest, ExtSourceAutomatedOnTheAudioThreadReloadsOnTheMessageThreadWithoutAllocating)
+{
+    auto processor = makeProcessor();
+    prepare(*processor, 48000.0, 256);
+    auto* library = processor->getSoundFontLibrary();
+    const auto file = installSoundFont(*processor, vlm::test::timGm6mb);
+    library->setEditAssignment({0, file.getFileName(), 0, true, false});
+    library->copyProgramAssignment(0, 0);
+
+    long allocations = -1;
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer midi;
+            processor->processBlock(buffer, midi);
+            // What a VST3 client does with a parameter change that arrives
+            // with the block.
+            auto& source = processor->getHostParameter(8);
+            const float soundFont = source.convertTo0to1(2.0f);
+            const AllocationCounter counter;
+            source.setValue(soundFont);
+            processor->parameterValueChanged(8, soundFont);
+            allocations = counter.count();
+        });
+    audio.join();
+
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(processor->getEngine().getParameter(8), 2);
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return library->getLoadState() == ZefSoundFontLibrary::LoadState::Loaded; }));
 }

@@ -1,0 +1,293 @@
+-- The instrument's VST3 bundle in a real host: a headless ardour session on
+-- the dummy backend puts it on a MIDI track, reads its parameters, plays a
+-- note, selects a program, sets parameters (as automation and by the
+-- instrument's SysEx message), saves, reloads and checks that all came back.
+--
+--   ardour7-lua ardour-session.lua SESSION-FOLDER REPORT-FILE
+--
+-- The session folder must not exist yet. Every finding goes to the report
+-- file, one line each, flushed at once so that a crash still leaves what
+-- went before; the runner compares it with ardour-session.expected. The
+-- values the plug-in keeps are read back from the state that the host saves
+-- in the session file.
+
+local sessionFolder, reportPath = arg[1], arg[2]
+local sessionName = "velmora"
+local report = assert(io.open(reportPath, "w"))
+
+local function say(...)
+    local parts = {}
+    for i = 1, select("#", ...) do
+        parts[#parts + 1] = tostring(select(i, ...))
+    end
+    report:write(table.concat(parts, " "), "\n")
+    report:flush()
+end
+
+local function check(condition, what, detail)
+    if condition then
+        say("ok", what)
+    else
+        say("FAIL", what, detail or "")
+    end
+    return condition
+end
+
+-- The flat parameter the session sets, and the value it sets it to.
+local eqGain, eqGainMin, eqGainMax, eqGainValue = 123, -18, 18, 7
+-- The one the instrument's own SysEx parameter message sets.
+local eqHigh, eqHighValue = 122, -5
+-- The program selected through the client's program parameter.
+local program = 5
+
+--------------------------------------------------------------------------------
+-- Reading the state the plug-in gave the host
+
+local base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+
+local function decodeBase64(text)
+    text = text:gsub("[^%w%+/]", "")
+    local bytes = {}
+    local bits, count = 0, 0
+    for i = 1, #text do
+        bits = ((bits << 6) | (base64Alphabet:find(text:sub(i, i), 1, true) - 1)) & 0xFFFF
+        count = count + 6
+        if count >= 8 then
+            count = count - 8
+            bytes[#bytes + 1] = string.char((bits >> count) & 0xFF)
+        end
+    end
+    return table.concat(bytes)
+end
+
+-- The component's part of a VST3 state chunk: "VST3", version, class id,
+-- then the offset of a list of (id, offset, size) entries.
+local function componentState(chunk)
+    if chunk:sub(1, 4) ~= "VST3" then
+        return nil
+    end
+    local listOffset = string.unpack("<i8", chunk, 41)
+    if chunk:sub(listOffset + 1, listOffset + 4) ~= "List" then
+        return nil
+    end
+    local entries = string.unpack("<i4", chunk, listOffset + 5)
+    for i = 0, entries - 1 do
+        local at = listOffset + 9 + i * 20
+        local id = chunk:sub(at, at + 3)
+        local offset, size = string.unpack("<i8<i8", chunk, at + 4)
+        if id == "Comp" then
+            return chunk:sub(offset + 1, offset + size)
+        end
+    end
+    return nil
+end
+
+-- What the instrument's saved state holds: the edit buffer's 124 parameters
+-- and name, and the current program.
+local function instrumentState(snapshot)
+    local xml = ARDOUR.LuaAPI.file_get_contents(ARDOUR.LuaAPI.build_filename(sessionFolder, snapshot .. ".ardour"))
+    local encoded = xml and xml:match("<vst3[^>]*>.-<chunk>([^<]*)</chunk>")
+    if not encoded then
+        return nil
+    end
+    local blob = componentState(decodeBase64(encoded))
+    if not blob or blob:sub(1, 4) ~= "VLMP" or #blob < 218 then
+        return nil
+    end
+    local parameters = {}
+    for i = 0, 123 do
+        parameters[i] = string.unpack("i1", blob, 11 + i)
+    end
+    return {
+        parameters = parameters,
+        name = blob:sub(135, 144):match("^[^%z]*"),
+        program = blob:byte(218),
+    }
+end
+
+local function saveSnapshot(snapshot)
+    Session:save_state(snapshot)
+    return instrumentState(snapshot)
+end
+
+local function sameParameters(a, b)
+    for i = 0, 123 do
+        if a.parameters[i] ~= b.parameters[i] then
+            return false, string.format("parameter %d: %d, then %d", i, a.parameters[i], b.parameters[i])
+        end
+    end
+    return true
+end
+
+--------------------------------------------------------------------------------
+-- The session
+
+local function instrumentInsert(track)
+    local processor = track:nth_plugin(0)
+    if processor:isnil() then
+        return nil
+    end
+    return processor:to_insert()
+end
+
+local function findTrack()
+    for route in Session:get_routes():iter() do
+        local track = route:to_track()
+        if not track:isnil() and track:name() == "Synth" then
+            return track
+        end
+    end
+    return nil
+end
+
+-- The loudest of the track's audio channels in dB (the meter's first
+-- channel is the MIDI one).
+local function trackLevel(track)
+    local meter = track:peak_meter()
+    local level = -math.huge
+    for channel = 1, 2 do
+        level = math.max(level, meter:meter_level(channel, ARDOUR.MeterType.MeterPeak))
+    end
+    return level
+end
+
+-- The virtual keyboard's port: what it sends reaches the track like a
+-- player's MIDI.
+local function keyboardInto(track)
+    local _, ports = Session:engine():get_ports(ARDOUR.DataType("midi"), ARDOUR.PortList())
+    for port in ports[2]:iter() do
+        if port:name() == "x-virtual-keyboard" then
+            local keyboard = port:to_asyncmidiport()
+            local input = track:input()
+            input:connect(input:nth(0), keyboard:name(), nil)
+            return keyboard
+        end
+    end
+    return nil
+end
+
+local function send(port, message)
+    local bytes = C.ByteVector()
+    bytes:add(message)
+    port:write(bytes:to_array(), #message, 0)
+end
+
+-- F0 05 10 01, the flat target 127, the index, the value's 14 bits (high
+-- byte first, its top bit flipped), a checksum, F7.
+local function parameterSysEx(index, value)
+    local high, low = ((value >> 7) & 0x7F) ~ 0x40, value & 0x7F
+    return {0xF0, 0x05, 0x10, 0x01, 0x7F, index, high, low, (0xEA - 0x7F - index - high - low) & 0xFF, 0xF7}
+end
+
+local function waitMs(ms)
+    ARDOUR.LuaAPI.usleep(ms * 1000)
+end
+
+-- Session one: build, play, edit, save.
+if not create_session(sessionFolder, sessionName, 48000) then
+    say("FAIL no session")
+    return
+end
+say("backend:", AudioEngine:current_backend_name())
+
+local info = ARDOUR.LuaAPI.new_plugin_info("VELMORA", ARDOUR.PluginType.VST3)
+if not check(not info:isnil(), "the host lists the plug-in") then
+    return
+end
+local midi = ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1)
+local stereo = ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2)
+local tracks = Session:new_midi_track(midi, stereo, true, info, nil, nil, 1, "Synth",
+                                      ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local track = tracks:front()
+local insert = instrumentInsert(track)
+if not check(insert ~= nil, "the plug-in sits on a MIDI track") then
+    return
+end
+local plugin = insert:plugin(0)
+
+-- The host's view of the parameters: the instrument's 124 in flat order,
+-- then the bypass that the client adds (the host keeps the client's program
+-- parameter for its program list and does not show it).
+say("parameters:", plugin:parameter_count())
+for i = 0, plugin:parameter_count() - 1 do
+    say(string.format("%3d [%s]", i, plugin:parameter_label(i)))
+end
+
+-- Notes: the noise floor before, then a held note.
+local keyboard = keyboardInto(track)
+if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
+    waitMs(300)
+    local before = trackLevel(track)
+    send(keyboard, {0x90, 60, 100})
+    waitMs(400)
+    local during = trackLevel(track)
+    send(keyboard, {0x80, 60, 0})
+    check(before < -60 and during > -40, "a note makes the track's output sound",
+          string.format("%.1f dB before, %.1f dB during", before, during))
+end
+
+-- A program through the client's program parameter: the host's program list
+-- holds the 128 programs by name.
+local preset = plugin:preset_by_uri(string.format("VST3-P:%s:%04d", plugin:unique_id(), program))
+if check(preset ~= nil, "the host lists the programs") then
+    say("program", program, "is", "[" .. preset.label .. "]")
+    plugin:load_preset(preset)
+end
+waitMs(200)
+local selected = saveSnapshot("selected")
+if check(selected ~= nil, "the host saved the plug-in's state") then
+    check(selected.program == program, "the program parameter selects the program",
+          "current program " .. tostring(selected.program))
+    check(selected.name == preset.label, "the program's sound is in the edit buffer", "[" .. selected.name .. "]")
+end
+
+-- A parameter, as the host automates it, and one by the instrument's own
+-- SysEx message, as an editor or the hardware sends it through the host.
+local normalised = (eqGainValue - eqGainMin) / (eqGainMax - eqGainMin)
+ARDOUR.LuaAPI.set_processor_param(insert, eqGain, normalised)
+if keyboard then
+    send(keyboard, parameterSysEx(eqHigh, eqHighValue))
+end
+waitMs(300)
+local saved = saveSnapshot(sessionName)
+if saved then
+    check(saved.parameters[eqGain] == eqGainValue, "the parameter reaches the edit buffer",
+          "EQ:GAIN " .. tostring(saved.parameters[eqGain]))
+    check(saved.parameters[eqHigh] == eqHighValue, "the SysEx parameter message reaches the edit buffer",
+          "EQ:HIGH " .. tostring(saved.parameters[eqHigh]))
+    check(saved.program == program, "setting parameters keeps the program")
+end
+
+insert = nil
+plugin = nil
+track = nil
+keyboard = nil
+tracks = nil
+collectgarbage()
+close_session()
+
+-- Session two: the saved session again.
+if not load_session(sessionFolder, sessionName) then
+    say("FAIL the session does not load again")
+    return
+end
+track = findTrack()
+insert = track and instrumentInsert(track)
+if not check(insert ~= nil, "the reloaded session has the plug-in") then
+    return
+end
+local hostValue = ARDOUR.LuaAPI.get_processor_param(insert, eqGain, true)
+check(math.abs(hostValue - normalised) < 1e-4, "the host shows the parameter restored", tostring(hostValue))
+local reloaded = saveSnapshot("reloaded")
+if check(reloaded ~= nil and saved ~= nil, "the reloaded plug-in gives its state") then
+    check(reloaded.program == program, "the program is restored", "current program " .. tostring(reloaded.program))
+    check(reloaded.parameters[eqGain] == eqGainValue, "the parameter is restored",
+          "EQ:GAIN " .. tostring(reloaded.parameters[eqGain]))
+    check(sameParameters(saved, reloaded), "the whole edit buffer is restored", select(2, sameParameters(saved, reloaded)))
+end
+
+insert = nil
+track = nil
+collectgarbage()
+close_session()
+say("done")
