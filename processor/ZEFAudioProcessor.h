@@ -303,7 +303,6 @@ private:
     void applyMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
     void applyParameterSysEx(const std::uint8_t* data, int size) noexcept;
     void applyController(int controller, int value) noexcept;
-    void setClampedParameter(int flatIndex, int value) noexcept;
     void renderSpan(juce::AudioBuffer<float>& buffer, int start, int end) noexcept;
     void queueNrpn(int parameterMsb, int parameterLsb, int value);
 

@@ -1,6 +1,5 @@
 #include "processor/ZEFAudioProcessor.h"
 
-#include "engine/ProgramRecordLimits.h"
 #include "engine/voice/ZefCoreParameters.h"
 #include "engine/ZefGlobals.h"
 #include "processor/ParameterMessages.h"
@@ -314,13 +313,10 @@ void ZEFAudioProcessor::applyDeviceProgramDump(const DeviceSysExMessage::Program
         return;
 
     const int formerSource = engine.getParameter(ZefCoreParameters::extSource);
+    // The engine limits each value to its range, for the edit buffer and the
+    // block alike, as for every record from outside.
     for (size_t i = 0; i < dump.values.size(); ++i)
-    {
-        // The edit buffer and the block take the same value, within the
-        // parameter's range, as for every record from outside.
-        const int index = static_cast<int>(i);
-        engine.setParameter(index, ProgramRecordLimits::limitValue(index, dump.values[i]));
-    }
+        engine.setParameter(static_cast<int>(i), dump.values[i]);
     engine.storeProgram(program);
     if (engine.getParameter(ZefCoreParameters::extSource) != formerSource)
         requestExtSourceReload();
