@@ -1,7 +1,8 @@
 -- The instrument's VST3 bundle in a real host: a headless ardour session on
 -- the dummy backend puts it on a MIDI track, reads its parameters, plays a
 -- note, selects a program, sets parameters (as automation and by the
--- instrument's SysEx message), saves, reloads and checks that all came back.
+-- instrument's SysEx message and by NRPN), plays breath as a wind controller
+-- sends it, saves, reloads and checks that all came back.
 --
 --   ardour7-lua ardour-session.lua SESSION-FOLDER REPORT-FILE
 --
@@ -37,8 +38,14 @@ end
 local eqGain, eqGainMin, eqGainMax, eqGainValue = 123, -18, 18, 7
 -- The one the instrument's own SysEx parameter message sets.
 local eqHigh, eqHighValue = 122, -5
+-- The one an NRPN sets, and the global another NRPN sets: breath from
+-- channel pressure instead of controller 2.
+local eqLow, eqLowValue = 121, 4
+local breathControllerGlobal, channelPressure = 2, 96
 -- The program selected through the client's program parameter.
 local program = 5
+-- Both sources' VCA envelope depth: at 0 their level is breath alone.
+local vcaEgDepths = {24, 50}
 
 --------------------------------------------------------------------------------
 -- Reading the state the plug-in gave the host
@@ -98,8 +105,12 @@ local function instrumentState(snapshot)
     for i = 0, 123 do
         parameters[i] = string.unpack("i1", blob, 11 + i)
     end
+    -- The globals' chunk: tag, version and length, then each global as a
+    -- 16-bit value.
+    local globalsAt = 146 + 10
     return {
         parameters = parameters,
+        breathController = string.unpack(">I2", blob, globalsAt + 2 * breathControllerGlobal),
         name = blob:sub(135, 144):match("^[^%z]*"),
         program = blob:byte(218),
     }
@@ -183,6 +194,18 @@ local function waitMs(ms)
     ARDOUR.LuaAPI.usleep(ms * 1000)
 end
 
+-- Controllers 98 and 99 (the number), 38 and 6 (the value's 14 bits, high
+-- byte's top bit flipped). The plug-in gets controllers as parameter changes
+-- (the VST3 way) that its client turns back into MIDI, in the order of the
+-- parameters within one cycle, so each message goes in a cycle of its own.
+local function sendNrpn(port, parameterMsb, parameterLsb, value)
+    local high, low = ((value >> 7) & 0x7F) ~ 0x40, value & 0x7F
+    for _, message in ipairs({{0xB0, 98, parameterLsb}, {0xB0, 99, parameterMsb}, {0xB0, 38, low}, {0xB0, 6, high}}) do
+        send(port, message)
+        waitMs(50)
+    end
+end
+
 -- Session one: build, play, edit, save.
 if not create_session(sessionFolder, sessionName, 48000) then
     say("FAIL no session")
@@ -224,6 +247,29 @@ if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
     send(keyboard, {0x80, 60, 0})
     check(before < -60 and during > -40, "a note makes the track's output sound",
           string.format("%.1f dB before, %.1f dB during", before, during))
+
+    -- Breath, as a wind controller sends it on controller 2, with the
+    -- envelopes out of the way: a held note is silent until blown. (Silent
+    -- but for the reverb's tail of the note before, still fading.)
+    for _, depth in ipairs(vcaEgDepths) do
+        ARDOUR.LuaAPI.set_processor_param(insert, depth, 0)
+    end
+    -- (A host may pass on only changes of a controller's parameter, which
+    -- starts at 0: it is moved first, so that the 0 arrives as one.)
+    send(keyboard, {0xB0, 2, 64})
+    waitMs(50)
+    send(keyboard, {0xB0, 2, 0})
+    waitMs(1500)
+    send(keyboard, {0x90, 60, 100})
+    waitMs(400)
+    local notBlowing = trackLevel(track)
+    send(keyboard, {0xB0, 2, 110})
+    waitMs(400)
+    local blowing = trackLevel(track)
+    send(keyboard, {0x80, 60, 0})
+    send(keyboard, {0xB0, 2, 0})
+    check(blowing > -40 and notBlowing < blowing - 30, "breath on controller 2 sets the level",
+          string.format("%.1f dB not blowing, %.1f dB blowing", notBlowing, blowing))
 end
 
 -- A program through the client's program parameter: the host's program list
@@ -247,6 +293,10 @@ local normalised = (eqGainValue - eqGainMin) / (eqGainMax - eqGainMin)
 ARDOUR.LuaAPI.set_processor_param(insert, eqGain, normalised)
 if keyboard then
     send(keyboard, parameterSysEx(eqHigh, eqHighValue))
+    -- A parameter and a global by NRPN (127: the flat parameters, 126: the
+    -- globals).
+    sendNrpn(keyboard, 127, eqLow, eqLowValue)
+    sendNrpn(keyboard, 126, breathControllerGlobal, channelPressure)
 end
 waitMs(300)
 local saved = saveSnapshot(sessionName)
@@ -255,6 +305,10 @@ if saved then
           "EQ:GAIN " .. tostring(saved.parameters[eqGain]))
     check(saved.parameters[eqHigh] == eqHighValue, "the SysEx parameter message reaches the edit buffer",
           "EQ:HIGH " .. tostring(saved.parameters[eqHigh]))
+    check(saved.parameters[eqLow] == eqLowValue, "an NRPN reaches the edit buffer",
+          "EQ:LOW " .. tostring(saved.parameters[eqLow]))
+    check(saved.breathController == channelPressure, "an NRPN sets a global",
+          "breath controller " .. tostring(saved.breathController))
     check(saved.program == program, "setting parameters keeps the program")
 end
 
