@@ -7,7 +7,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace vlm::test
@@ -62,5 +64,25 @@ inline double centsOff(const std::vector<float>& samples, double sampleRate, dou
 {
     const double measured = SignalMeasure::autocorrelationFrequency(samples, sampleRate);
     return measured > 0.0 ? 1200.0 * std::log2(measured / expected) : 9999.0;
+}
+
+/** An audio thread: blocks of the given size, a note at the start, until
+    running turns false. */
+inline std::thread startAudioThread(juce::AudioProcessor& processor, std::atomic<bool>& running, int blockSize = 256)
+{
+    return std::thread(
+        [&processor, &running, blockSize]
+        {
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::MidiBuffer midi;
+            midi.ensureSize(1024);
+            for (int block = 0; running; ++block)
+            {
+                if (block == 0)
+                    midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
+                processor.processBlock(buffer, midi);
+                midi.clear();
+            }
+        });
 }
 } // namespace vlm::test

@@ -2,6 +2,7 @@
 // value report per change, on the thread of the change, and the gestures.
 #include "processor/ZEFAudioProcessor.h"
 #include "tests/wrapper/ParameterRecorder.h"
+#include "tests/wrapper/PlayedNotes.h"
 #include "tests/wrapper/StandInTestSupport.h"
 
 #include <thread>
@@ -98,20 +99,7 @@ TEST_F(StandInParameterTest, ThreadStressParametersFromTwoThreadsWhileTheAudioTh
     vlm::test::ParameterRecorder recorder(*instance);
     std::atomic<bool> running{true};
 
-    std::thread audio(
-        [&]
-        {
-            juce::AudioBuffer<float> buffer(2, 256);
-            juce::MidiBuffer midi;
-            midi.ensureSize(1024);
-            for (int block = 0; running; ++block)
-            {
-                if (block == 0)
-                    midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
-                instance->processBlock(buffer, midi);
-                midi.clear();
-            }
-        });
+    auto audio = vlm::test::startAudioThread(*instance, running);
     const auto setter = [&](int first)
     {
         return std::thread(
