@@ -3,7 +3,7 @@
 -- chooses program 7 and sets a parameter through the host, saves, reopens
 -- and reads both back.
 --
---   ardour7-lua ardour-wrapper-session.lua SESSION-FOLDER REPORT-FILE MODE STATE-HELPERS
+--   ardour7-lua ardour-wrapper-session.lua SESSION-FOLDER REPORT-FILE MODE HELPERS
 --
 -- MODE "new": a new session with the component registered, saved and
 -- reopened; "new-missing": a new session with an empty component folder,
@@ -15,7 +15,12 @@
 -- flushed at once.
 
 local sessionFolder, reportPath, mode = arg[1], arg[2], arg[3]
-local state = dofile(arg[4])
+local helpers = dofile(arg[4])
+local trackLevel, keyboardInto, send, waitMs = helpers.trackLevel, helpers.keyboardInto, helpers.send, helpers.waitMs
+local insertOf = helpers.instrumentInsert
+local function findTrack()
+    return helpers.findTrack("Synth")
+end
 local sessionName = "wrapped"
 local report = assert(io.open(reportPath, "w"))
 
@@ -33,55 +38,9 @@ local function check(condition, what, detail)
     return condition
 end
 
-local function waitMs(ms)
-    ARDOUR.LuaAPI.usleep(ms * 1000)
-end
-
 -- EQ:GAIN, -18 to 18, set to 7.
 local eqGain, eqGainNormalised = 123, (7 + 18) / 36
 local program = 7
-
-local function findTrack()
-    for route in Session:get_routes():iter() do
-        local track = route:to_track()
-        if not track:isnil() and track:name() == "Synth" then
-            return track
-        end
-    end
-    return nil
-end
-
-local function insertOf(track)
-    local processor = track:nth_plugin(0)
-    return (not processor:isnil()) and processor:to_insert() or nil
-end
-
-local function trackLevel(track)
-    local meter = track:peak_meter()
-    local level = -math.huge
-    for channel = 1, 2 do
-        level = math.max(level, meter:meter_level(channel, ARDOUR.MeterType.MeterPeak))
-    end
-    return level
-end
-
-local function keyboardInto(track)
-    local _, ports = Session:engine():get_ports(ARDOUR.DataType("midi"), ARDOUR.PortList())
-    for port in ports[2]:iter() do
-        if port:name() == "x-virtual-keyboard" then
-            local keyboard = port:to_asyncmidiport()
-            track:input():connect(track:input():nth(0), keyboard:name(), nil)
-            return keyboard
-        end
-    end
-    return nil
-end
-
-local function send(port, message)
-    local bytes = C.ByteVector()
-    bytes:add(message)
-    port:write(bytes:to_array(), #message, 0)
-end
 
 -- The loudest level while a note with breath (controller 2) is held.
 local function playNote(track, keyboard)
@@ -102,12 +61,12 @@ end
 -- The instrument's state inside the wrapper's ("VC2!", XML, its Base64 in
 -- "InternalPluginData"): the current program and parameter eqGain.
 local function savedInstrument(snapshot)
-    local blob = state.sessionComponentState(ARDOUR.LuaAPI.build_filename(sessionFolder, snapshot .. ".ardour"))
+    local blob = helpers.sessionComponentState(ARDOUR.LuaAPI.build_filename(sessionFolder, snapshot .. ".ardour"))
     if not blob or blob:sub(1, 4) ~= "VC2!" then
         return nil
     end
     local encoded = blob:match("<InternalPluginData>([^<]*)</InternalPluginData>")
-    local instrument = encoded and state.decodeBase64(encoded)
+    local instrument = encoded and helpers.decodeBase64(encoded)
     if not instrument or instrument:sub(1, 4) ~= "VLMP" or #instrument < 218 then
         return nil
     end

@@ -78,7 +78,7 @@ assertions "$scan_log" && fail "assertions while scanning"
 run_session() { # NAME MODE COMPONENT-FOLDER SESSION-FOLDER
     local log=$work/$1.log report=$work/$1.txt
     VLM_AUDIO_COMPONENT_PATH=$3 timeout 300 ardour7-lua "$here/ardour-wrapper-session.lua" "$4" "$report" "$2" \
-        "$here/ardour-vst3-state.lua" >"$log" 2>&1
+        "$here/../plugin/ardour-helpers.lua" >"$log" 2>&1
     local status=$?
     [ $status -eq 0 ] || fail "$1: ardour7-lua exited with $status"
     touch "$report"
