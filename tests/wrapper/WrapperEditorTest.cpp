@@ -75,10 +75,21 @@ TEST_F(WrapperEditorTest, TheInstrumentsEditorIsCentredAndTheWindowSettlesAt4To3
     EXPECT_EQ(hosted->getParentComponent(), editor.get());
     settle(*editor);
 
+    const auto resizedAt = juce::Time::getMillisecondCounter();
     editor->setSize(1300, 800);
     EXPECT_EQ(hosted->getBounds(), juce::Rectangle<int>(117, 0, 1067, 800));
-    pumpFor(100);
-    EXPECT_EQ(editor->getWidth(), 1300) << "settled before 150 ms had passed";
+    {
+        // The margins beside the centred 4:3 area show the window background.
+        const auto image = toolkittest::snapshot(*editor);
+        toolkittest::savePreview(image, "wrapper-editor-1300x800.png");
+        const auto background = editor->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+        EXPECT_EQ(toolkittest::countPixels(image, {0, 0, 117, 800}, background), 117 * 800);
+        EXPECT_EQ(toolkittest::countPixels(image, {1184, 0, 116, 800}, background), 116 * 800);
+        EXPECT_LT(toolkittest::countPixels(image, {117, 0, 1067, 800}, background), 1067 * 800 / 2);
+    }
+    pumpUntil([&] { return juce::Time::getMillisecondCounter() - resizedAt >= 120; });
+    if (juce::Time::getMillisecondCounter() - resizedAt < 145)
+        EXPECT_EQ(editor->getWidth(), 1300) << "settled before 150 ms had passed";
     settle(*editor);
     EXPECT_EQ(editor->getWidth(), 1066);
     EXPECT_EQ(editor->getHeight(), 800);
@@ -120,7 +131,10 @@ TEST_F(WrapperEditorTest, TheLoadingViewGivesWayToTheInstrumentsEditor)
     EXPECT_EQ(loading->getLabel().getBounds(), juce::Rectangle<int>(1024 / 2 - 80, 768 / 2 - 52, 160, 24));
     EXPECT_EQ(loading->getSpinner().getBounds(), juce::Rectangle<int>(1024 / 2 - 16, 768 / 2 - 16, 32, 32));
     const auto image = toolkittest::snapshot(*editor);
+    toolkittest::savePreview(image, "wrapper-loading.png");
     EXPECT_EQ(image.getPixelAt(10, 10), juce::Colours::black);
+    EXPECT_GT(toolkittest::countPixels(image, {1024 / 2 - 80, 768 / 2 - 52, 160, 24}, juce::Colours::white, 60), 20)
+        << "no loading text";
 
     pumpFor(200);
     EXPECT_NE(editor->getLoadingComponent(), nullptr);
@@ -139,6 +153,7 @@ TEST_F(WrapperEditorTest, WhenLoadingFailsTheMessageShowsAloneInTheMiddle)
         EXPECT_EQ(editor.getHostedEditor(), nullptr);
         EXPECT_EQ(editor.getLoadingComponent(), nullptr);
         const auto image = toolkittest::snapshot(editor);
+        toolkittest::savePreview(image, "wrapper-failed.png");
         const auto background = editor.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
         const int w = image.getWidth(), h = image.getHeight();
         const juce::Rectangle<int> band(0, h / 2 - 12, w, 24);
