@@ -4,7 +4,7 @@
 -- instrument's SysEx message and by NRPN), plays breath as a wind controller
 -- sends it, saves, reloads and checks that all came back.
 --
---   ardour7-lua ardour-session.lua SESSION-FOLDER REPORT-FILE
+--   ardour7-lua ardour-session.lua SESSION-FOLDER REPORT-FILE HELPERS
 --
 -- The session folder must not exist yet. Every finding goes to the report
 -- file, one line each, flushed at once so that a crash still leaves what
@@ -13,6 +13,13 @@
 -- in the session file.
 
 local sessionFolder, reportPath = arg[1], arg[2]
+local helpers = dofile(arg[3])
+local decodeBase64, componentState = helpers.decodeBase64, helpers.componentState
+local instrumentInsert, trackLevel, keyboardInto = helpers.instrumentInsert, helpers.trackLevel, helpers.keyboardInto
+local send, waitMs = helpers.send, helpers.waitMs
+local function findTrack()
+    return helpers.findTrack("Synth")
+end
 local sessionName = "velmora"
 local report = assert(io.open(reportPath, "w"))
 
@@ -49,45 +56,6 @@ local vcaEgDepths = {24, 50}
 
 --------------------------------------------------------------------------------
 -- Reading the state the plug-in gave the host
-
-local base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
-
-local function decodeBase64(text)
-    text = text:gsub("[^%w%+/]", "")
-    local bytes = {}
-    local bits, count = 0, 0
-    for i = 1, #text do
-        bits = ((bits << 6) | (base64Alphabet:find(text:sub(i, i), 1, true) - 1)) & 0xFFFF
-        count = count + 6
-        if count >= 8 then
-            count = count - 8
-            bytes[#bytes + 1] = string.char((bits >> count) & 0xFF)
-        end
-    end
-    return table.concat(bytes)
-end
-
--- The component's part of a VST3 state chunk: "VST3", version, class id,
--- then the offset of a list of (id, offset, size) entries.
-local function componentState(chunk)
-    if chunk:sub(1, 4) ~= "VST3" then
-        return nil
-    end
-    local listOffset = string.unpack("<i8", chunk, 41)
-    if chunk:sub(listOffset + 1, listOffset + 4) ~= "List" then
-        return nil
-    end
-    local entries = string.unpack("<i4", chunk, listOffset + 5)
-    for i = 0, entries - 1 do
-        local at = listOffset + 9 + i * 20
-        local id = chunk:sub(at, at + 3)
-        local offset, size = string.unpack("<i8<i8", chunk, at + 4)
-        if id == "Comp" then
-            return chunk:sub(offset + 1, offset + size)
-        end
-    end
-    return nil
-end
 
 -- What the instrument's saved state holds: the edit buffer's 124 parameters
 -- and name, and the current program.
@@ -133,65 +101,11 @@ end
 --------------------------------------------------------------------------------
 -- The session
 
-local function instrumentInsert(track)
-    local processor = track:nth_plugin(0)
-    if processor:isnil() then
-        return nil
-    end
-    return processor:to_insert()
-end
-
-local function findTrack()
-    for route in Session:get_routes():iter() do
-        local track = route:to_track()
-        if not track:isnil() and track:name() == "Synth" then
-            return track
-        end
-    end
-    return nil
-end
-
--- The loudest of the track's audio channels in dB (the meter's first
--- channel is the MIDI one).
-local function trackLevel(track)
-    local meter = track:peak_meter()
-    local level = -math.huge
-    for channel = 1, 2 do
-        level = math.max(level, meter:meter_level(channel, ARDOUR.MeterType.MeterPeak))
-    end
-    return level
-end
-
--- The virtual keyboard's port: what it sends reaches the track like a
--- player's MIDI.
-local function keyboardInto(track)
-    local _, ports = Session:engine():get_ports(ARDOUR.DataType("midi"), ARDOUR.PortList())
-    for port in ports[2]:iter() do
-        if port:name() == "x-virtual-keyboard" then
-            local keyboard = port:to_asyncmidiport()
-            local input = track:input()
-            input:connect(input:nth(0), keyboard:name(), nil)
-            return keyboard
-        end
-    end
-    return nil
-end
-
-local function send(port, message)
-    local bytes = C.ByteVector()
-    bytes:add(message)
-    port:write(bytes:to_array(), #message, 0)
-end
-
 -- F0 05 10 01, the flat target 127, the index, the value's 14 bits (high
 -- byte first, its top bit flipped), a checksum, F7.
 local function parameterSysEx(index, value)
     local high, low = ((value >> 7) & 0x7F) ~ 0x40, value & 0x7F
     return {0xF0, 0x05, 0x10, 0x01, 0x7F, index, high, low, (0xEA - 0x7F - index - high - low) & 0xFF, 0xF7}
-end
-
-local function waitMs(ms)
-    ARDOUR.LuaAPI.usleep(ms * 1000)
 end
 
 -- Controllers 98 and 99 (the number), 38 and 6 (the value's 14 bits, high
