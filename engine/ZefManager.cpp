@@ -678,20 +678,23 @@ void ZefManager::announceSlots(std::initializer_list<int> slots, bool atOnce)
 
 void ZefManager::selectParameter(int index)
 {
-    if (index < 0)
-        return;
-    selectedParameter.store(index);
-    selectedGlobal.store(-1);
+    // -1 clears the selection of a parameter (a view opening a page does,
+    // together with selectGlobalParameter(-1)); a selected global stays.
+    const int parameter = std::max(index, -1);
+    selectedParameter.store(parameter);
+    if (parameter >= 0)
+        selectedGlobal.store(-1);
     if (!announcesAtOnce())
     {
         selectionFlag.store(1, std::memory_order_release);
         return;
     }
+    const int global = selectedGlobal.load();
     callListeners(
-        [index](ZefManagerListener& l)
+        [parameter, global](ZefManagerListener& l)
         {
-            l.selectedParameterChanged(index);
-            l.selectedGlobalParameterChanged(-1);
+            l.selectedParameterChanged(parameter);
+            l.selectedGlobalParameterChanged(global);
         });
 }
 

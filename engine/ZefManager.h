@@ -187,7 +187,13 @@ public:
     std::atomic<bool> memoryProtect{false};
 
     // --- selection of the data-entry control --------------------------------------------------
+    /** Selects program parameter index (a global selection ends), or with -1
+        clears the parameter selection; every listener hears the parameter's
+        and then the global's selection. */
     void selectParameter(int index);
+    /** Selects global index (a parameter selection ends), or with -1 clears
+        the global selection; every listener hears the global's and then the
+        parameter's selection. */
     void selectGlobalParameter(int index);
     int getSelectedParameter() const noexcept { return selectedParameter.load(std::memory_order_relaxed); }
     int getSelectedGlobalParameter() const noexcept { return selectedGlobal.load(std::memory_order_relaxed); }

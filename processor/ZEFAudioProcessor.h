@@ -113,6 +113,9 @@ public:
     /** Puts one short MIDI message at the start of the next audio block; any
         thread. */
     void injectMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    /** A copy of the messages that wait for the next block (what the views
+        and the device link have put there); message thread. */
+    juce::MidiBuffer getPendingInjectedMidi();
 
     /** A view's edit of a program parameter: echoes its current value as
         NRPN into the next block and, while the device's output is open,

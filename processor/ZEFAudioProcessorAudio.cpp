@@ -37,6 +37,12 @@ void ZEFAudioProcessor::injectMidiMessage(std::uint8_t status, std::uint8_t data
     injectedMidi.addEvent(bytes, 3, 0);
 }
 
+juce::MidiBuffer ZEFAudioProcessor::getPendingInjectedMidi()
+{
+    const juce::ScopedLock lock(injectedMidiLock);
+    return injectedMidi;
+}
+
 void ZEFAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;

@@ -53,7 +53,15 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     stopTimer();
     if (pumpCounted)
         processor.changePumpStopped();
+    // A host must not be left inside a gesture that can no longer end.
+    endOpenGestures();
 
+    if (extSrcPicker != nullptr)
+    {
+        extSrcSelector->onCloseRequested = nullptr;
+        extSrcSelector = nullptr;
+        extSrcPicker.reset();
+    }
     lcdComboLookAndFeel.reset();
     horizontalSliderLookAndFeel.reset();
     threeStateSwitchLookAndFeel.reset();
@@ -69,6 +77,8 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     pageName.clear();
     // Stopping a running tutorial gives the user's program back.
     tutorialPlayer.reset();
+    programList.reset();
+    settingsPage.reset();
     sectionEditor.reset();
 }
 
@@ -313,6 +323,9 @@ void ZefMobileEditorBase::timerCallback()
             updateParameterControls(ZefCoreParameters::extSource);
         }
     }
+
+    if (extSrcSelector != nullptr)
+        extSrcSelector->syncWithCurrentProgram(false);
 }
 
 double ZefMobileEditorBase::currentProcessingLoad() const
@@ -418,6 +431,8 @@ void ZefMobileEditorBase::updateKnobStyle()
         if (auto* slider = dynamic_cast<juce::Slider*>(child))
             if (slider->isRotary())
                 slider->setSliderStyle(style); // repaints and relays only on a change
+    if (extSrcSelector != nullptr)
+        extSrcSelector->updateKnobStyle();
 }
 
 void ZefMobileEditorBase::knobPressed(ZefKnob* knob)
