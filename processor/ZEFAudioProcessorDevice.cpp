@@ -41,8 +41,11 @@ void ZEFAudioProcessor::buildDeviceLink()
 
 void ZEFAudioProcessor::closeDeviceLink()
 {
-    // First of all: no input may call into a processor being torn down.
+    // First of all: no input may call into a processor being torn down, and
+    // no transfer may outlive the output it sends to. Nobody is left to hear
+    // of their end.
     midiDeviceListConnection.reset();
+    cancelProgramTransfers({});
     closeProbeInputs();
     remoteMidiInput.reset();
     remoteMidiOutput.reset();
@@ -195,7 +198,7 @@ void ZEFAudioProcessor::finishIdentityHandshake(std::uint32_t handshake)
         }
         setRemoteInputIdentifier(noDevice);
     }
-    remoteMidiOutput.reset();
+    closeRemoteMidiOutput();
     setRemoteOutputIdentifier(noDevice);
     announceToListeners([](ZefManagerListener& l) { l.remoteDeviceConnectionFailed(); });
 }
@@ -238,7 +241,7 @@ void ZEFAudioProcessor::dropRemoteLink(const juce::String& nextOutputIdentifier)
     if (remoteMidiInput != nullptr)
         remoteMidiInput->stop();
     remoteMidiInput.reset();
-    remoteMidiOutput.reset();
+    closeRemoteMidiOutput();
     {
         const std::lock_guard<std::mutex> lock(remoteIdentifierLock);
         remoteInputIdentifier = noDevice;
