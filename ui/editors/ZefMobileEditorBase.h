@@ -3,6 +3,7 @@
 #include "engine/ProgramRecord.h"
 #include "engine/ZefGlobals.h"
 #include "engine/ZefManagerListener.h"
+#include "ui/editors/ZefProgramSendReceiveProgressComponent.h"
 #include "ui/toolkit/Q7Led.h"
 #include "ui/toolkit/tutorial/Q7TutorialHost.h"
 #include "ui/toolkit/ZefHorizontalSlierLookAndFeel.h"
@@ -203,6 +204,18 @@ protected:
     bool isDeviceOutputOpen() const;
     void updateTransferButtons();
 
+    /** The send and receive buttons' case of the view's button handling:
+        starts the button's transfer and returns true, or returns false for
+        any other button. */
+    bool handleTransferButton(juce::Button* button);
+    /** Sends the current program to the device, or fetches the device's
+        current program into it, behind progressPanel: the panel covers the
+        active editor's current view (this view when there is no editor),
+        follows the reports and goes when the transfer ends or Cancel is
+        pressed. A cancelled receive runs on until it ends; its reports then
+        find no panel. */
+    void startProgramTransfer(bool send);
+
     ZEFAudioProcessor& processor;
     ZefManager* manager = nullptr;
 
@@ -240,7 +253,14 @@ protected:
     std::unique_ptr<juce::Drawable> background;
     std::unique_ptr<Q7TutorialPlayer> tutorialPlayer;
     std::unique_ptr<ZefMobileEditorBase> sectionEditor;
+    /** Lies over the host view while a transfer runs; at most one. */
+    std::unique_ptr<ZefProgramSendReceiveProgressComponent> progressPanel;
 
 private:
+    /** Where the progress panel goes. */
+    juce::Component& transferHost();
+    /** Deletes the panel when it is still this view's. */
+    void closeProgressPanel(const juce::Component* panel);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefMobileEditorBase)
 };
