@@ -286,10 +286,6 @@ protected:
     /** Renders one span of the block; tests record the spans here. */
     virtual void renderEngine(float* left, float* right, int numSamples) noexcept;
 
-    /** An accepted acknowledgement (0x0F or 0x11, status 0): the running
-        send's next step. MIDI-input thread. */
-    virtual void handleAcknowledgement();
-
     /** Multiplies the receive's waits for the device; tests shorten them. */
     double transferTimeScale = 1.0;
 
@@ -353,6 +349,9 @@ private:
     /** Message thread: a dump the device sent on its own goes into the
         current program, each value limited to its parameter's range. */
     void applyDeviceProgramDump(const DeviceSysExMessage::ProgramDump& dump);
+    /** An accepted acknowledgement (0x0F or 0x11, status 0): the running
+        send's next step. MIDI-input thread. */
+    void handleAcknowledgement();
     /** A dump for the running receive. Message thread. Returns whether a
         receive took it; otherwise the device sent it on its own. */
     bool handleReceivedProgramDump(const DeviceSysExMessage::ProgramDump& dump);
@@ -431,6 +430,21 @@ private:
     bool handshakeWaiting = false;
     /** The standalone application's device-list watcher; none in a plug-in host. */
     std::unique_ptr<vlm::MidiDeviceListWatcher> midiDeviceListConnection;
+
+    /** What the inputs call. Not the processor itself: while a destructor of
+        the processor's classes runs, an input may still deliver (the inputs
+        close in this class's destructor), and a virtual call into the
+        object would meet its type changing. */
+    struct InputCallback : vlm::MidiPortInputCallback
+    {
+        explicit InputCallback(ZEFAudioProcessor& owner) : processor(owner) {}
+        void handleIncomingMidiMessage(vlm::MidiPortInput* source, const juce::MidiMessage& message) override
+        {
+            processor.ZEFAudioProcessor::handleIncomingMidiMessage(source, message);
+        }
+        ZEFAudioProcessor& processor;
+    };
+    InputCallback inputCallback{*this};
 
     /** Guards programSender: an acknowledgement's handler takes its own
         reference under it, so a sender is freed only when no handler can

@@ -139,7 +139,7 @@ void ZEFAudioProcessor::setRemoteMidiOut(const juce::String& outputIdentifier)
     closeProbeInputs();
     for (const auto& input : midiPorts->getInputs())
     {
-        if (auto probe = midiPorts->openInput(input.identifier, *this))
+        if (auto probe = midiPorts->openInput(input.identifier, inputCallback))
         {
             probe->start();
             probeMidiInputs.push_back(std::move(probe));
@@ -187,7 +187,7 @@ void ZEFAudioProcessor::finishIdentityHandshake(std::uint32_t handshake)
 
     if (answered != noDevice)
     {
-        remoteMidiInput = midiPorts->openInput(answered, *this);
+        remoteMidiInput = midiPorts->openInput(answered, inputCallback);
         if (remoteMidiInput != nullptr)
         {
             announceToListeners([](ZefManagerListener& l) { l.remoteDeviceConnected(); });

@@ -345,6 +345,10 @@ bool ZefMobileEditorBase::handleTransferButton(juce::Button* button)
 
 void ZefMobileEditorBase::startProgramTransfer(bool send)
 {
+    // Without the device's output no transfer starts and no report would
+    // ever take the panel away again.
+    if (!isDeviceOutputOpen())
+        return;
     auto& host = transferHost();
     progressPanel.reset();
     progressPanel = std::make_unique<ZefProgramSendReceiveProgressComponent>();

@@ -213,7 +213,7 @@ protected:
         active editor's current view (this view when there is no editor),
         follows the reports and goes when the transfer ends or Cancel is
         pressed. A cancelled receive runs on until it ends; its reports then
-        find no panel. */
+        find no panel. Without an open device output nothing happens. */
     void startProgramTransfer(bool send);
 
     ZEFAudioProcessor& processor;

@@ -34,6 +34,7 @@ public:
     }
 
     ZefProgramSendReceiveProgressComponent* panel() const { return progressPanel.get(); }
+    using ZefMobileEditorBase::startProgramTransfer;
 
     juce::TextButton send{"SEND"}, receive{"RECV"};
 
@@ -134,6 +135,10 @@ TEST_F(ProgramTransferViewTest, TheTransferButtonsShowOnlyWhileTheDevicesOutputI
     TransferTestView first(*processor);
     EXPECT_FALSE(isShown(first.send));
     EXPECT_FALSE(isShown(first.receive));
+    // Nothing would ever take a panel away again.
+    first.startProgramTransfer(true);
+    first.startProgramTransfer(false);
+    EXPECT_EQ(first.panel(), nullptr);
 
     ASSERT_TRUE(connect(device));
     EXPECT_TRUE(isShown(first.send));
