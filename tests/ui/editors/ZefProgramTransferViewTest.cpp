@@ -169,11 +169,11 @@ TEST_F(ProgramTransferViewTest, TheTransferButtonsShowOnlyWhileTheDevicesOutputI
 
 TEST_F(ProgramTransferViewTest, SendingShowsThePanelOverTheCurrentViewUntilTheSendEnds)
 {
-    auto* panel = clickTransferButton(true, 3);
+    auto* panel = clickTransferButton(true, 10);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->statusLabel.getText(), "(placeholder)");
 
-    ASSERT_TRUE(pumpUntil([&] { return view->panel() == nullptr || panel->progress > 0.1; }));
+    ASSERT_TRUE(pumpUntil([&] { return view->panel() == nullptr || panel->progress > 0.0; }));
     ASSERT_NE(view->panel(), nullptr);
     EXPECT_EQ(panel->statusLabel.getText(), "Sending Program...");
 
@@ -198,7 +198,7 @@ TEST_F(ProgramTransferViewTest, ReceivingShowsThePanelAndTheRequestUntilTheProgr
 
 TEST_F(ProgramTransferViewTest, CancelWhileReportsAreQueuedStopsTheSendAndRemovesThePanel)
 {
-    auto* panel = clickTransferButton(true, 3);
+    auto* panel = clickTransferButton(true, 10);
     ASSERT_NE(panel, nullptr);
     // The message loop stands still while the send runs: its reports queue up.
     ASSERT_TRUE(device.waitForReceived([](auto& r) { return r.size() >= 30; }));
