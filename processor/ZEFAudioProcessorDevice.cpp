@@ -40,8 +40,11 @@ void ZEFAudioProcessor::buildDeviceLink()
 
 void ZEFAudioProcessor::closeDeviceLink()
 {
-    // First of all: no input may call into a processor being torn down.
+    // First of all: no input may call into a processor being torn down, and
+    // no transfer may outlive the output it sends to. Nobody is left to hear
+    // of their end.
     midiDeviceListConnection.reset();
+    cancelProgramTransfers({});
     closeProbeInputs();
     remoteMidiInput.reset();
     remoteMidiOutput.reset();
@@ -135,7 +138,7 @@ void ZEFAudioProcessor::setRemoteMidiOut(const juce::String& outputIdentifier)
     closeProbeInputs();
     for (const auto& input : midiPorts->getInputs())
     {
-        if (auto probe = midiPorts->openInput(input.identifier, *this))
+        if (auto probe = midiPorts->openInput(input.identifier, inputCallback))
         {
             probe->start();
             probeMidiInputs.push_back(std::move(probe));
@@ -183,7 +186,7 @@ void ZEFAudioProcessor::finishIdentityHandshake(std::uint32_t handshake)
 
     if (answered != noDevice)
     {
-        remoteMidiInput = midiPorts->openInput(answered, *this);
+        remoteMidiInput = midiPorts->openInput(answered, inputCallback);
         if (remoteMidiInput != nullptr)
         {
             announceToListeners([](ZefManagerListener& l) { l.remoteDeviceConnected(); });
@@ -194,7 +197,7 @@ void ZEFAudioProcessor::finishIdentityHandshake(std::uint32_t handshake)
         }
         setRemoteInputIdentifier(noDevice);
     }
-    remoteMidiOutput.reset();
+    closeRemoteMidiOutput();
     setRemoteOutputIdentifier(noDevice);
     announceToListeners([](ZefManagerListener& l) { l.remoteDeviceConnectionFailed(); });
 }
@@ -237,7 +240,7 @@ void ZEFAudioProcessor::dropRemoteLink(const juce::String& nextOutputIdentifier)
     if (remoteMidiInput != nullptr)
         remoteMidiInput->stop();
     remoteMidiInput.reset();
-    remoteMidiOutput.reset();
+    closeRemoteMidiOutput();
     {
         const std::lock_guard<std::mutex> lock(remoteIdentifierLock);
         remoteInputIdentifier = noDevice;
