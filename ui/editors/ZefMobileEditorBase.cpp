@@ -7,6 +7,7 @@
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefDisplayText.h"
 #include "ui/editors/ZefViewStandIn.h"
+#include "ui/programs/ZefProgramListBase.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <algorithm>
@@ -67,6 +68,8 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     parameterButtons.clear();
     pageLeds.clear();
     pageName.clear();
+    // A list that moved programs saves the bank as it goes.
+    programList.reset();
     // Stopping a running tutorial gives the user's program back.
     tutorialPlayer.reset();
     sectionEditor.reset();
@@ -498,4 +501,83 @@ void ZefMobileEditorBase::restoreProgramAfterTutorial()
 bool ZefMobileEditorBase::isTutorialProgramLoaded()
 {
     return processor.isTutorialProgramLoaded();
+}
+
+//==============================================================================
+std::unique_ptr<ZefProgramListBase> ZefMobileEditorBase::createProgramList(ZEFAudioProcessor&, bool)
+{
+    return nullptr;
+}
+
+void ZefMobileEditorBase::showProgramList(bool show, bool writeMode)
+{
+    if (show)
+    {
+        const juce::String event = writeMode ? "programWrite.opened" : "programList.opened";
+        if (!isTutorialActionAllowed(event))
+            return;
+        if (programList == nullptr)
+        {
+            programList = createProgramList(processor, writeMode);
+            if (programList != nullptr)
+            {
+                programListWriteMode = writeMode;
+                addAndMakeVisible(*programList);
+                programList->setBounds(getLocalBounds());
+                postTutorialEvent(event);
+            }
+        }
+    }
+    else if (programList != nullptr)
+    {
+        // Out of the member first: the list's destruction may save the bank,
+        // and nothing may reach it through the member meanwhile.
+        std::unique_ptr<ZefProgramListBase> closing = std::move(programList);
+        removeChildComponent(closing.get());
+        closing.reset();
+        postTutorialEvent(writeMode ? "programWrite.closed" : "programList.closed");
+    }
+
+    if (tutorialPlayer != nullptr && tutorialPlayer->isRunning())
+        if (auto* overlay = tutorialPlayer->getOverlay())
+            overlay->toFront(false);
+}
+
+bool ZefMobileEditorBase::isTutorialActionAllowed(const juce::String& event) const
+{
+    if (tutorialPlayer == nullptr || !tutorialPlayer->isRunning())
+        return true;
+    const auto& pending = tutorialPlayer->getPendingEvents();
+    if (!pending.isEmpty() && event == pending[0])
+        return true;
+    const auto* step = tutorialPlayer->getCurrentStep();
+    return step != nullptr && step->place.isNotEmpty() && event == step->place + ".opened";
+}
+
+void ZefMobileEditorBase::postTutorialEvent(const juce::String& event)
+{
+    if (hostNavigationDepth != 0 || tutorialPlayer == nullptr)
+        return;
+    tutorialPlayer->notifyEvent(event);
+    if (tutorialPlayer != nullptr && tutorialPlayer->isRunning())
+        if (auto* overlay = tutorialPlayer->getOverlay())
+            overlay->toFront(false);
+}
+
+juce::String ZefMobileEditorBase::getCurrentPlace()
+{
+    if (programList != nullptr)
+        return programListWriteMode ? "programWrite" : "programList";
+    return "main";
+}
+
+juce::Rectangle<int> ZefMobileEditorBase::getHighlightAreaForStep(const juce::String& stepId)
+{
+    if (stepId == "preset-list" && programList != nullptr)
+        if (auto* box = programList->getListBox())
+        {
+            const auto area = getLocalArea(box, box->getLocalBounds()).expanded(2);
+            return area.withSize(std::max(0, area.getWidth()), std::max(0, area.getHeight()));
+        }
+    return {};
 }

@@ -20,6 +20,7 @@
 class ZEFAudioProcessor;
 class ZefManager;
 class ZefViewStandIn;
+class ZefProgramListBase;
 class Q7TutorialPlayer;
 
 /** The base of every editing view: the main views of each layout and the
@@ -97,10 +98,12 @@ public:
     void loadTutorialProgram(int factoryIndex, const juce::MemoryBlock& programDump) override;
     void restoreProgramAfterTutorial() override;
     bool isTutorialProgramLoaded() override;
-    juce::String getCurrentPlace() override { return "main"; }
+    /** "programList" or "programWrite" while the program list is open, else "main". */
+    juce::String getCurrentPlace() override;
     void showPage(const juce::String&) override {}
     void openPlace(const juce::String&) override {}
-    juce::Rectangle<int> getHighlightAreaForStep(const juce::String&) override { return {}; }
+    /** "preset-list": the open program list's list box, grown by 2 on every side. */
+    juce::Rectangle<int> getHighlightAreaForStep(const juce::String& stepId) override;
     juce::Rectangle<int> getCardAreaForStep(const juce::String&) override { return {}; }
     void tutorialStepChanged() override {}
 
@@ -113,7 +116,29 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    //==============================================================================
+    // The program list overlay
+    /** show: opens the view's program list over the whole view, in write
+        mode or not, when a running tutorial allows it and none is open, and
+        reports "programList.opened" or "programWrite.opened". !show: removes
+        and deletes the open list and reports "programWrite.closed" for
+        writeMode, else "programList.closed". */
+    void showProgramList(bool show, bool writeMode);
+    /** The open program list, or null. */
+    ZefProgramListBase* getProgramList() const noexcept { return programList.get(); }
+    /** The view's program list layout; none in the base. */
+    virtual std::unique_ptr<ZefProgramListBase> createProgramList(ZEFAudioProcessor& owner, bool writeMode);
+
+    /** Whether a running tutorial lets the user do what the event reports:
+        always without one; else only the event its step waits for first, or
+        the opening of the step's place. */
+    bool isTutorialActionAllowed(const juce::String& event) const;
+
 protected:
+    /** Tells the running tutorial what the user did (not while the tutorial
+        itself moves the view) and keeps its overlay on top. */
+    void postTutorialEvent(const juce::String& event);
+
     /** The last step of a main view's construction, after
         finishInitialisation: the view joins the engine's listeners once more
         and its pump starts. */
@@ -240,6 +265,7 @@ protected:
     std::unique_ptr<juce::Drawable> background;
     std::unique_ptr<Q7TutorialPlayer> tutorialPlayer;
     std::unique_ptr<ZefMobileEditorBase> sectionEditor;
+    std::unique_ptr<ZefProgramListBase> programList;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefMobileEditorBase)

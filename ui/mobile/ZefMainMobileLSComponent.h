@@ -13,6 +13,9 @@ public:
     explicit ZefMainMobileLSComponent(ZEFAudioProcessor& processor);
     ~ZefMainMobileLSComponent() override;
 
+    /** A ZefProgramListLS in the requested mode. */
+    std::unique_ptr<ZefProgramListBase> createProgramList(ZEFAudioProcessor& owner, bool writeMode) override;
+
     juce::String getLayoutName() override { return "landscape"; }
 
 private:
