@@ -100,6 +100,77 @@ void ZefProgramListBase::finishInitialisation()
 }
 
 //==============================================================================
+std::unique_ptr<juce::TextButton> ZefProgramListBase::addButton(juce::TextButton*& reference, const juce::String& text,
+                                                                juce::Button::Listener& layout,
+                                                                juce::Rectangle<int> bounds)
+{
+    auto button = std::make_unique<juce::TextButton>(text);
+    addAndMakeVisible(*button);
+    button->addListener(&layout);
+    if (!bounds.isEmpty())
+        button->setBounds(bounds);
+    reference = button.get();
+    return button;
+}
+
+std::unique_ptr<juce::Label> ZefProgramListBase::addLabel(juce::Label*& reference, const juce::String& text,
+                                                          juce::Rectangle<int> bounds)
+{
+    auto label = std::make_unique<juce::Label>(juce::String(), text);
+    addAndMakeVisible(*label);
+    label->setFont(juce::Font(15.0f, juce::Font::plain).withTypefaceStyle("Regular"));
+    label->setJustificationType(juce::Justification::centredLeft);
+    label->setEditable(false, false, false);
+    if (!bounds.isEmpty())
+        label->setBounds(bounds);
+    reference = label.get();
+    return label;
+}
+
+void ZefProgramListBase::addNameEditor(juce::TextEditor& editor)
+{
+    addAndMakeVisible(editor);
+    editor.setMultiLine(false);
+    editor.setReadOnly(false);
+    editor.setText(juce::String(), false);
+    editor.setColour(juce::TextEditor::textColourId, juce::Colours::black);
+    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff03e918));
+    editor.setColour(juce::TextEditor::highlightColourId, juce::Colour(0xbf000000));
+    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
+    editor.setColour(juce::TextEditor::shadowColourId, juce::Colour(0x8d000000));
+    editor.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xff3e3e3e));
+    nameEditor = &editor;
+}
+
+std::unique_ptr<juce::ListBox> ZefProgramListBase::addListBox()
+{
+    auto box = std::make_unique<juce::ListBox>(juce::String(), this);
+    addAndMakeVisible(*box);
+    listBox = box.get();
+    return box;
+}
+
+std::unique_ptr<juce::MidiKeyboardComponent> ZefProgramListBase::addKeyboard()
+{
+    auto keys =
+        std::make_unique<juce::MidiKeyboardComponent>(keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
+    addAndMakeVisible(*keys);
+    keyboard = keys.get();
+    return keys;
+}
+
+void ZefProgramListBase::finishLayout(int designWidth, int designHeight)
+{
+    setSize(designWidth, designHeight);
+    if (listBox != nullptr)
+    {
+        listBox->setRowHeight(rowHeight);
+        listBox->updateContent();
+    }
+    finishInitialisation();
+}
+
+//==============================================================================
 void ZefProgramListBase::close()
 {
     if (onClose)

@@ -123,6 +123,27 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
 protected:
+    /** Row height of every layout's list box. */
+    static constexpr int rowHeight = 40;
+
+    // Building a layout: each control becomes a visible child of the list,
+    // fills its reference here and, for a button, has the layout as its only
+    // listener. Bounds given here are fixed; the others come from resized.
+    std::unique_ptr<juce::TextButton> addButton(juce::TextButton*& reference, const juce::String& text,
+                                                juce::Button::Listener& layout,
+                                                juce::Rectangle<int> bounds = {});
+    /** Height 15, plain, style "Regular"; left and vertically centred; not
+        editable; the look-and-feel's colours. */
+    std::unique_ptr<juce::Label> addLabel(juce::Label*& reference, const juce::String& text,
+                                          juce::Rectangle<int> bounds = {});
+    /** Single line, editable, empty, in the name editor's colours. */
+    void addNameEditor(juce::TextEditor& editor);
+    std::unique_ptr<juce::ListBox> addListBox();
+    std::unique_ptr<juce::MidiKeyboardComponent> addKeyboard();
+    /** The end of a layout's constructor: its design size, the list box's
+        rows, then finishInitialisation. */
+    void finishLayout(int designWidth, int designHeight);
+
     /** The first step of a layout's destruction (and of the base's): stops
         the timer, leaves both listener lists and saves a moved order. Safe
         to call more than once. */

@@ -1,62 +1,28 @@
 #include "ui/programs/ZefProgramListLS.h"
 
-#include "ui/programs/ZefProgramListControls.h"
-
-using namespace vlm::programlist;
-
 ZefProgramListLS::ZefProgramListLS(ZEFAudioProcessor& owner, bool isWriteMode)
     : ZefProgramListBase(owner, isWriteMode, true)
 {
-    closeControl = makeButton(*this, *this, "X");
-    closeControl->setBounds(16, 16, 32, 32);
-    prompt = makeLabel(*this, "Select a program to play.");
-    moveUp = makeButton(*this, *this, "MOVE UP");
-    moveDown = makeButton(*this, *this, "MOVE DOWN");
-    reorderCaption = makeLabel(*this, "REORDER");
-    write = makeButton(*this, *this, "WRITE");
+    closeControl = addButton(closeButton, "X", *this, {16, 16, 32, 32});
+    prompt = addLabel(promptLabel, "Select a program to play.");
+    moveUp = addButton(moveUpButton, "MOVE UP", *this);
+    moveDown = addButton(moveDownButton, "MOVE DOWN", *this);
+    reorderCaption = addLabel(reorderLabel, "REORDER");
+    write = addButton(writeButton, "WRITE", *this);
     name = std::make_unique<q7juce::Q7TextEditor>();
-    addNameEditor(*this, *name);
-    nameCaption = makeLabel(*this, "NAME");
-    importSingle = makeButton(*this, *this, "SINGLE");
-    importSingle->setBounds(320, 144, 72, 32);
-    importCaption = makeLabel(*this, "IMPORT");
-    importCaption->setBounds(320, 120, 64, 24);
-    importAll = makeButton(*this, *this, "ALL");
-    importAll->setBounds(400, 144, 72, 32);
-    exportCaption = makeLabel(*this, "EXPORT");
-    exportCaption->setBounds(320, 192, 64, 24);
-    exportSingle = makeButton(*this, *this, "SINGLE");
-    exportSingle->setBounds(320, 216, 112, 32);
-    exportAll = makeButton(*this, *this, "ALL");
-    exportAll->setBounds(440, 216, 112, 32);
-    listControl = makeListBox(*this, *this);
-    keys = makeKeyboard(*this, keyboardState);
-    importRer = makeButton(*this, *this, "RER");
-    importRer->setBounds(480, 144, 72, 32);
+    addNameEditor(*name);
+    nameCaption = addLabel(nameLabel, "NAME");
+    importSingle = addButton(importSingleButton, "SINGLE", *this, {320, 144, 72, 32});
+    importCaption = addLabel(importLabel, "IMPORT", {320, 120, 64, 24});
+    importAll = addButton(importAllButton, "ALL", *this, {400, 144, 72, 32});
+    exportCaption = addLabel(exportLabel, "EXPORT", {320, 192, 64, 24});
+    exportSingle = addButton(exportSingleButton, "SINGLE", *this, {320, 216, 112, 32});
+    exportAll = addButton(exportAllButton, "ALL", *this, {440, 216, 112, 32});
+    listControl = addListBox();
+    keys = addKeyboard();
+    importRer = addButton(importRerButton, "RER", *this, {480, 144, 72, 32});
 
-    setSize(designWidth, designHeight);
-    listControl->setRowHeight(rowHeight);
-    listControl->updateContent();
-
-    closeButton = closeControl.get();
-    moveUpButton = moveUp.get();
-    moveDownButton = moveDown.get();
-    writeButton = write.get();
-    importSingleButton = importSingle.get();
-    importAllButton = importAll.get();
-    exportSingleButton = exportSingle.get();
-    exportAllButton = exportAll.get();
-    importRerButton = importRer.get();
-    promptLabel = prompt.get();
-    reorderLabel = reorderCaption.get();
-    nameLabel = nameCaption.get();
-    importLabel = importCaption.get();
-    exportLabel = exportCaption.get();
-    nameEditor = name.get();
-    listBox = listControl.get();
-    keyboard = keys.get();
-
-    finishInitialisation();
+    finishLayout(designWidth, designHeight);
 }
 
 ZefProgramListLS::~ZefProgramListLS()

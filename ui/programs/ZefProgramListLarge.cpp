@@ -1,65 +1,29 @@
 #include "ui/programs/ZefProgramListLarge.h"
 
-#include "ui/programs/ZefProgramListControls.h"
-
-using namespace vlm::programlist;
-
 ZefProgramListLarge::ZefProgramListLarge(ZEFAudioProcessor& owner, bool isWriteMode)
     : ZefProgramListBase(owner, isWriteMode, true)
 {
-    closeControl = makeButton(*this, *this, "X");
-    closeControl->setBounds(16, 16, 32, 32);
-    listControl = makeListBox(*this, *this);
-    prompt = makeLabel(*this, "Select a program to play.");
-    moveUp = makeButton(*this, *this, "MOVE UP");
-    moveDown = makeButton(*this, *this, "MOVE DOWN");
-    reorderCaption = makeLabel(*this, "REORDER");
-    write = makeButton(*this, *this, "WRITE");
+    closeControl = addButton(closeButton, "X", *this, {16, 16, 32, 32});
+    listControl = addListBox();
+    prompt = addLabel(promptLabel, "Select a program to play.");
+    moveUp = addButton(moveUpButton, "MOVE UP", *this);
+    moveDown = addButton(moveDownButton, "MOVE DOWN", *this);
+    reorderCaption = addLabel(reorderLabel, "REORDER");
+    write = addButton(writeButton, "WRITE", *this);
     name = std::make_unique<juce::TextEditor>();
-    addNameEditor(*this, *name);
-    nameCaption = makeLabel(*this, "NAME");
-    keys = makeKeyboard(*this, keyboardState);
-    importSingle = makeButton(*this, *this, "SINGLE");
-    importSingle->setBounds(400, 64, 80, 32);
-    importCaption = makeLabel(*this, "IMPORT");
-    importCaption->setBounds(336, 64, 64, 32);
-    importAll = makeButton(*this, *this, "ALL");
-    importAll->setBounds(488, 64, 80, 32);
-    exportCaption = makeLabel(*this, "EXPORT");
-    exportCaption->setBounds(680, 64, 64, 32);
-    exportSingle = makeButton(*this, *this, "SINGLE");
-    exportSingle->setBounds(752, 64, 80, 32);
-    exportAll = makeButton(*this, *this, "ALL");
-    exportAll->setBounds(840, 64, 80, 32);
-    importRer = makeButton(*this, *this, "RER");
-    importRer->setBounds(576, 64, 80, 32);
-    exportRer = makeButton(*this, *this, "RER");
-    exportRer->setBounds(928, 64, 80, 32);
+    addNameEditor(*name);
+    nameCaption = addLabel(nameLabel, "NAME");
+    keys = addKeyboard();
+    importSingle = addButton(importSingleButton, "SINGLE", *this, {400, 64, 80, 32});
+    importCaption = addLabel(importLabel, "IMPORT", {336, 64, 64, 32});
+    importAll = addButton(importAllButton, "ALL", *this, {488, 64, 80, 32});
+    exportCaption = addLabel(exportLabel, "EXPORT", {680, 64, 64, 32});
+    exportSingle = addButton(exportSingleButton, "SINGLE", *this, {752, 64, 80, 32});
+    exportAll = addButton(exportAllButton, "ALL", *this, {840, 64, 80, 32});
+    importRer = addButton(importRerButton, "RER", *this, {576, 64, 80, 32});
+    exportRer = addButton(exportRerButton, "RER", *this, {928, 64, 80, 32});
 
-    setSize(designWidth, designHeight);
-    listControl->setRowHeight(rowHeight);
-    listControl->updateContent();
-
-    closeButton = closeControl.get();
-    moveUpButton = moveUp.get();
-    moveDownButton = moveDown.get();
-    writeButton = write.get();
-    importSingleButton = importSingle.get();
-    importAllButton = importAll.get();
-    exportSingleButton = exportSingle.get();
-    exportAllButton = exportAll.get();
-    importRerButton = importRer.get();
-    exportRerButton = exportRer.get();
-    promptLabel = prompt.get();
-    reorderLabel = reorderCaption.get();
-    nameLabel = nameCaption.get();
-    importLabel = importCaption.get();
-    exportLabel = exportCaption.get();
-    nameEditor = name.get();
-    listBox = listControl.get();
-    keyboard = keys.get();
-
-    finishInitialisation();
+    finishLayout(designWidth, designHeight);
 }
 
 ZefProgramListLarge::~ZefProgramListLarge()

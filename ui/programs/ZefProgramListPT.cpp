@@ -1,62 +1,28 @@
 #include "ui/programs/ZefProgramListPT.h"
 
-#include "ui/programs/ZefProgramListControls.h"
-
-using namespace vlm::programlist;
-
 ZefProgramListPT::ZefProgramListPT(ZEFAudioProcessor& owner, bool isWriteMode)
     : ZefProgramListBase(owner, isWriteMode, true)
 {
-    closeControl = makeButton(*this, *this, "X");
-    closeControl->setBounds(16, 16, 32, 32);
-    listControl = makeListBox(*this, *this);
-    prompt = makeLabel(*this, "Select a program to play.");
-    moveUp = makeButton(*this, *this, "MOVE UP");
-    moveDown = makeButton(*this, *this, "MOVE DOWN");
-    reorderCaption = makeLabel(*this, "REORDER");
-    write = makeButton(*this, *this, "WRITE");
+    closeControl = addButton(closeButton, "X", *this, {16, 16, 32, 32});
+    listControl = addListBox();
+    prompt = addLabel(promptLabel, "Select a program to play.");
+    moveUp = addButton(moveUpButton, "MOVE UP", *this);
+    moveDown = addButton(moveDownButton, "MOVE DOWN", *this);
+    reorderCaption = addLabel(reorderLabel, "REORDER");
+    write = addButton(writeButton, "WRITE", *this);
     name = std::make_unique<juce::TextEditor>();
-    addNameEditor(*this, *name);
-    nameCaption = makeLabel(*this, "NAME");
-    keys = makeKeyboard(*this, keyboardState);
-    importSingle = makeButton(*this, *this, "SINGLE");
-    importSingle->setBounds(88, 96, 72, 24);
-    importCaption = makeLabel(*this, "IMPORT");
-    importCaption->setBounds(16, 96, 64, 24);
-    importAll = makeButton(*this, *this, "ALL");
-    importAll->setBounds(168, 96, 64, 24);
-    exportCaption = makeLabel(*this, "EXPORT");
-    exportCaption->setBounds(16, 128, 64, 24);
-    exportSingle = makeButton(*this, *this, "SINGLE");
-    exportSingle->setBounds(88, 128, 104, 24);
-    exportAll = makeButton(*this, *this, "ALL");
-    exportAll->setBounds(200, 128, 104, 24);
-    importRer = makeButton(*this, *this, "RER");
-    importRer->setBounds(240, 96, 64, 24);
+    addNameEditor(*name);
+    nameCaption = addLabel(nameLabel, "NAME");
+    keys = addKeyboard();
+    importSingle = addButton(importSingleButton, "SINGLE", *this, {88, 96, 72, 24});
+    importCaption = addLabel(importLabel, "IMPORT", {16, 96, 64, 24});
+    importAll = addButton(importAllButton, "ALL", *this, {168, 96, 64, 24});
+    exportCaption = addLabel(exportLabel, "EXPORT", {16, 128, 64, 24});
+    exportSingle = addButton(exportSingleButton, "SINGLE", *this, {88, 128, 104, 24});
+    exportAll = addButton(exportAllButton, "ALL", *this, {200, 128, 104, 24});
+    importRer = addButton(importRerButton, "RER", *this, {240, 96, 64, 24});
 
-    setSize(designWidth, designHeight);
-    listControl->setRowHeight(rowHeight);
-    listControl->updateContent();
-
-    closeButton = closeControl.get();
-    moveUpButton = moveUp.get();
-    moveDownButton = moveDown.get();
-    writeButton = write.get();
-    importSingleButton = importSingle.get();
-    importAllButton = importAll.get();
-    exportSingleButton = exportSingle.get();
-    exportAllButton = exportAll.get();
-    importRerButton = importRer.get();
-    promptLabel = prompt.get();
-    reorderLabel = reorderCaption.get();
-    nameLabel = nameCaption.get();
-    importLabel = importCaption.get();
-    exportLabel = exportCaption.get();
-    nameEditor = name.get();
-    listBox = listControl.get();
-    keyboard = keys.get();
-
-    finishInitialisation();
+    finishLayout(designWidth, designHeight);
 }
 
 ZefProgramListPT::~ZefProgramListPT()
