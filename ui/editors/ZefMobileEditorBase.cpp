@@ -574,7 +574,7 @@ juce::String ZefMobileEditorBase::getCurrentPlace()
 juce::Rectangle<int> ZefMobileEditorBase::getHighlightAreaForStep(const juce::String& stepId)
 {
     if (stepId == "preset-list" && programList != nullptr)
-        if (auto* box = programList->getListBox())
+        if (auto* box = programList->getProgramListBox())
         {
             const auto area = getLocalArea(box, box->getLocalBounds()).expanded(2);
             return area.withSize(std::max(0, area.getWidth()), std::max(0, area.getHeight()));

@@ -88,8 +88,8 @@ public:
     /** The list box's selected row, or -1. */
     int getSelectedRow() const;
     /** Null in a list that has no list box (the tape overlay). */
-    juce::ListBox* getListBox() const noexcept { return listBox; }
-    juce::MidiKeyboardComponent* getKeyboard() const noexcept { return keyboard; }
+    juce::ListBox* getProgramListBox() const noexcept { return listBox; }
+    juce::MidiKeyboardComponent* getKeyboardComponent() const noexcept { return keyboard; }
     juce::TextEditor* getNameEditor() const noexcept { return nameEditor; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
 

@@ -113,7 +113,7 @@ TEST_F(ProgramListClosingTest, EveryClosingPathWithEveryOwner)
             window->click(window->content(), {1090, 790});
             auto* shown = openOwned(owner, path == Path::confirmedWrite);
             ASSERT_NE(shown, nullptr);
-            auto& listBox = *shown->getListBox();
+            auto& listBox = *shown->getProgramListBox();
             listBox.scrollToEnsureRowIsOnscreen(3);
             pump(20);
             const auto rowPoint = listBox.getRowPosition(3, true).getCentre();
@@ -171,7 +171,7 @@ TEST_F(ProgramListClosingTest, AViewShellReportsTheListToItsTutorial)
     EXPECT_EQ(tutorialView->getCurrentPlace(), "programList");
     EXPECT_EQ(tutorialView->player()->getCurrentIndex(), 1) << "the opening was reported";
 
-    const auto* box = shown->getListBox();
+    const auto* box = shown->getProgramListBox();
     const auto expected = tutorialView->getLocalArea(box, box->getLocalBounds()).expanded(2);
     EXPECT_EQ(tutorialView->getHighlightAreaForStep("preset-list"), expected);
     EXPECT_EQ(expected, juce::Rectangle<int>(14, 206, 292, 348));
@@ -191,4 +191,27 @@ TEST_F(ProgramListClosingTest, AViewShellOpensTheLayoutInTheRequestedMode)
     view->showProgramList(true, false);
     EXPECT_EQ(view->getProgramList(), shown) << "an open list keeps its mode";
     EXPECT_EQ(view->getCurrentPlace(), "programWrite");
+}
+
+TEST_F(ProgramListClosingTest, AListDeletedWithItsViewSavesAMovedOrder)
+{
+    int stateSaves = 0;
+    processor->setStandaloneStateSave([&] { ++stateSaves; });
+    const auto record8 = engine().getProgram(8);
+    view = std::make_unique<ZefMainMobilePTComponent>(*processor);
+    window->content().addAndMakeVisible(*view);
+    view->showProgramList(true, false);
+    auto& listBox = *view->getProgramList()->getProgramListBox();
+    listBox.scrollToEnsureRowIsOnscreen(8);
+    pump(20);
+    window->click(listBox, listBox.getRowPosition(8, true).getCentre());
+    clickOn(*window, *findTextButton(*view->getProgramList(), "MOVE DOWN"));
+    ASSERT_TRUE(sameRecords(engine().getProgram(9), record8));
+    EXPECT_EQ(stateSaves, 0) << "nothing is saved while the list is open";
+
+    view.reset();
+    EXPECT_EQ(stateSaves, 1);
+    processor.reset();
+    auto restarted = makeProcessor();
+    EXPECT_TRUE(sameRecords(restarted->getEngine().getProgram(9), record8));
 }

@@ -46,7 +46,7 @@ protected:
         return shown;
     }
 
-    juce::ListBox& box() { return *list->getListBox(); }
+    juce::ListBox& box() { return *list->getProgramListBox(); }
 
     /** The middle of a row in the list box, scrolled into view first. */
     juce::Point<int> rowCentre(int index)

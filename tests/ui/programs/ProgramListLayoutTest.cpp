@@ -94,9 +94,9 @@ TEST_F(ProgramListLayoutTest, DesignSizeBoundsOfEachLayout)
         SCOPED_TRACE(juce::String(kindName(c.kind)) + (c.writeMode ? " write" : " play"));
         auto& shown = make(c.kind, c.writeMode);
         EXPECT_EQ(shown.getLocalBounds(), c.size);
-        EXPECT_EQ(shown.getListBox()->getBounds(), c.listBox);
-        EXPECT_EQ(shown.getListBox()->getRowHeight(), 40);
-        EXPECT_EQ(shown.getKeyboard()->getBounds(), c.keyboard);
+        EXPECT_EQ(shown.getProgramListBox()->getBounds(), c.listBox);
+        EXPECT_EQ(shown.getProgramListBox()->getRowHeight(), 40);
+        EXPECT_EQ(shown.getKeyboardComponent()->getBounds(), c.keyboard);
         EXPECT_EQ(anyButton(shown, "MOVE UP")->getBounds(), c.moveUp);
         EXPECT_EQ(anyButton(shown, "WRITE")->getBounds(), c.write);
         EXPECT_EQ(shown.getNameEditor()->getBounds(), c.nameEditor);
@@ -119,7 +119,7 @@ TEST_F(ProgramListLayoutTest, StretchingMovesTheRightAnchoredControlsOnly)
         auto* rer = anyButton(shown, "RER");
         auto* reorder = findLabel(shown, "REORDER");
         const auto before = std::make_tuple(moveUp->getBounds(), write->getBounds(), rer->getBounds(),
-                                            reorder->getBounds(), shown.getListBox()->getBounds(),
+                                            reorder->getBounds(), shown.getProgramListBox()->getBounds(),
                                             shown.getNameEditor()->getBounds());
         shown.setSize(shown.getWidth() + 200, shown.getHeight() + 100);
         EXPECT_EQ(moveUp->getBounds(), std::get<0>(before).translated(200, 0));
@@ -127,8 +127,8 @@ TEST_F(ProgramListLayoutTest, StretchingMovesTheRightAnchoredControlsOnly)
         EXPECT_EQ(rer->getBounds(), std::get<2>(before)) << "import and export stay";
         EXPECT_EQ(reorder->getBounds(), std::get<3>(before).translated(200, 0));
         EXPECT_EQ(shown.getNameEditor()->getBounds(), std::get<5>(before).translated(200, 0));
-        EXPECT_EQ(shown.getListBox()->getWidth(), std::get<4>(before).getWidth() + 200);
-        EXPECT_EQ(shown.getListBox()->getHeight(), std::get<4>(before).getHeight() + 100);
+        EXPECT_EQ(shown.getProgramListBox()->getWidth(), std::get<4>(before).getWidth() + 200);
+        EXPECT_EQ(shown.getProgramListBox()->getHeight(), std::get<4>(before).getHeight() + 100);
         list.reset();
     }
 }
@@ -147,7 +147,7 @@ TEST_F(ProgramListLayoutTest, EachModeShowsItsControls)
                 EXPECT_EQ(anyButton(shown, text)->isVisible(), !writeMode) << text;
             for (const auto* text : {"REORDER", "IMPORT", "EXPORT"})
                 EXPECT_EQ(findLabel(shown, text)->isVisible(), !writeMode) << text;
-            EXPECT_EQ(shown.getKeyboard()->isVisible(), !writeMode);
+            EXPECT_EQ(shown.getKeyboardComponent()->isVisible(), !writeMode);
             auto* prompt = findLabel(shown, writeMode ? "Select a destination and click WRITE."
                                                       : "Select a program to play.");
             ASSERT_NE(prompt, nullptr);
@@ -191,7 +191,7 @@ TEST_F(ProgramListLayoutTest, SnapshotsShowTheBackgroundOfEachModeAndTheSelected
                 EXPECT_EQ(countPixels(image, {0, 0, 12, 12}, background), 144);
 
                 // The selected row (program 2), left of its text.
-                const auto row = shown.getLocalArea(shown.getListBox(), shown.getListBox()->getRowPosition(2, true));
+                const auto row = shown.getLocalArea(shown.getProgramListBox(), shown.getProgramListBox()->getRowPosition(2, true));
                 EXPECT_GT(countPixels(image, row.withWidth(6).reduced(0, 2), selectedFill, 2), 0);
                 list.reset();
             }
