@@ -76,9 +76,11 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     parameterButtons.clear();
     pageLeds.clear();
     pageName.clear();
+    // A list that moved programs saves the bank as it goes, while the
+    // processor still exists.
+    programList.reset();
     // Stopping a running tutorial gives the user's program back.
     tutorialPlayer.reset();
-    programList.reset();
     settingsPage.reset();
     sectionEditor.reset();
     progressPanel.reset();
@@ -588,4 +590,20 @@ void ZefMobileEditorBase::restoreProgramAfterTutorial()
 bool ZefMobileEditorBase::isTutorialProgramLoaded()
 {
     return processor.isTutorialProgramLoaded();
+}
+
+//==============================================================================
+juce::String ZefMobileEditorBase::getCurrentPlace()
+{
+    if (programList != nullptr)
+        return programListWriteMode ? "programWrite" : "programList";
+    return "main";
+}
+
+juce::Rectangle<int> ZefMobileEditorBase::getHighlightAreaForStep(const juce::String& stepId)
+{
+    if (stepId == "preset-list" && programList != nullptr)
+        if (auto* box = programList->getProgramListBox())
+            return getLocalArea(box, box->getLocalBounds()).expanded(2);
+    return {};
 }

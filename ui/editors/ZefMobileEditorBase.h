@@ -209,10 +209,12 @@ public:
     void loadTutorialProgram(int factoryIndex, const juce::MemoryBlock& programDump) override;
     void restoreProgramAfterTutorial() override;
     bool isTutorialProgramLoaded() override;
-    juce::String getCurrentPlace() override { return "main"; }
+    /** "programList" or "programWrite" while the program list is open, else "main". */
+    juce::String getCurrentPlace() override;
     void showPage(const juce::String&) override {}
     void openPlace(const juce::String&) override {}
-    juce::Rectangle<int> getHighlightAreaForStep(const juce::String&) override { return {}; }
+    /** "preset-list": the open program list's list box, grown by 2 on every side. */
+    juce::Rectangle<int> getHighlightAreaForStep(const juce::String& stepId) override;
     juce::Rectangle<int> getCardAreaForStep(const juce::String&) override { return {}; }
     void tutorialStepChanged() override {}
 
