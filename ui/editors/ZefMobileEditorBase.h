@@ -157,6 +157,8 @@ public:
         "programWrite.closed" when writeMode is true, else
         "programList.closed". */
     void showProgramList(bool show, bool writeMode);
+    /** The open program list, or null. */
+    ZefProgramListOverlay* getProgramList() const noexcept { return programList.get(); }
     /** Opens ("settings.opened") or closes ("settings.closed") the settings
         page over the whole view; opening is gated like the program list's. */
     void showSettings(bool show) override;

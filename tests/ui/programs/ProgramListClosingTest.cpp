@@ -66,7 +66,7 @@ protected:
             view = std::make_unique<ZefMainMobilePTComponent>(*processor);
             window->content().addAndMakeVisible(*view);
             view->showProgramList(true, writeMode);
-            return view->getProgramList();
+            return dynamic_cast<ZefProgramListBase*>(view->getProgramList());
         }
         auto& shown = open<ZefProgramListLarge>(writeMode);
         if (owner == Owner::deletesAtOnce)
@@ -184,7 +184,7 @@ TEST_F(ProgramListClosingTest, AViewShellOpensTheLayoutInTheRequestedMode)
     view = std::make_unique<ZefMainMobilePTComponent>(*processor);
     window->content().addAndMakeVisible(*view);
     view->showProgramList(true, true);
-    auto* shown = view->getProgramList();
+    auto* shown = dynamic_cast<ZefProgramListBase*>(view->getProgramList());
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isWriteMode());
     EXPECT_EQ(shown->getBounds(), view->getLocalBounds());
