@@ -256,7 +256,7 @@ TEST_F(ProgramTransferTest, SendingTheCurrentProgramSendsItsStoredValuesUnderIts
     processor->changeProgramName(5, "FLUTE");
     ASSERT_TRUE(device.waitForReceived([](auto& r) { return !r.empty(); })); // the name's own message
     // Unstored edits do not travel: the stored record does.
-    engine().setParameter(123, 50);
+    engine().setParameter(123, 7);
     device.clearReceived();
 
     ReportLog log;
@@ -277,7 +277,7 @@ TEST_F(ProgramTransferTest, SendingTheCurrentProgramSendsItsStoredValuesUnderIts
     expected.push_back({1.0, true, "Completed."});
     EXPECT_EQ(log.reports(), expected);
     // Reading the record changed nothing of the instrument's.
-    EXPECT_EQ(engine().getEditBuffer().parameters[123], 50);
+    EXPECT_EQ(engine().getEditBuffer().parameters[123], 7);
     EXPECT_EQ(processor->getCurrentProgram(), 5);
 }
 
