@@ -176,16 +176,17 @@ TEST_F(StorageLocationTest, YesMovesTheLibraryToICloudAndLocalMovesItBack)
 {
     const auto localTim = installSoundFont(*processor, timGm6mb);
     const auto localFluid = installSoundFont(*processor, fluidR3);
+    setLocation(0, false);
     library->setProgramAssignment(processor->getEngine().getCurrentProgram(), {"TimGM6mb.sf2", 3});
     library->toggleFavorite("TimGM6mb.sf2", 3);
     library->saveFavorites();
-    setLocation(0, false);
     ASSERT_TRUE(processor->saveUserPresets());
     processor->saveSystemSettings();
     auto& page = host.open(*processor);
 
     choose(*page.presetSaveLocationCombo, 1);
-    answer(page, 1);
+    // The copy is short: the alert is checked before the loop runs again.
+    click(findAlert(page)->getButton(1));
     auto* progress = findAlert(page);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->getTitleLabel().getText(), "Copying SoundFonts");
@@ -201,7 +202,7 @@ TEST_F(StorageLocationTest, YesMovesTheLibraryToICloudAndLocalMovesItBack)
     EXPECT_TRUE(sameContent(localTim, cloudSoundFonts().getChildFile("TimGM6mb.sf2")));
     EXPECT_TRUE(sameContent(localFluid, cloudSoundFonts().getChildFile("FluidR3_GS.sf2")));
     const auto assignments = juce::JSON::parse(folders.documents().getChildFile("UserPresets.soundfonts.json"));
-    EXPECT_TRUE(juce::JSON::toString(assignments).contains("TimGM6mb.sf2"));
+    EXPECT_TRUE(juce::JSON::toString(assignments).contains("TimGM6mb.sf2")) << juce::JSON::toString(assignments);
     EXPECT_EQ(static_cast<int>(processor->getPresetSaveLocation()), 1);
     EXPECT_TRUE(processor->isICloudSyncEnabled());
     EXPECT_TRUE(folders.documents().getChildFile("UserPresets.vlmrabank").existsAsFile());
@@ -212,7 +213,7 @@ TEST_F(StorageLocationTest, YesMovesTheLibraryToICloudAndLocalMovesItBack)
     EXPECT_TRUE(settings.isNotEmpty());
 
     // And back to local storage.
-    choose(*page.presetSaveLocationCombo, 0);
+    page.presetSaveLocationCombo->setSelectedItemIndex(0, juce::sendNotificationSync);
     progress = findAlert(page);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->getMessageLabel().getText(), "Copying SoundFonts to Local storage...");
