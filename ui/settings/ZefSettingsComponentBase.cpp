@@ -436,7 +436,13 @@ void ZefSettingsComponentBase::handleComboBox(juce::ComboBox* combo)
     }
 
     if (combo == uiSizeCombo)
+    {
         handleUiSizeCombo();
+        return;
+    }
+
+    if (combo == presetSaveLocationCombo)
+        handlePresetSaveLocationCombo();
 }
 
 void ZefSettingsComponentBase::handleRemoteDeviceCombo()

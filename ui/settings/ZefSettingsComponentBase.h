@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZefManagerListener.h"
+#include "platform/PresetSaveLocation.h"
 #include "ui/editors/ZefSettingsOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -59,6 +60,15 @@ public:
     void handleSlider(juce::Slider* slider);
     /** 0 MEDIUM, 1 HIGH, 2 MAX. */
     void setAccuracy(int accuracy);
+
+    /** Moves the preset save location to target (Local or iCloud) after
+        copying the SoundFont library there, behind a progress alert with a
+        Cancel button. The location changes only when the copy succeeds;
+        otherwise the location combo returns to previousIndex. Returns at
+        once. Destroying the page stops the copy. */
+    void startSoundFontStorageMigration(vlm::PresetSaveLocation target, int previousIndex);
+    /** True from the start of this page's copy until its completion. */
+    bool isStorageMigrationRunning() const noexcept { return storageMigrationCancelFlag != nullptr; }
 
     /** Opens (true) or closes (false) the audio device panel over the host
         view; the tutorial host calls it for its places "audio" and "main". */
@@ -184,6 +194,14 @@ private:
     void fillUiSizeCombo();
     void fillPresetSaveLocationCombo();
     void handleRemoteDeviceCombo();
+    void handlePresetSaveLocationCombo();
+    void askICloudQuestion(int previous);
+    void answerICloudQuestion(int result, int previous);
+    void saveUserBankOrWarn();
+    void disableSignOut();
+    void finishSoundFontStorageMigration(const juce::Result& result, vlm::PresetSaveLocation target,
+                                         int previousIndex, const std::shared_ptr<std::atomic<bool>>& flag,
+                                         bool cancelled);
     void handleUiSizeCombo();
     void refreshAllGlobals();
     void postTutorialEvent(const juce::String& event);
