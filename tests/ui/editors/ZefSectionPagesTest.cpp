@@ -430,12 +430,15 @@ TEST_F(SectionPagesTest, APressDragAndReleaseIsOneGestureAndSelectsForTheView)
     view->pass();
     EXPECT_EQ(view->display.getText(), valueText) << "the view's VALUE display follows";
 
-    // Without moving: still one begin and one end.
+    // Without moving (another knob, so no double-click): still one begin
+    // and one end.
+    auto* reso = dynamic_cast<ZefKnob*>(childrenOfPage(page)[3]);
+    ASSERT_NE(reso, nullptr);
     log.clear();
     engine().selectGlobalParameter(3);
-    clickOn(*window, *freq);
-    EXPECT_EQ(log, (std::vector<juce::String>{"begin 36", "end 36"}));
-    EXPECT_EQ(engine().getSelectedParameter(), 36);
+    clickOn(*window, *reso);
+    EXPECT_EQ(log, (std::vector<juce::String>{"begin 37", "end 37"}));
+    EXPECT_EQ(engine().getSelectedParameter(), 37);
     EXPECT_EQ(engine().getSelectedGlobalParameter(), -1);
 
     // A slider without a name is no parameter's.
@@ -498,31 +501,28 @@ private:
     std::function<std::unique_ptr<juce::Drawable>()> art;
 };
 
-std::unique_ptr<juce::Drawable> offsetArt()
+/** Art that paints a red rectangle and reports an area of its own choosing. */
+struct TestArt : juce::Drawable
 {
-    // Red in the top-left quarter of a 4 x 4 image, transparent elsewhere,
-    // laid over the area (10, 20, 40, 10): away from the origin, not square.
-    juce::Image image(juce::Image::ARGB, 4, 4, true);
-    image.clear({0, 0, 2, 2}, juce::Colours::red);
-    auto picture = std::make_unique<juce::DrawableImage>(image);
-    picture->setBoundingBox(juce::Rectangle<float>(10.0f, 20.0f, 40.0f, 10.0f));
-    auto art = std::make_unique<juce::DrawableComposite>();
-    art->addAndMakeVisible(picture.release());
-    return art;
-}
-
-/** Art that paints a 20 x 20 square at (10, 10) but reports no area. */
-struct UnsizedArt : juce::Drawable
-{
-    UnsizedArt() { setBounds(0, 0, 60, 60); }
+    TestArt(juce::Rectangle<int> redArea, juce::Rectangle<float> reportedArea)
+        : red(redArea), reported(reportedArea)
+    {
+        setBounds(0, 0, 60, 60);
+    }
     void paint(juce::Graphics& g) override
     {
         g.setColour(juce::Colours::red);
-        g.fillRect(10, 10, 20, 20);
+        g.fillRect(red);
     }
-    juce::Rectangle<float> getDrawableBounds() const override { return {}; }
-    std::unique_ptr<juce::Drawable> createCopy() const override { return std::make_unique<UnsizedArt>(); }
+    juce::Rectangle<float> getDrawableBounds() const override { return reported; }
+    std::unique_ptr<juce::Drawable> createCopy() const override
+    {
+        return std::make_unique<TestArt>(red, reported);
+    }
     juce::Path getOutlineAsPath() const override { return {}; }
+
+    juce::Rectangle<int> red;
+    juce::Rectangle<float> reported;
 };
 } // namespace
 
@@ -532,7 +532,13 @@ TEST_F(SectionPagesTest, ArtworkIsStretchedOverThePageOrDrawnAsItIsWhenItHasNoAr
     const juce::Rectangle<int> page(0, 0, 288, 288);
 
     // Stretched onto the page, x and y on their own.
-    ArtworkPage stretched(*processor, [] { return offsetArt(); });
+    // Red over the top-left quarter of an area away from the origin, not square.
+    ArtworkPage stretched(*processor,
+                          []
+                          {
+                              return std::make_unique<TestArt>(juce::Rectangle<int>(10, 20, 20, 5),
+                                                               juce::Rectangle<float>(10, 20, 40, 10));
+                          });
     EXPECT_EQ(stretched.getBounds(), page);
     auto image = toolkittest::snapshot(stretched);
     EXPECT_EQ(toolkittest::countPixels(image, {4, 4, 136, 136}, juce::Colours::red, 8), 136 * 136);
@@ -540,7 +546,11 @@ TEST_F(SectionPagesTest, ArtworkIsStretchedOverThePageOrDrawnAsItIsWhenItHasNoAr
         << "the page's grey where the art is transparent";
 
     // No area: drawn untransformed.
-    ArtworkPage unsized(*processor, [] { return std::make_unique<UnsizedArt>(); });
+    ArtworkPage unsized(*processor,
+                        [] {
+                            return std::make_unique<TestArt>(juce::Rectangle<int>(10, 10, 20, 20),
+                                                             juce::Rectangle<float>());
+                        });
     image = toolkittest::snapshot(unsized);
     EXPECT_EQ(toolkittest::countPixels(image, page, juce::Colours::red, 8), 20 * 20);
     EXPECT_EQ(toolkittest::countPixels(image, {10, 10, 20, 20}, juce::Colours::red, 8), 20 * 20);
@@ -553,23 +563,20 @@ TEST_F(SectionPagesTest, ArtworkIsStretchedOverThePageOrDrawnAsItIsWhenItHasNoAr
 
 TEST_F(SectionPagesTest, KnobPagesShareOneArtworkAndTheVcoPageHasOnePerSource)
 {
-    auto vcfImage = [&](int source)
+    auto artOf = [&](int page, int source)
     {
-        auto& page = open(vcfPage, source);
-        page.getChildren().getLast()->setVisible(false); // the title tells them apart
-        return toolkittest::snapshot(page);
-    };
-    EXPECT_EQ(toolkittest::imageDifference(vcfImage(0), vcfImage(1)), 0);
-
-    auto vcoBackground = [&](int source)
-    {
-        auto drawable = dynamic_cast<ZefMobileVcoEditor&>(open(vcoPage, source)).getBackgroundImage();
+        auto drawable = open(page, source).getBackgroundImage();
         EXPECT_NE(drawable, nullptr);
+        if (drawable == nullptr)
+            return juce::Image();
         EXPECT_EQ(drawable->getDrawableBounds(), juce::Rectangle<float>(0, 0, 576, 576));
         juce::Image image(juce::Image::ARGB, 576, 576, true);
         juce::Graphics g(image);
         drawable->draw(g, 1.0f);
         return image;
     };
-    EXPECT_GT(toolkittest::imageDifference(vcoBackground(0), vcoBackground(1)), 0);
+    EXPECT_EQ(toolkittest::imageDifference(artOf(vcfPage, 0), artOf(vcfPage, 1)), 0);
+    EXPECT_EQ(toolkittest::imageDifference(artOf(vcaPage, 0), artOf(vcaPage, 1)), 0);
+    EXPECT_GT(toolkittest::imageDifference(artOf(vcfPage, 0), artOf(vcaPage, 0)), 0);
+    EXPECT_GT(toolkittest::imageDifference(artOf(vcoPage, 0), artOf(vcoPage, 1)), 0);
 }
