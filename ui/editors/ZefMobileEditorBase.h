@@ -5,6 +5,7 @@
 #include "engine/ZefManagerListener.h"
 #include "ui/editors/ZefExtInSelector.h"
 #include "ui/editors/ZefProgramListOverlay.h"
+#include "ui/editors/ZefSettingsHost.h"
 #include "ui/editors/ZefSettingsOverlay.h"
 #include "ui/toolkit/Q7Led.h"
 #include "ui/toolkit/tutorial/Q7TutorialHost.h"
@@ -56,7 +57,7 @@ class Q7TutorialPlayer;
     built by the virtual factories createProgramList,
     createSettingsComponent and createExtSrcPicker (none in the base) behind
     the narrow interfaces ZefProgramListOverlay, ZefSettingsOverlay and
-    ZefExtInSelector. While a tutorial runs, opening the program list or the
+    ZefExtInSelector; the view is its settings page's ZefSettingsHost. While a tutorial runs, opening the program list or the
     settings is allowed only where its step leads, and every opening and
     closing is posted to the tutorial as an event.
 
@@ -65,7 +66,8 @@ class ZefMobileEditorBase : public juce::Component,
                             public juce::Timer,
                             public ZefManagerListener,
                             public ZefKnobListener,
-                            public Q7TutorialHost
+                            public Q7TutorialHost,
+                            public ZefSettingsHost
 {
 public:
     static constexpr int changePumpIntervalMs = 30;
@@ -156,12 +158,12 @@ public:
     void showProgramList(bool show, bool writeMode);
     /** Opens ("settings.opened") or closes ("settings.closed") the settings
         page over the whole view; opening is gated like the program list's. */
-    void showSettings(bool show);
+    void showSettings(bool show) override;
 
     /** Whether a running tutorial lets the user do what the event reports:
         always without a running tutorial; else only the step's first pending
         event, or the step's place followed by ".opened". */
-    bool isTutorialActionAllowed(const juce::String& event) const;
+    bool isTutorialActionAllowed(const juce::String& event) override;
     /** Enables the open settings page's controls that a running tutorial
         gates: its close button always; the AUDIO page and the audio-device
         button where the tutorial allows "audio.opened"; the other pages only
@@ -194,7 +196,7 @@ public:
     /** Passes an event ("settings.opened", "vco.closed", ...) to the running
         tutorial, unless the tutorial itself is opening a place; then keeps
         the tutorial's overlay on top and the settings page's gating current. */
-    void postTutorialEvent(const juce::String& eventName);
+    void postTutorialEvent(const juce::String& eventName) override;
 
     //==============================================================================
     // Tutorial host

@@ -359,7 +359,7 @@ bool ZefMobileEditorBase::isTutorialRunning() const noexcept
     return tutorialPlayer != nullptr && tutorialPlayer->isRunning();
 }
 
-bool ZefMobileEditorBase::isTutorialActionAllowed(const juce::String& event) const
+bool ZefMobileEditorBase::isTutorialActionAllowed(const juce::String& event)
 {
     if (!isTutorialRunning())
         return true;

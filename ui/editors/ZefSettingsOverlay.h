@@ -6,7 +6,9 @@
 
 /** What an editing view knows of its settings page overlay.
 
-    The settings page base derives from this in place of juce::Component. A
+    The settings page base (ZefSettingsComponentBase, ui/settings/) derives
+    from this in place of juce::Component, and the view is its
+    ZefSettingsHost. A
     view builds its page through ZefMobileEditorBase::createSettingsComponent
     (processor), owns it, covers the whole view with it and deletes it when it
     closes (ZefMobileEditorBase::showSettings). While a tutorial runs, the
@@ -40,9 +42,10 @@ public:
     /** The close button of the open audio device panel. */
     virtual juce::Button* getAudioDevicePanelCloseButton() = 0;
 
-    /** The framework's audio device selector inside the open panel, in which
-        the tutorial finds the buffer-size control (findBufferSizeControl). */
-    virtual juce::Component* getAudioDeviceSelector() = 0;
+    /** The buffer-size control of the open panel's audio device selector,
+        which the tutorial highlights; null while the panel is closed or has
+        no such control. */
+    virtual juce::Component* getBufferSizeControl() = 0;
 
     /** Shows or hides the audio device panel (standalone application only)
         and posts "audio.opened" or "audio.closed" through the view's
@@ -52,9 +55,3 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefSettingsOverlay)
 };
-
-/** The control below root (depth first, root's own children in order) that a
-    juce::Label whose text contains "buffer" is attached to: the
-    buffer-size control of the framework's audio device selector. Null when
-    there is none, or when root is null. */
-juce::Component* findBufferSizeControl(juce::Component* root);

@@ -64,12 +64,12 @@ public:
     std::vector<juce::Button*> getOtherTabButtons() override { return {&midiTab, nullptr, &uiTab}; }
     juce::Component* getAudioDevicePanel() override { return panelOpen ? &panel : nullptr; }
     juce::Button* getAudioDevicePanelCloseButton() override { return panelOpen ? &panelClose : nullptr; }
-    juce::Component* getAudioDeviceSelector() override { return panelOpen ? &panel : nullptr; }
+    juce::Component* getBufferSizeControl() override { return panelOpen ? &bufferSize : nullptr; }
     void showAudioSettingsComponent(bool show) override { panelOpen = show; }
 
     juce::TextButton close{"CLOSE"}, audioTab{"AUDIO"}, audioDevice{"DEVICE"}, midiTab{"MIDI"}, uiTab{"UI"},
         panelClose{"PANEL CLOSE"};
-    juce::Component panel;
+    juce::Component panel, bufferSize;
     bool panelOpen = false;
 };
 
