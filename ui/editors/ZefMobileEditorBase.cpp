@@ -3,6 +3,7 @@
 #include "engine/voice/ZefCoreParameters.h"
 #include "engine/ZefManager.h"
 #include "platform/PreferredLanguage.h"
+#include "processor/editor/ZEFAudioProcessorEditor.h"
 #include "processor/ZEFAudioProcessor.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefDisplayText.h"
@@ -80,6 +81,7 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     programList.reset();
     settingsPage.reset();
     sectionEditor.reset();
+    progressPanel.reset();
 }
 
 void ZefMobileEditorBase::finishInitialisation()
@@ -344,6 +346,79 @@ void ZefMobileEditorBase::updateTransferButtons()
     for (auto* button : {sendProgramsButton, receiveProgramsButton})
         if (button != nullptr)
             button->setVisible(open);
+}
+
+bool ZefMobileEditorBase::handleTransferButton(juce::Button* button)
+{
+    if (button == nullptr || (button != sendProgramsButton && button != receiveProgramsButton))
+        return false;
+    startProgramTransfer(button == sendProgramsButton);
+    return true;
+}
+
+void ZefMobileEditorBase::startProgramTransfer(bool send)
+{
+    // Without the device's output no transfer starts and no report would
+    // ever take the panel away again.
+    if (!isDeviceOutputOpen())
+        return;
+    auto& host = transferHost();
+    progressPanel.reset();
+    progressPanel = std::make_unique<ZefProgramSendReceiveProgressComponent>();
+    progressPanel->setBounds(host.getLocalBounds());
+    host.addAndMakeVisible(*progressPanel);
+
+    // The reports and the Cancel click only post; what they post checks
+    // that the view and this very panel still exist.
+    const juce::Component::SafePointer<ZefMobileEditorBase> self(this);
+    const juce::Component::SafePointer<ZefProgramSendReceiveProgressComponent> panel(progressPanel.get());
+    progressPanel->cancelButton.onClick = [self, panel]
+    {
+        juce::MessageManager::callAsync(
+            [self, panel]
+            {
+                if (self == nullptr)
+                    return;
+                self->processor.stopSendingPrograms();
+                self->closeProgressPanel(panel);
+            });
+    };
+    auto report = [self, panel](double progress, bool done, const juce::String& text)
+    {
+        juce::MessageManager::callAsync(
+            [self, panel, progress, done, text]
+            {
+                if (self == nullptr || panel == nullptr)
+                    return;
+                if (done)
+                {
+                    self->closeProgressPanel(panel);
+                    return;
+                }
+                panel->progress = progress;
+                panel->statusLabel.setText(text, juce::dontSendNotification);
+            });
+    };
+
+    if (send)
+        processor.sendProgramsToDevice(ZEFAudioProcessor::ProgramSendMode::CurrentProgram, std::move(report));
+    else
+        processor.receiveProgramsFromDevice(ZEFAudioProcessor::ProgramReceiveMode::CurrentProgram,
+                                            std::move(report));
+}
+
+juce::Component& ZefMobileEditorBase::transferHost()
+{
+    if (auto* editor = dynamic_cast<ZEFAudioProcessorEditor*>(processor.getActiveEditor()))
+        if (auto* view = editor->getCurrentView())
+            return *view;
+    return *this;
+}
+
+void ZefMobileEditorBase::closeProgressPanel(const juce::Component* panel)
+{
+    if (panel != nullptr && progressPanel.get() == panel)
+        progressPanel.reset();
 }
 
 //==============================================================================

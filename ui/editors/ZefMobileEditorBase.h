@@ -7,6 +7,7 @@
 #include "ui/editors/ZefProgramListOverlay.h"
 #include "ui/editors/ZefSettingsHost.h"
 #include "ui/editors/ZefSettingsOverlay.h"
+#include "ui/editors/ZefProgramSendReceiveProgressComponent.h"
 #include "ui/toolkit/Q7Led.h"
 #include "ui/toolkit/tutorial/Q7TutorialHost.h"
 #include "ui/toolkit/ZefHorizontalSlierLookAndFeel.h"
@@ -337,6 +338,18 @@ protected:
     bool isDeviceOutputOpen() const;
     void updateTransferButtons();
 
+    /** The send and receive buttons' case of the view's button handling:
+        starts the button's transfer and returns true, or returns false for
+        any other button. */
+    bool handleTransferButton(juce::Button* button);
+    /** Sends the current program to the device, or fetches the device's
+        current program into it, behind progressPanel: the panel covers the
+        active editor's current view (this view when there is no editor),
+        follows the reports and goes when the transfer ends or Cancel is
+        pressed. A cancelled receive runs on until it ends; its reports then
+        find no panel. Without an open device output nothing happens. */
+    void startProgramTransfer(bool send);
+
     ZEFAudioProcessor& processor;
     ZefManager* manager = nullptr;
 
@@ -381,8 +394,14 @@ protected:
     ZefExtInSelector* extSrcSelector = nullptr;
     /** The open picker hid the on-screen keyboard. */
     bool pickerHidKeyboard = false;
+    /** Lies over the host view while a transfer runs; at most one. */
+    std::unique_ptr<ZefProgramSendReceiveProgressComponent> progressPanel;
 
 private:
+    /** Where the progress panel goes. */
+    juce::Component& transferHost();
+    /** Deletes the panel when it is still this view's. */
+    void closeProgressPanel(const juce::Component* panel);
     /** The host parameter of index set to a plain value, with host
         notification; the processor's listener writes the engine. */
     void setHostParameterValue(int index, int value);

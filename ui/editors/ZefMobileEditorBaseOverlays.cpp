@@ -117,10 +117,13 @@ void ZefMobileEditorBase::handleButton(juce::Button* button)
         return;
     }
 
-    // The program transfer with the device hooks in here; until it does, its
-    // buttons do nothing (and never toggle a parameter by their name).
+    // The program transfer with the device (never a parameter toggled by the
+    // buttons' names).
     if (button == sendProgramsButton || button == receiveProgramsButton)
+    {
+        handleTransferButton(button);
         return;
+    }
 
     const int index = parameterIndexFromName(*button);
     if (index >= 0)
@@ -405,6 +408,7 @@ void ZefMobileEditorBase::bringOverlaysToFront()
         onScreenKeyboard->toFront(false);
     toFrontWithoutFocus(settingsPage.get());
     toFrontWithoutFocus(programList.get());
+    toFrontWithoutFocus(progressPanel.get());
     bringTutorialOverlayToFront();
 }
 
