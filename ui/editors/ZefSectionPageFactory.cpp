@@ -1,5 +1,8 @@
 #include "ui/editors/ZefSectionPageFactory.h"
 
+#include "ui/editors/pages/ZefMobileVcaEditor.h"
+#include "ui/editors/pages/ZefMobileVcfEditor.h"
+#include "ui/editors/pages/ZefMobileVcoEditor.h"
 #include "ui/editors/ZefSectionPageStandIn.h"
 
 #include <array>
@@ -55,6 +58,17 @@ std::unique_ptr<ZefMobileEditorBase> ZefSectionPageFactory::create(int page, ZEF
     if (!isPage(page))
         return nullptr;
     // Each page's own editor takes its case here as it is built.
+    switch (page)
+    {
+        case 0:
+            return std::make_unique<ZefMobileVcoEditor>(processor, sourceIndex);
+        case 1:
+            return std::make_unique<ZefMobileVcfEditor>(processor, sourceIndex);
+        case 2:
+            return std::make_unique<ZefMobileVcaEditor>(processor, sourceIndex);
+        default:
+            break;
+    }
     return std::make_unique<ZefSectionPageStandIn>(processor, sourceIndex,
                                                    pages[static_cast<size_t>(page)].componentPrefix);
 }
