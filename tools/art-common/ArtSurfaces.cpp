@@ -1,5 +1,6 @@
 #include "tools/art-common/ArtSurfaces.h"
 
+#include "tools/art-common/ArtDrawing.h"
 #include "tools/art-common/FixedRandom.h"
 
 namespace artdrawing
@@ -36,6 +37,23 @@ void drawRecess(Graphics& g, Rectangle<float> hole, float corner, float lip)
                           false);
     g.setGradientFill(inside);
     g.fillRoundedRectangle(hole, corner);
+}
+
+void drawScrewHead(Graphics& g, Point<float> centre, float scale, float turn)
+{
+    const float radius = 2.6f * scale;
+    fillRadialGlow(g, centre.translated(0.0f, 0.6f * scale), radius + 1.0f * scale, Colour(0x50000000), 0.7f);
+    ColourGradient head(Colour(0xfff2f2f0), centre.translated(-1.2f * scale, -1.5f * scale), Colour(0xff7c7f84),
+                        centre.translated(1.8f * scale, 2.2f * scale), true);
+    g.setGradientFill(head);
+    g.fillEllipse(circle(centre, radius));
+    g.setColour(Colour(0xff3a3d41));
+    g.drawEllipse(circle(centre, radius), 0.35f * scale);
+    const float halfTurn = juce::MathConstants<float>::pi;
+    g.setColour(Colour(0xff2e3135));
+    for (const float a : {turn, turn + halfTurn * 0.5f})
+        g.drawLine(juce::Line<float>(polar(centre, 1.6f * scale, a), polar(centre, 1.6f * scale, a + halfTurn)),
+                   0.55f * scale);
 }
 
 void drawLcdGlass(Graphics& g, Rectangle<float> area, float unit)

@@ -15,6 +15,10 @@ void addGrain(juce::Image& image, juce::uint32 seed, float rowAmount, float pixe
     catching the light from above. */
 void drawRecess(juce::Graphics& g, juce::Rectangle<float> hole, float corner, float lip = 0.5f);
 
+/** A cross-head screw seen from above, 2.6 units across times the scale,
+    lit from the upper left, its slots turned by the angle. */
+void drawScrewHead(juce::Graphics& g, juce::Point<float> centre, float scale, float turn);
+
 /** The green glass of an LCD, filling the area: the backlit panel, the
     shadow that the bezel casts on it and a faint reflection. `unit` is the
     size of one design unit in the area's coordinates. */
