@@ -1,6 +1,7 @@
 #include "ui/panel/view/PlayComponent.h"
 
 #include "ui/editors/ZefDisplayText.h"
+#include "ui/panel/view/RerComponentRuntime.h"
 
 PlayComponent::PlayComponent() : panel(std::make_unique<RerComponent>())
 {
@@ -14,11 +15,15 @@ PlayComponent::PlayComponent() : panel(std::make_unique<RerComponent>())
 PlayComponent::~PlayComponent()
 {
     stopTimer();
+    panel->setRuntime(nullptr);
 }
 
 void PlayComponent::bindProcessor(ZEFAudioProcessor& newProcessor)
 {
     processor = &newProcessor;
+    // The old runtime goes first: its destructor clears the controls' callbacks.
+    panel->setRuntime(nullptr);
+    panel->setRuntime(std::make_unique<RerComponent::Runtime>(*panel, newProcessor));
     timerCallback();
     startTimer(refreshIntervalMs);
 }

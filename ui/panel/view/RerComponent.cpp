@@ -214,19 +214,69 @@ void RerComponent::paint(juce::Graphics& g)
     g.drawImage(faceplateImage, {0.0f, 0.0f, (float)designWidth, (float)designHeight});
 }
 
-bool RerComponent::keyPressed(const juce::KeyPress&)
+const std::array<int, RerComponent::numPanelButtons>& RerComponent::panelKeyCodes()
 {
-    // Keys press panel buttons only through a runtime; without one they
-    // belong to the rest of the window.
+    // By button index; letters as the framework reports them, in capitals.
+    static const std::array<int, numPanelButtons> codes = {
+        '1', '2', '3', '4', '5', '6', '7', '8', 'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'E', 'B',
+        juce::KeyPress::downKey, juce::KeyPress::upKey, 'W',
+        0, // AUTO TUNE has no key
+        'M', 'T', 'X'};
+    return codes;
+}
+
+bool RerComponent::keyPressed(const juce::KeyPress& key)
+{
+    // Without a runtime the keys belong to the rest of the window. Presses
+    // and releases themselves come from keyStateChanged.
+    if (runtime == nullptr)
+        return false;
+    const int code = key.getKeyCode();
+    for (const int panelCode : panelKeyCodes())
+        if (panelCode != 0 && panelCode == code)
+            return true;
     return false;
 }
 
 bool RerComponent::keyStateChanged(bool)
 {
-    return false;
+    if (runtime == nullptr)
+        return false;
+    bool reported = false;
+    for (int i = 0; i < numPanelButtons; ++i)
+    {
+        const int code = panelKeyCodes()[(size_t)i];
+        if (code == 0)
+            continue;
+        const bool down = juce::KeyPress::isKeyCurrentlyDown(code);
+        if (down == runtime->keyHeld[(size_t)i])
+            continue;
+        runtime->keyHeld[(size_t)i] = down;
+        // A button held by the mouse stays pressed until the mouse lets go too.
+        const bool mouseHeld = runtime->buttons[(size_t)i]->getState() == juce::Button::buttonDown;
+        runtime->getModel().setButton(i, down || mouseHeld, *runtime);
+        reported = true;
+    }
+    if (!reported)
+        return false;
+    runtime->refreshDisplay();
+    repaint();
+    return true;
 }
 
-void RerComponent::focusLost(FocusChangeType) {}
+void RerComponent::focusLost(FocusChangeType)
+{
+    if (runtime == nullptr)
+        return;
+    for (int i = 0; i < numPanelButtons; ++i)
+    {
+        runtime->keyHeld[(size_t)i] = false;
+        runtime->getModel().setButton(i, runtime->buttons[(size_t)i]->getState() == juce::Button::buttonDown,
+                                      *runtime);
+    }
+    runtime->refreshDisplay();
+    repaint();
+}
 
 void RerComponent::resized() {}
 

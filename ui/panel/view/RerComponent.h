@@ -64,9 +64,16 @@ public:
     juce::ImageButton& getPowerButton() const { return *powerButton; }
     const juce::Image& getFaceplate() const noexcept { return faceplateImage; }
 
+    /** The computer key of each panel button by button index, as the
+        framework reports key codes; 0 for AUTO TUNE, which has none. */
+    static const std::array<int, numPanelButtons>& panelKeyCodes();
+
     void paint(juce::Graphics& g) override;
+    /** Consumes the panel's keys while a runtime is bound. */
     bool keyPressed(const juce::KeyPress& key) override;
+    /** Presses and releases the buttons whose keys went down or up. */
     bool keyStateChanged(bool isKeyDown) override;
+    /** Releases the buttons held by keys; those held by the mouse stay. */
     void focusLost(FocusChangeType cause) override;
     /** Moves nothing: every child keeps its design bounds. */
     void resized() override;

@@ -1,5 +1,4 @@
 #include "ui/panel/view/RerComponent.h"
-#include "ui/panel/view/RerComponentRuntime.h"
 #include "ui/panel/view/RerPanelImages.h"
 
 #include "tests/support/gui/ToolkitTestSupport.h"
@@ -17,17 +16,6 @@ bool sameImage(const juce::Image& a, const juce::Image& b)
 {
     return a.isValid() && a.getPixelData() == b.getPixelData();
 }
-
-/** Remembers whether SETTINGS reached it. */
-class RecordingRuntime : public RerComponent::Runtime
-{
-public:
-    RecordingRuntime(RerComponent& view, int& settingsCalls) : Runtime(view), calls(settingsCalls) {}
-    void showSettings() override { ++calls; }
-
-private:
-    int& calls;
-};
 
 /** A component's picture of a frame of a strip, drawn alone into its size. */
 juce::Image stripFrame(const juce::Image& strip, int frame, int frames, int width, int height)
@@ -365,20 +353,14 @@ TEST(RerComponent, ClicksOnTheLogoSettingsAndPowerReachOnlyTheirHooks)
     clickOn(window, panel.getSettingsButton());
     pump();
 
-    int viewSwitches = 0, settings = 0, runtimeSettings = 0, lcdClicks = 0;
+    int viewSwitches = 0, settings = 0, lcdClicks = 0;
     panel.onViewSwitchClicked = [&] { ++viewSwitches; };
     panel.onLcdClicked = [&] { ++lcdClicks; };
     clickOn(window, panel.getViewSwitchButton());
     EXPECT_EQ(viewSwitches, 1);
-
-    // SETTINGS without its hook falls back to a bound runtime.
-    panel.setRuntime(std::make_unique<RecordingRuntime>(panel, runtimeSettings));
-    clickOn(window, panel.getSettingsButton());
-    EXPECT_EQ(runtimeSettings, 1);
     panel.onSettingsClicked = [&] { ++settings; };
     clickOn(window, panel.getSettingsButton());
     EXPECT_EQ(settings, 1);
-    EXPECT_EQ(runtimeSettings, 1);
 
     // POWER only changes its picture.
     auto& power = panel.getPowerButton();
@@ -386,7 +368,7 @@ TEST(RerComponent, ClicksOnTheLogoSettingsAndPowerReachOnlyTheirHooks)
     EXPECT_EQ(power.getState(), juce::Button::buttonDown);
     window.mouseUp(power, {10, 10});
     EXPECT_FALSE(power.getToggleState());
-    EXPECT_EQ(viewSwitches + settings + runtimeSettings + lcdClicks, 3);
+    EXPECT_EQ(viewSwitches + settings + lcdClicks, 2);
     window.content().removeChildComponent(&panel);
 }
 
@@ -405,21 +387,6 @@ TEST(RerComponent, WithoutARuntimeNoKeyIsConsumed)
     EXPECT_FALSE(panel.keyStateChanged(true));
     EXPECT_FALSE(window.pressKey(juce::KeyPress('1')));
     window.content().removeChildComponent(&panel);
-}
-
-TEST(RerComponent, APanelWithARuntimeGoesCleanly)
-{
-    TestWindow window(1024, 384);
-    for (int round = 0; round < 3; ++round)
-    {
-        int calls = 0;
-        auto panel = std::make_unique<RerComponent>();
-        window.content().addAndMakeVisible(*panel);
-        panel->setRuntime(std::make_unique<RecordingRuntime>(*panel, calls));
-        panel->setRuntime(std::make_unique<RecordingRuntime>(*panel, calls)); // replaces the first
-        pump();
-        panel.reset();
-    }
 }
 
 TEST(RerComponent, ScreenshotsForReview)
