@@ -5,6 +5,9 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/support/gui/XKeyEvents.h"
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +385,77 @@ TEST_F(PanelRuntimeTest, APanelWithARuntimeGoesCleanly)
         model().setButton(editButton, true, *other->getRuntime());
         other.reset();
     }
+}
+
+TEST_F(PanelRuntimeTest, RealKeysPressAndReleaseThePanelButtonsWithTheirKeys)
+{
+    panel->grabKeyboardFocus();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return panel->hasKeyboardFocus(false); }));
+    processor->setCurrentProgram(13); // BANK 2, NUMBER 6
+    const auto key = [&](unsigned long symbol, bool down, int button)
+    {
+        ASSERT_TRUE(toolkittest::sendXKey(symbol, down));
+        if (button >= 0)
+            ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().keyHeld[(size_t)button] == down; }))
+                << symbol;
+        else
+            toolkittest::pump(50);
+    };
+    // 1 then A: BANK 1, then NUMBER 1, each up with its key.
+    key(XK_1, true, bank1);
+    key(XK_a, true, number1);
+    EXPECT_EQ(engine().getCurrentProgram(), 0);
+    key(XK_1, false, bank1);
+    EXPECT_TRUE(runtime().keyHeld[number1]);
+    key(XK_a, false, number1);
+
+    // A letter with Shift acts as the letter: NUMBER 4.
+    key(XK_Shift_L, true, -1);
+    key(XK_f, true, number1 + 3);
+    key(XK_f, false, number1 + 3);
+    key(XK_Shift_L, false, -1);
+    EXPECT_EQ(engine().getCurrentProgram(), 3);
+
+    // Held keys are let go when the focus leaves; a button the mouse holds stays.
+    key(XK_2, true, 1);
+    window->mouseDown(panel->getPanelButton(7), {5, 5});
+    panel->focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(runtime().keyHeld[1]);
+    EXPECT_EQ(panel->getPanelButton(7).getState(), juce::Button::buttonDown);
+    window->mouseUp(panel->getPanelButton(7), {5, 5});
+    ASSERT_TRUE(toolkittest::sendXKey(XK_2, false));
+    toolkittest::pump(50);
+}
+
+TEST_F(PanelRuntimeTest, KnobsEchoToTheDeviceAndPanelEditsDoNot)
+{
+    // What a view sends to the device is also queued as NRPN for the next
+    // block, which applies it again: a value changed behind the queue's back
+    // comes back only when it was sent.
+    prepare(*processor);
+    render(*processor, 64);
+    panel->getKnob(1).setValue(30.0, juce::sendNotificationSync); // VIBRATO, global 24
+    panel->getKnob(6).setValue(-20.0, juce::sendNotificationSync); // INPUT LEVEL, parameter 9
+    engine().setGlobalParameter(24, 70.0f);
+    engine().setParameter(9, -40);
+    render(*processor, 64);
+    EXPECT_EQ(engine().getGlobalParameter(24), 30.0f);
+    EXPECT_EQ(engine().getParameter(9), -20);
+
+    auto program = runtime().readEditBuffer();
+    program.values[8] = program.values[8] == 50 ? 60 : 50;
+    runtime().applyPanelEdits(program);
+    press(transposeButton);
+    panel->getDataFader().setValue(0.0, juce::sendNotificationSync);
+    panel->getDataFader().setValue(200.0, juce::sendNotificationSync);
+    press(transposeButton);
+    const float transposition = engine().getGlobalParameter(16);
+    ASSERT_NE(transposition, 0.0f);
+    engine().setParameter(10, 7);
+    engine().setGlobalParameter(16, 0.0f);
+    render(*processor, 64);
+    EXPECT_EQ(engine().getParameter(10), 7);
+    EXPECT_EQ(engine().getGlobalParameter(16), 0.0f);
 }
 
 TEST(PanelNameCodes, NamesBecomeOneLcdCodePerCharacterAndKeepWhatThePanelLeftAlone)
