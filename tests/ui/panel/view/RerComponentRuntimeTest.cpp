@@ -277,8 +277,18 @@ TEST_F(PanelRuntimeTest, EditThenTapePutsTheCursorOnColumn3)
     runtime().refreshDisplay();
     // The cursor shows on the model's line; the LCD draws it where it is.
     ASSERT_EQ(model().editRow(), 16);
-    EXPECT_EQ(3 * model().itemIndex(16) + 3, 3);
+    EXPECT_EQ(panel->getLcd().getCursorColumn(), 3);
+    EXPECT_NE(panel->getLcd().getCursorStyle(), q7juce::Q7CharacterLcd::noCursor);
     EXPECT_EQ(lcdText(), model().lcdLine(runtime()));
+    // A knob's line hides the cursor while it shows; back on the model's line it returns.
+    panel->getKnob(1).setValue(panel->getKnob(1).getValue() == 10 ? 20 : 10, juce::sendNotificationSync);
+    EXPECT_EQ(panel->getLcd().getCursorStyle(), q7juce::Q7CharacterLcd::noCursor);
+    EXPECT_EQ(lcdText().substr(0, 7), "VIBRATO");
+    tick(1001);
+    EXPECT_EQ(panel->getLcd().getCursorColumn(), 3);
+    // Leaving Edit hides it.
+    press(editButton);
+    EXPECT_EQ(panel->getLcd().getCursorColumn(), -1);
 }
 
 TEST_F(PanelRuntimeTest, KnobLinesOnTheLcd)
@@ -326,6 +336,20 @@ TEST_F(PanelRuntimeTest, MidiActsOnReleaseWhileOtherButtonsFollowTheMouse)
     window->mouseDown(edit, {5, 5});
     EXPECT_EQ(model().mode(), PanelMode::Edit) << "a press acts at once";
     window->mouseUp(edit, {5, 5});
+}
+
+TEST_F(PanelRuntimeTest, AKnobHeldByTheMouseIsLeftAloneByTheRefresh)
+{
+    auto& vibrato = panel->getKnob(1);
+    const double held = vibrato.getValue();
+    window->mouseDown(vibrato, {18, 18});
+    ASSERT_TRUE(vibrato.isMouseButtonDown());
+    engine().setGlobalParameter(24, held == 77.0 ? 66.0f : 77.0f);
+    tick(10);
+    EXPECT_EQ(vibrato.getValue(), held);
+    window->mouseUp(vibrato, {18, 18});
+    tick(10);
+    EXPECT_EQ((float)vibrato.getValue(), engine().getGlobalParameter(24));
 }
 
 TEST_F(PanelRuntimeTest, OnlyAnUndraggedLcdClickCallsTheHook)
