@@ -2,16 +2,20 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <map>
+#include <vector>
 
 namespace vlm::test
 {
 /** Serves fixed bodies by path over HTTP on a local port, one connection at
-    a time, so downloads can be tested without a network. */
+    a time, so downloads can be tested without a network. A path can be given
+    its own status code, and the server can be told to accept connections
+    and never answer them. */
 class LocalHttpServer : private juce::Thread
 {
 public:
-    explicit LocalHttpServer(std::map<juce::String, juce::MemoryBlock> bodiesByPath)
+    explicit LocalHttpServer(std::map<juce::String, juce::MemoryBlock> bodiesByPath = {})
         : juce::Thread("VLM test HTTP server"), bodies(std::move(bodiesByPath))
     {
         listener.createListener(0, "127.0.0.1");
@@ -30,6 +34,25 @@ public:
         return juce::URL("http://127.0.0.1:" + juce::String(listener.getBoundPort()) + path);
     }
 
+    /** Replaces the body of a path and answers it with the given status. */
+    void serve(const juce::String& path, const juce::MemoryBlock& body, int status = 200)
+    {
+        const juce::ScopedLock sl(lock);
+        bodies[path] = body;
+        statuses[path] = status;
+    }
+
+    void serve(const juce::String& path, const juce::String& body, int status = 200)
+    {
+        serve(path, juce::MemoryBlock(body.toRawUTF8(), body.getNumBytesAsUTF8()), status);
+    }
+
+    /** From now on, connections are accepted and held without an answer. */
+    void neverAnswer() { silent = true; }
+
+    /** How many requests were answered (or, never answering, held) so far. */
+    int requestCount() const { return requests.load(); }
+
 private:
     void run() override
     {
@@ -37,30 +60,54 @@ private:
         {
             std::unique_ptr<juce::StreamingSocket> connection(listener.waitForNextConnection());
 
-            if (connection != nullptr)
-                answer(*connection);
+            if (connection == nullptr)
+                continue;
+            if (silent)
+            {
+                readRequest(*connection);
+                ++requests;
+                held.push_back(std::move(connection));
+                continue;
+            }
+            answer(*connection);
         }
     }
 
-    void answer(juce::StreamingSocket& connection)
+    static juce::String readRequest(juce::StreamingSocket& connection)
     {
         juce::String request;
         char byte = 0;
 
         while (!request.endsWith("\r\n\r\n") && connection.read(&byte, 1, true) == 1)
             request += juce::String::charToString((juce::juce_wchar)(juce::uint8)byte);
+        return request;
+    }
 
+    void answer(juce::StreamingSocket& connection)
+    {
+        const auto request = readRequest(connection);
         const auto path =
             request.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);
-        const auto found = bodies.find(path);
-        const auto status = found != bodies.end() ? "200 OK" : "404 Not Found";
-        const auto body = found != bodies.end() ? found->second : juce::MemoryBlock();
+
+        juce::String status = "404 Not Found";
+        juce::MemoryBlock body;
+        {
+            const juce::ScopedLock sl(lock);
+            const auto found = bodies.find(path);
+            if (found != bodies.end())
+            {
+                body = found->second;
+                const auto code = statuses.count(path) != 0 ? statuses[path] : 200;
+                status = juce::String(code) + (code == 200 ? " OK" : " Status");
+            }
+        }
 
         const auto header = juce::String("HTTP/1.0 ") + status +
                             "\r\nContent-Length: " + juce::String(body.getSize()) +
                             "\r\nConnection: close\r\n\r\n";
         writeAll(connection, header.toRawUTF8(), header.getNumBytesAsUTF8());
         writeAll(connection, body.getData(), body.getSize());
+        ++requests;
     }
 
     static void writeAll(juce::StreamingSocket& connection, const void* data, size_t size)
@@ -80,6 +127,11 @@ private:
     }
 
     juce::StreamingSocket listener;
+    juce::CriticalSection lock;
     std::map<juce::String, juce::MemoryBlock> bodies;
+    std::map<juce::String, int> statuses;
+    std::atomic<bool> silent{false};
+    std::atomic<int> requests{0};
+    std::vector<std::unique_ptr<juce::StreamingSocket>> held;
 };
 } // namespace vlm::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -21,6 +22,11 @@ class FailingAssertionLogger : public juce::Logger
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+
+    // No test asks the real release service: every editor's update check
+    // (and the application's, started from here) goes to a closed port on
+    // this machine unless a test points it at a server of its own.
+    setenv("VLM_UPDATE_CHECK_BASE_URL", "http://127.0.0.1:9", 0);
 
     // A message manager for the tests that post to the message thread; it
     // needs no display.
