@@ -161,7 +161,7 @@ RerComponent::RerComponent()
     powerButton->setBounds(86, 66, 38, 50);
     addAndMakeVisible(*powerButton);
 
-    faceplateImage = RerPanelImages::faceplate();
+    faceplate.setSource(RerPanelImages::faceplate());
     setSize(designWidth, designHeight);
 
     valueSliderLookAndFeel = std::make_unique<ValueSliderLookAndFeel>();
@@ -208,10 +208,7 @@ void RerComponent::setRuntime(std::unique_ptr<Runtime> newRuntime)
 
 void RerComponent::paint(juce::Graphics& g)
 {
-    if (!faceplateImage.isValid())
-        return;
-    g.setColour(juce::Colours::black);
-    g.drawImage(faceplateImage, {0.0f, 0.0f, (float)designWidth, (float)designHeight});
+    faceplate.draw(g, {0, 0, designWidth, designHeight});
 }
 
 const std::array<int, RerComponent::numPanelButtons>& RerComponent::panelKeyCodes()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/panel/view/FilmstripSliderLookAndFeel.h"
+#include "ui/panel/view/ScaledImageCache.h"
 #include "ui/panel/view/ValueSliderLookAndFeel.h"
 #include "ui/toolkit/Q7CharacterLcd.h"
 #include "ui/toolkit/Q7Led.h"
@@ -62,7 +63,7 @@ public:
     q7juce::Q7Led& getTransposeLed() const { return *transposeLed; }
     juce::ImageButton& getSettingsButton() const { return *settingsButton; }
     juce::ImageButton& getPowerButton() const { return *powerButton; }
-    const juce::Image& getFaceplate() const noexcept { return faceplateImage; }
+    const juce::Image& getFaceplate() const noexcept { return faceplate.getSource(); }
 
     /** The computer key of each panel button by button index, as the
         framework reports key codes; 0 for AUTO TUNE, which has none. */
@@ -113,7 +114,7 @@ private:
     std::unique_ptr<q7juce::Q7Led> source1Led, source2Led, writeLed, transposeLed;
     std::unique_ptr<juce::ImageButton> settingsButton;
     std::unique_ptr<juce::ImageButton> powerButton;
-    juce::Image faceplateImage;
+    ScaledImageCache faceplate; // drawn every tick: resampled once per scale
 
     // Index views of the members above, in knob-table order.
     std::array<std::unique_ptr<juce::Slider>*, numKnobs> knobs{};
