@@ -47,6 +47,16 @@ juce::Image RerPanelImages::contrastKnobStrip()
     return cached(KnobContrast_png, KnobContrast_pngSize);
 }
 
+juce::Image RerPanelImages::rackKnobStrip()
+{
+    return cached(KnobRack_png, KnobRack_pngSize);
+}
+
+juce::Image RerPanelImages::playBackground()
+{
+    return cached(PlayBackground_png, PlayBackground_pngSize);
+}
+
 juce::Image RerPanelImages::faderCap()
 {
     return cached(FaderCap_png, FaderCap_pngSize);

@@ -23,6 +23,9 @@ struct RerPanelImages
     static juce::Image creamKnobStrip();
     static juce::Image contrastKnobStrip();
     static juce::Image faderCap();
+    /** The play view's effect knob (101 frames) and its rack background. */
+    static juce::Image rackKnobStrip();
+    static juce::Image playBackground();
     static juce::Image lampStrip();
 
     static ButtonImages creamKey();
