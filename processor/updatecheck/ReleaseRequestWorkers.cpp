@@ -49,6 +49,14 @@ bool ReleaseRequestWorkers::start(std::function<void()> body)
     return true;
 }
 
+bool ReleaseRequestWorkers::isBusy() const
+{
+    for (auto* thread : threads)
+        if (thread->isThreadRunning())
+            return true;
+    return false;
+}
+
 bool ReleaseRequestWorkers::track(juce::WebInputStream& stream)
 {
     std::lock_guard<std::mutex> guard(lock);

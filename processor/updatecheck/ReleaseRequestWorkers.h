@@ -24,6 +24,9 @@ public:
     /** Starts body on a new thread; false when the thread could not start. */
     bool start(std::function<void()> body);
 
+    /** Whether a request is still under way. Message thread. */
+    bool isBusy() const;
+
     /** Requests register their open streams so that shutdown can cancel
         them. A stream is opened only while not shutting down. */
     bool track(juce::WebInputStream& stream);

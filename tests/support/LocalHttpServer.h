@@ -4,14 +4,13 @@
 
 #include <atomic>
 #include <map>
-#include <vector>
 
 namespace vlm::test
 {
 /** Serves fixed bodies by path over HTTP on a local port, one connection at
     a time, so downloads can be tested without a network. A path can be given
-    its own status code, and the server can be told to accept connections
-    and never answer them. */
+    its own status code. While answers are held, a request gets no answer
+    (as from a server that never replies) until they are released. */
 class LocalHttpServer : private juce::Thread
 {
 public:
@@ -24,14 +23,18 @@ public:
 
     ~LocalHttpServer() override
     {
+        releaseAnswers();
         signalThreadShouldExit();
         listener.close();
         stopThread(4000);
     }
 
-    juce::URL urlFor(const juce::String& path) const
+    void holdAnswers() { held = true; }
+
+    void releaseAnswers()
     {
-        return juce::URL("http://127.0.0.1:" + juce::String(listener.getBoundPort()) + path);
+        held = false;
+        released.signal();
     }
 
     /** Replaces the body of a path and answers it with the given status. */
@@ -47,11 +50,13 @@ public:
         serve(path, juce::MemoryBlock(body.toRawUTF8(), body.getNumBytesAsUTF8()), status);
     }
 
-    /** From now on, connections are accepted and held without an answer. */
-    void neverAnswer() { silent = true; }
-
-    /** How many requests were answered (or, never answering, held) so far. */
+    /** How many requests have been read so far. */
     int requestCount() const { return requests.load(); }
+
+    juce::URL urlFor(const juce::String& path) const
+    {
+        return juce::URL("http://127.0.0.1:" + juce::String(listener.getBoundPort()) + path);
+    }
 
 private:
     void run() override
@@ -60,35 +65,26 @@ private:
         {
             std::unique_ptr<juce::StreamingSocket> connection(listener.waitForNextConnection());
 
-            if (connection == nullptr)
-                continue;
-            if (silent)
-            {
-                readRequest(*connection);
-                ++requests;
-                held.push_back(std::move(connection));
-                continue;
-            }
-            answer(*connection);
+            if (connection != nullptr)
+                answer(*connection);
         }
     }
 
-    static juce::String readRequest(juce::StreamingSocket& connection)
+    void answer(juce::StreamingSocket& connection)
     {
         juce::String request;
         char byte = 0;
 
         while (!request.endsWith("\r\n\r\n") && connection.read(&byte, 1, true) == 1)
             request += juce::String::charToString((juce::juce_wchar)(juce::uint8)byte);
-        return request;
-    }
 
-    void answer(juce::StreamingSocket& connection)
-    {
-        const auto request = readRequest(connection);
+        ++requests;
+
+        while (held && !threadShouldExit())
+            released.wait(20);
+
         const auto path =
             request.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);
-
         juce::String status = "404 Not Found";
         juce::MemoryBlock body;
         {
@@ -107,7 +103,6 @@ private:
                             "\r\nConnection: close\r\n\r\n";
         writeAll(connection, header.toRawUTF8(), header.getNumBytesAsUTF8());
         writeAll(connection, body.getData(), body.getSize());
-        ++requests;
     }
 
     static void writeAll(juce::StreamingSocket& connection, const void* data, size_t size)
@@ -130,8 +125,8 @@ private:
     juce::CriticalSection lock;
     std::map<juce::String, juce::MemoryBlock> bodies;
     std::map<juce::String, int> statuses;
-    std::atomic<bool> silent{false};
+    std::atomic<bool> held{false};
     std::atomic<int> requests{0};
-    std::vector<std::unique_ptr<juce::StreamingSocket>> held;
+    juce::WaitableEvent released;
 };
 } // namespace vlm::test

@@ -1,5 +1,7 @@
 #include "ui/desktop/ZefMainLargeComponent.h"
 
+#include "ui/programs/ZefProgramListLarge.h"
+
 ZefMainLargeComponent::ZefMainLargeComponent(ZEFAudioProcessor& processor) : ZefMobileEditorBase(processor, 0)
 {
     setSize(designWidth, designHeight);
@@ -12,3 +14,8 @@ ZefMainLargeComponent::ZefMainLargeComponent(ZEFAudioProcessor& processor) : Zef
 }
 
 ZefMainLargeComponent::~ZefMainLargeComponent() = default;
+
+std::unique_ptr<ZefProgramListOverlay> ZefMainLargeComponent::createProgramList(ZEFAudioProcessor& owner, bool writeMode)
+{
+    return std::make_unique<ZefProgramListLarge>(owner, writeMode);
+}

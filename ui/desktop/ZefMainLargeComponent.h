@@ -15,6 +15,9 @@ public:
     explicit ZefMainLargeComponent(ZEFAudioProcessor& processor);
     ~ZefMainLargeComponent() override;
 
+    /** A ZefProgramListLarge in the requested mode. */
+    std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner, bool writeMode) override;
+
     /** Called when the user asks for the play view; the editor shell sets it
         and does the switch. The view never deletes itself. */
     std::function<void()> onViewSwitch;

@@ -480,6 +480,26 @@ juce::Component& ZefSettingsComponentBase::getAlertHost()
     return *host;
 }
 
+std::vector<juce::Button*> ZefSettingsComponentBase::getOtherTabButtons()
+{
+    return {midiTabButton, tuningTabButton, uiTabButton, resetTabButton, cloudTabButton, testTabButton, miscTabButton};
+}
+
+juce::Component* ZefSettingsComponentBase::getAudioDevicePanel()
+{
+    return audioSettingsPanel.get();
+}
+
+juce::Button* ZefSettingsComponentBase::getAudioDevicePanelCloseButton()
+{
+    return audioSettingsPanel != nullptr ? &audioSettingsPanel->getCloseButton() : nullptr;
+}
+
+juce::Component* ZefSettingsComponentBase::getBufferSizeControl()
+{
+    return audioSettingsPanel != nullptr ? findBufferSizeControl(audioSettingsPanel->getDeviceSelector()) : nullptr;
+}
+
 juce::Component* ZefSettingsComponentBase::findHostView()
 {
     for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZefManagerListener.h"
+#include "ui/editors/ZefSettingsOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +31,7 @@ class ZefRaspiAudioSettingsLSComponent;
     ZefSettingsHost close it. Destroying the page saves the settings.
 
     Message thread only. */
-class ZefSettingsComponentBase : public juce::Component, public ZefManagerListener
+class ZefSettingsComponentBase : public ZefSettingsOverlay, public ZefManagerListener
 {
 public:
     explicit ZefSettingsComponentBase(ZEFAudioProcessor& processor);
@@ -61,7 +62,17 @@ public:
 
     /** Opens (true) or closes (false) the audio device panel over the host
         view; the tutorial host calls it for its places "audio" and "main". */
-    void showAudioSettingsComponent(bool show);
+    void showAudioSettingsComponent(bool show) override;
+
+    //==============================================================================
+    // What the editing view that shows the page gates while a tutorial runs
+    juce::Button* getCloseButton() override { return closeButton; }
+    juce::Button* getAudioTabButton() override { return audioTabButton; }
+    juce::Button* getAudioDeviceButton() override { return audioDeviceButton; }
+    std::vector<juce::Button*> getOtherTabButtons() override;
+    juce::Component* getAudioDevicePanel() override;
+    juce::Button* getAudioDevicePanelCloseButton() override;
+    juce::Component* getBufferSizeControl() override;
     /** Records the open place and tells a running tutorial. */
     void setCurrentPageName(const juce::String& name);
     void clearCurrentPageName();

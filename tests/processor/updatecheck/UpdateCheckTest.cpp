@@ -83,9 +83,10 @@ protected:
     {
         const int before = server.requestCount();
         maybeStartUpdateCheck(editor, "velmora", installed);
-        if (!pumpUntil([&] { return server.requestCount() > before; }, 3000))
+        if (!pumpUntil([&] { return server.requestCount() > before; }, 5000))
             return nullptr;
-        pumpUntil([&] { return alertOver(editor) != nullptr; }, 500);
+        pumpUntil([] { return !ReleaseRequestWorkers::getInstance()->isBusy(); }, 10000);
+        pumpFor(50); // the worker's post
         return alertOver(editor);
     }
 
@@ -292,16 +293,21 @@ TEST_F(UpdateCheckTest, AnEditorGoneBeforeTheReplyGetsNoDialog)
 
 TEST_F(UpdateCheckTest, AServiceThatNeverAnswersEndsInSilenceAndQuittingCancelsIt)
 {
-    server.neverAnswer();
+    server.serve(releasePath, reply("1.0.40"));
+    server.holdAnswers();
     maybeStartUpdateCheck(editor, "velmora", "1.0.39");
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 1; }, 3000));
-    pumpFor(detail::requestTimeoutMs + 1500);
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 1; }, 5000));
+    // The request ends at its time-out, well before the test gives up.
+    EXPECT_TRUE(pumpUntil([] { return !ReleaseRequestWorkers::getInstance()->isBusy(); }, 30000));
+    server.releaseAnswers(); // too late: nobody listens any more
+    pumpFor(300);
     EXPECT_EQ(alertOver(editor), nullptr);
     EXPECT_EQ(stored("lastUpdatePromptMs"), "");
 
     // A request still waiting when the application quits is cancelled.
+    server.holdAnswers();
     maybeStartUpdateCheck(editor, "velmora", "1.0.39");
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 2; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 2; }, 5000));
     const auto before = juce::Time::getMillisecondCounter();
     ReleaseRequestWorkers::deleteInstance();
     EXPECT_LT(juce::Time::getMillisecondCounter() - before, (juce::uint32)detail::requestTimeoutMs)
