@@ -24,6 +24,30 @@ void fillRadialGlow(juce::Graphics& g, juce::Point<float> centre, float radius, 
     g.fillEllipse(circle(centre, radius));
 }
 
+juce::Path textPath(const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
+    juce::Path path;
+    glyphs.createPath(path);
+    return path;
+}
+
+juce::Image renderFilmStrip(int frameWidth, int frameHeight, int frames,
+                            const std::function<void(juce::Graphics&, float position)>& drawFrame)
+{
+    juce::Image strip(juce::Image::ARGB, frameWidth, frameHeight * frames, true);
+    juce::Graphics g(strip);
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(0, frame * frameHeight, frameWidth, frameHeight);
+        g.setOrigin(0, frame * frameHeight);
+        drawFrame(g, frames > 1 ? (float)frame / (float)(frames - 1) : 0.0f);
+    }
+    return strip;
+}
+
 bool writePng(const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();

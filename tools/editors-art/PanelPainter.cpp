@@ -1,6 +1,8 @@
 #include "tools/editors-art/PanelPainter.h"
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/ArtSurfaces.h"
+#include "tools/art-common/ToolkitKnobGeometry.h"
 #include "tools/editors-art/ControlArt.h"
 
 #include <ToolkitBinaryData.h>
@@ -9,6 +11,8 @@
 
 namespace
 {
+using artdrawing::drawRecess;
+using artdrawing::textPath;
 using juce::Colour;
 using juce::ColourGradient;
 using juce::Graphics;
@@ -22,60 +26,14 @@ const Colour ink(0xff1f2225);
 const Colour accent(0xff3f6184);
 
 constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
-// The knob strips turn their pointer from -150 to +150 degrees, and their
-// knob's centre lies at 61/128 of the frame's height.
+// The toolkit's sweep of -150 to +150 degrees, in the steps that these
+// pages' dials were first computed with (a bit apart from the strips' own).
 constexpr float dialStart = -150.0f * degrees;
 constexpr float dialSweep = 300.0f * degrees;
-constexpr float knobCentreHeight = 61.0f / 128.0f;
+constexpr float knobCentreHeight = toolkitknob::centreY / (float)toolkitknob::frameSize;
 // Radius of the dial's dots for a 52-unit knob: just outside its skirt.
 constexpr float dotRadiusFor52 = 25.5f;
 constexpr float markingHeight = 7.0f;
-
-/** A small fixed pseudo-random generator, so the grain is the same on every
-    run and every machine. */
-class Lcg
-{
-public:
-    explicit Lcg(juce::uint32 seed) : state(seed) {}
-    /** Uniform in [-1, 1). */
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return (float)(state >> 8) / 8388608.0f - 1.0f;
-    }
-
-private:
-    juce::uint32 state;
-};
-
-/** The fine horizontal grain of brushed aluminium: each row a little lighter
-    or darker, each pixel a little noise. */
-void addBrushedGrain(juce::Image& image)
-{
-    Lcg random(0x5eed2024u);
-    juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        const float row = 1.3f * random.next();
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const int delta = juce::roundToInt(row + 1.6f * random.next());
-            const auto c = pixels.getPixelColour(x, y);
-            const auto shift = [delta](juce::uint8 v)
-            { return (juce::uint8)juce::jlimit(0, 255, v + delta); };
-            pixels.setPixelColour(x, y, Colour(shift(c.getRed()), shift(c.getGreen()), shift(c.getBlue())));
-        }
-    }
-}
-
-Path textPath(const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
-    Path path;
-    glyphs.createPath(path);
-    return path;
-}
 
 /** Small pictures of the oscillator's waves (SAW, TRI, PWM, S+T), two cycles
     each in an 8 x 5 box. */
@@ -97,17 +55,6 @@ Path waveSymbol(int wave)
     juce::PathStrokeType(0.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::square)
         .createStrokedPath(stroke, line);
     return stroke;
-}
-/** A hole cut into the panel: deep in shade at its top, its lower lip
-    catching the light from above. */
-void drawRecess(Graphics& g, Rectangle<float> hole, float corner, float lip = 0.5f)
-{
-    g.setColour(Colour(0x88ffffff));
-    g.fillRoundedRectangle(hole.translated(0.0f, lip), corner);
-    ColourGradient inside(Colour(0xff141618), hole.getTopLeft(), Colour(0xff3e4248), hole.getBottomLeft(),
-                          false);
-    g.setGradientFill(inside);
-    g.fillRoundedRectangle(hole, corner);
 }
 } // namespace
 
@@ -144,7 +91,8 @@ juce::Image PanelPainter::render(const SectionPageArt& page, bool withDials) con
         for (const auto& cell : page.plates)
             drawPlate(g, cell);
     }
-    addBrushedGrain(image);
+    // The fine horizontal grain of brushed aluminium.
+    artdrawing::addGrain(image, 0x5eed2024u, 1.3f, 1.6f);
 
     Graphics g(image);
     g.addTransform(juce::AffineTransform::scale((float)pixelsPerUnit));
@@ -277,7 +225,7 @@ void PanelPainter::drawLcdWindow(Graphics& g, Rectangle<int> glass) const
     // The bezel's lit lip ends at the glass's bottom plus 2 units.
     const auto area = glass.toFloat();
     drawRecess(g, area.expanded(1.6f), 2.2f, 0.4f);
-    controlart::drawLcdGlass(g, area, 1.0f);
+    artdrawing::drawLcdGlass(g, area, 1.0f);
 }
 
 void PanelPainter::drawSwitchTicks(Graphics& g, Rectangle<int> switchBounds) const
