@@ -182,7 +182,10 @@ if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
     local blowing = trackLevel(track)
     send(keyboard, {0x80, 60, 0})
     send(keyboard, {0xB0, 2, 0})
-    check(blowing > -40 and notBlowing < blowing - 30, "breath on controller 2 sets the level",
+    -- The tail's level depends on how long the host really waited, so the
+    -- margin is one no tail comes near, yet far beyond any level change a
+    -- controller that did not reach the voice could make.
+    check(blowing > -40 and notBlowing < blowing - 20, "breath on controller 2 sets the level",
           string.format("%.1f dB not blowing, %.1f dB blowing", notBlowing, blowing))
 end
 
