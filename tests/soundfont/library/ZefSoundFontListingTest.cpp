@@ -86,7 +86,11 @@ TEST_F(ListingTest, TheNewestWaitingListingWins)
     library->listPresetNamesAsync({tim}, [&delivered](auto list)
                                   { delivered.add(juce::String(list.isEmpty() ? "empty" : "tim")); });
 
-    ASSERT_TRUE(fluidR3Gs.copyFileTo(slow));
+    // The download lands whole, as the system's does: a listing that sees
+    // the file must never read it half written.
+    const auto landing = slow.getSiblingFile(".Slow.sf2.landing");
+    ASSERT_TRUE(fluidR3Gs.copyFileTo(landing));
+    ASSERT_TRUE(landing.moveFileTo(slow));
     vlm::iCloudPlaceholderFor(slow).deleteFile();
     ASSERT_TRUE(pumpUntil([&delivered] { return delivered.size() == 2; }));
     pumpFor(300);
