@@ -92,7 +92,9 @@ private:
             const auto found = bodies.find(path);
             if (found != bodies.end())
             {
-                body = found->second;
+                // (Assigning an empty block passes a null pointer to memcpy.)
+                if (found->second.getSize() > 0)
+                    body = found->second;
                 const auto code = statuses.count(path) != 0 ? statuses[path] : 200;
                 status = juce::String(code) + (code == 200 ? " OK" : " Status");
             }

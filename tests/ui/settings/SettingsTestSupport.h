@@ -63,6 +63,10 @@ protected:
         host.page.reset();
         window.reset();
         processor.reset();
+        // A device handshake's 500 ms one-shot, when a test chose a device,
+        // is freed by the framework only when it fires: let it fire, or the
+        // leak check at the process's exit reports it.
+        pumpFor(600);
     }
 
     void makeInstrument(juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
