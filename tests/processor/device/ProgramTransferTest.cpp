@@ -302,7 +302,10 @@ TEST_F(ProgramTransferTest, TransfersRunWhileTheMessageThreadEditsAndStoresProgr
     }
     ASSERT_TRUE(waitForDone(sendLog));
     EXPECT_EQ(sendLog.last(), (Report{1.0, true, "Completed."}));
-    ASSERT_TRUE(device.waitForReceived([](auto& r) { return !r.empty() && r.back()[4] == 0x12 && r.back()[5] == 127; }));
+    // Generous: under ThreadSanitizer the device's last store trails the
+    // report by seconds.
+    ASSERT_TRUE(device.waitForReceived([](auto& r) { return !r.empty() && r.back()[4] == 0x12 && r.back()[5] == 127; },
+                                       60000));
     // The send carried the bank as it was when it started.
     for (int p = 0; p < numPrograms; ++p)
     {
