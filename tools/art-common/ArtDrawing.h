@@ -17,6 +17,21 @@ juce::Rectangle<float> circle(juce::Point<float> centre, float radius);
 void fillRadialGlow(juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour inner,
                     float solidUntil);
 
+/** A hole cut into the panel: deep in shade at its top, its lower lip
+    catching the light from above; `lip` is how far the lit lip shows. */
+void drawRecess(juce::Graphics& g, juce::Rectangle<float> hole, float corner, float lip = 0.5f);
+
+/** Adds a fixed grain to every pixel: each row a little lighter or darker
+    (up to `rowAmplitude` levels), each pixel a little noise (up to
+    `pixelAmplitude`), the same for the same seed. Alpha is kept. */
+void addGrain(juce::Image& image, juce::uint32 seed, float rowAmplitude, float pixelAmplitude);
+
+/** Where a `juce::Label` with this font, text, bounds and justification puts
+    its ink, laid out as the framework's labels do (borders of 5 units left
+    and right, 1 unit above and below). */
+juce::Rectangle<float> labelInk(const juce::Font& font, const juce::String& text, juce::Rectangle<int> bounds,
+                                juce::Justification justification);
+
 /** Writes the image as a PNG file in place of any file there, and reports it
     on the standard output; false (with a message) when it could not. */
 bool writePng(const juce::Image& image, const juce::File& file);

@@ -1,6 +1,7 @@
 #include "tools/editors-art/ControlArt.h"
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/KeyDrawing.h"
 
 namespace controlart
 {
@@ -58,44 +59,10 @@ Image renderKey(KeyState state)
 {
     Image image(Image::ARGB, 128, 128, true);
     Graphics g(image);
-    const bool pressed = state == KeyState::down;
-    // A pressed key sits lower and casts less shadow.
-    const auto body = keyBody().translated(0.0f, pressed ? 2.0f : 0.0f);
-    const float radius = 10.0f;
-
-    // Soft shadow on the panel below the key.
-    const int shadowSteps = pressed ? 3 : 6;
-    for (int i = shadowSteps; i > 0; --i)
-    {
-        g.setColour(Colour(0x1c000000));
-        g.fillRoundedRectangle(body.translated(0.0f, (float)i * 0.9f).expanded((float)i * 0.6f),
-                               radius + (float)i);
-    }
-
-    const Colour face = state == KeyState::over ? Colour(0xfff4f2ec)
-                        : pressed               ? Colour(0xffc2bfb6)
-                                                : Colour(0xffe4e1d8);
-
-    // The key's sides: darker towards the bottom, as lit from above.
-    ColourGradient sides(face.brighter(0.15f), body.getTopLeft(), face.darker(0.55f), body.getBottomLeft(),
-                         false);
-    g.setGradientFill(sides);
-    g.fillRoundedRectangle(body, radius);
-
-    // The top face: slightly smaller and higher, gently dished.
-    const auto top = body.reduced(7.0f).withTrimmedBottom(3.0f).translated(0.0f, -2.0f);
-    ColourGradient dish(face.brighter(0.08f), top.getTopLeft(), face.darker(0.06f), top.getBottomLeft(),
-                        false);
-    dish.addColour(0.5, face.darker(0.02f));
-    g.setGradientFill(dish);
-    g.fillRoundedRectangle(top, radius - 3.0f);
-    ColourGradient rim(Colour(0x90ffffff), top.getTopLeft(), Colour(0x30000000), top.getBottomLeft(), false);
-    g.setGradientFill(rim);
-    g.drawRoundedRectangle(top.reduced(0.5f), radius - 3.0f, 1.2f);
-
-    // A crisp dark outline keeps the key's edge clear on the panel.
-    g.setColour(Colour(0xa0202020));
-    g.drawRoundedRectangle(body.reduced(0.5f), radius, 1.4f);
+    const Colour face = state == KeyState::over   ? Colour(0xfff4f2ec)
+                        : state == KeyState::down ? Colour(0xffc2bfb6)
+                                                  : Colour(0xffe4e1d8);
+    artdrawing::drawKey(g, keyBody(), face, state == KeyState::down, 1.0f);
     return image;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/art-common/KeyDrawing.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** The section pages' small control images, drawn at their final size. */
@@ -13,12 +15,7 @@ void drawLcdGlass(juce::Graphics& g, juce::Rectangle<float> area, float unit);
 /** 120 x 40: the LCD that the VCO page lays over its source display. */
 juce::Image renderLcd();
 
-enum class KeyState
-{
-    normal,
-    over,
-    down
-};
+using KeyState = artdrawing::KeyState;
 
 /** 128 x 128: a light square key seen from above, transparent around it;
     lighter while the mouse is over it, darker while pressed. */

@@ -1,6 +1,7 @@
 #include "tools/editors-art/PanelPainter.h"
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/KnobDial.h"
 #include "tools/editors-art/ControlArt.h"
 
 #include <ToolkitBinaryData.h>
@@ -9,6 +10,7 @@
 
 namespace
 {
+using artdrawing::degrees;
 using juce::Colour;
 using juce::ColourGradient;
 using juce::Graphics;
@@ -21,52 +23,9 @@ const Colour plateTop(0xffd9d8d2), plateBottom(0xffc8c7c0);
 const Colour ink(0xff1f2225);
 const Colour accent(0xff3f6184);
 
-constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
-// The knob strips turn their pointer from -150 to +150 degrees, and their
-// knob's centre lies at 61/128 of the frame's height.
-constexpr float dialStart = -150.0f * degrees;
-constexpr float dialSweep = 300.0f * degrees;
-constexpr float knobCentreHeight = 61.0f / 128.0f;
 // Radius of the dial's dots for a 52-unit knob: just outside its skirt.
 constexpr float dotRadiusFor52 = 25.5f;
 constexpr float markingHeight = 7.0f;
-
-/** A small fixed pseudo-random generator, so the grain is the same on every
-    run and every machine. */
-class Lcg
-{
-public:
-    explicit Lcg(juce::uint32 seed) : state(seed) {}
-    /** Uniform in [-1, 1). */
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return (float)(state >> 8) / 8388608.0f - 1.0f;
-    }
-
-private:
-    juce::uint32 state;
-};
-
-/** The fine horizontal grain of brushed aluminium: each row a little lighter
-    or darker, each pixel a little noise. */
-void addBrushedGrain(juce::Image& image)
-{
-    Lcg random(0x5eed2024u);
-    juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        const float row = 1.3f * random.next();
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const int delta = juce::roundToInt(row + 1.6f * random.next());
-            const auto c = pixels.getPixelColour(x, y);
-            const auto shift = [delta](juce::uint8 v)
-            { return (juce::uint8)juce::jlimit(0, 255, v + delta); };
-            pixels.setPixelColour(x, y, Colour(shift(c.getRed()), shift(c.getGreen()), shift(c.getBlue())));
-        }
-    }
-}
 
 Path textPath(const juce::Font& font, const juce::String& text)
 {
@@ -98,17 +57,6 @@ Path waveSymbol(int wave)
         .createStrokedPath(stroke, line);
     return stroke;
 }
-/** A hole cut into the panel: deep in shade at its top, its lower lip
-    catching the light from above. */
-void drawRecess(Graphics& g, Rectangle<float> hole, float corner, float lip = 0.5f)
-{
-    g.setColour(Colour(0x88ffffff));
-    g.fillRoundedRectangle(hole.translated(0.0f, lip), corner);
-    ColourGradient inside(Colour(0xff141618), hole.getTopLeft(), Colour(0xff3e4248), hole.getBottomLeft(),
-                          false);
-    g.setGradientFill(inside);
-    g.fillRoundedRectangle(hole, corner);
-}
 } // namespace
 
 PanelPainter::PanelPainter()
@@ -124,14 +72,7 @@ juce::Font PanelPainter::labelFont(float height) const
 
 Rectangle<float> PanelPainter::labelInk(const PageText& text) const
 {
-    const auto font = labelFont(text.height);
-    const auto area =
-        text.bounds.withTrimmedLeft(5).withTrimmedRight(5).withTrimmedTop(1).withTrimmedBottom(1);
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText(font, text.text, (float)area.getX(), (float)area.getY(), (float)area.getWidth(),
-                         (float)area.getHeight(), text.justification,
-                         juce::jmax(1, (int)((float)area.getHeight() / font.getHeight())), 0.0f);
-    return glyphs.getBoundingBox(0, -1, true);
+    return artdrawing::labelInk(labelFont(text.height), text.text, text.bounds, text.justification);
 }
 
 juce::Image PanelPainter::render(const SectionPageArt& page, bool withDials) const
@@ -144,7 +85,8 @@ juce::Image PanelPainter::render(const SectionPageArt& page, bool withDials) con
         for (const auto& cell : page.plates)
             drawPlate(g, cell);
     }
-    addBrushedGrain(image);
+    // The fine horizontal grain of brushed aluminium.
+    artdrawing::addGrain(image, 0x5eed2024u, 1.3f, 1.6f);
 
     Graphics g(image);
     g.addTransform(juce::AffineTransform::scale((float)pixelsPerUnit));
@@ -196,7 +138,8 @@ void PanelPainter::drawGrille(Graphics& g, Rectangle<int> cell) const
     const float top = slots.getCentreY() - ((float)(count - 1) * pitch + height) * 0.5f;
     for (int i = 0; i < count; ++i)
     {
-        drawRecess(g, {slots.getX(), top + (float)i * pitch, slots.getWidth(), height}, height * 0.5f);
+        artdrawing::drawRecess(g, {slots.getX(), top + (float)i * pitch, slots.getWidth(), height},
+                               height * 0.5f);
     }
 
     // A screw in each corner holds the cover plate.
@@ -264,19 +207,19 @@ void PanelPainter::drawKeyWell(Graphics& g, const PageKey& key) const
                                      imageArea.getY() + body.getY() * imageArea.getHeight() / 128.0f,
                                      body.getWidth() * imageArea.getWidth() / 128.0f,
                                      body.getHeight() * imageArea.getHeight() / 128.0f);
-    drawRecess(g, keyOnPage.expanded(1.6f), 3.2f, 0.6f);
+    artdrawing::drawRecess(g, keyOnPage.expanded(1.6f), 3.2f, 0.6f);
 }
 
 void PanelPainter::drawLedBezel(Graphics& g, Rectangle<int> led) const
 {
-    drawRecess(g, led.toFloat().expanded(1.3f), 1.8f);
+    artdrawing::drawRecess(g, led.toFloat().expanded(1.3f), 1.8f);
 }
 
 void PanelPainter::drawLcdWindow(Graphics& g, Rectangle<int> glass) const
 {
     // The bezel's lit lip ends at the glass's bottom plus 2 units.
     const auto area = glass.toFloat();
-    drawRecess(g, area.expanded(1.6f), 2.2f, 0.4f);
+    artdrawing::drawRecess(g, area.expanded(1.6f), 2.2f, 0.4f);
     controlart::drawLcdGlass(g, area, 1.0f);
 }
 
@@ -331,24 +274,18 @@ void PanelPainter::drawPictogram(Graphics& g, const PagePictogram& pictogram) co
 void PanelPainter::drawDial(Graphics& g, const PageKnob& knob) const
 {
     const auto bounds = knob.bounds.toFloat();
-    const Point<float> centre(bounds.getCentreX(), bounds.getY() + bounds.getHeight() * knobCentreHeight);
+    const auto centre = artdrawing::knobCentre(bounds);
     const float radius = dotRadiusFor52 * bounds.getWidth() / 52.0f;
     const auto& scale = knob.scale;
     const auto angleOf = [&scale](float value)
-    { return dialStart + dialSweep * (value - scale.minimum) / (scale.maximum - scale.minimum); };
+    { return artdrawing::dialAngle(value, scale.minimum, scale.maximum); };
 
     g.setColour(ink);
-    const int steps = juce::roundToInt((scale.maximum - scale.minimum) / scale.dotStep);
-    for (int i = 0; i <= steps; ++i)
-    {
-        const float value = scale.minimum + scale.dotStep * (float)i;
-        const bool major = i == 0 || i == steps || (value == 0.0f && scale.minimum < 0.0f);
-        g.fillEllipse(
-            artdrawing::circle(artdrawing::polar(centre, radius, angleOf(value)), major ? 1.2f : 0.8f));
-    }
+    artdrawing::drawDialDots(g, centre, radius, scale.minimum, scale.maximum, scale.dotStep);
 
     if (scale.waveSymbols)
     {
+        const int steps = juce::roundToInt((scale.maximum - scale.minimum) / scale.dotStep);
         for (int wave = 0; wave <= steps; ++wave)
             drawMarking(g, centre, angleOf((float)wave), radius, waveSymbol(wave));
         return;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The dial that a panel prints around one of the toolkit's film-strip knobs. */
+namespace artdrawing
+{
+constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
+// The knob strips turn their pointer from -150 to +150 degrees, and their
+// knob's centre lies at 61/128 of the frame's height.
+constexpr float dialStart = -150.0f * degrees;
+constexpr float dialSweep = 300.0f * degrees;
+constexpr float knobCentreHeight = 61.0f / 128.0f;
+
+/** Where the knob drawn into these bounds has its centre. */
+juce::Point<float> knobCentre(juce::Rectangle<float> knobBounds);
+
+/** The angle at which the knob's pointer stands for the value. */
+float dialAngle(float value, float minimum, float maximum);
+
+/** A dot every step from the minimum (seven o'clock) to the maximum (five
+    o'clock) at the radius, bigger at the ends and at zero, in the current
+    colour. */
+void drawDialDots(juce::Graphics& g, juce::Point<float> centre, float radius, float minimum, float maximum,
+                  float step);
+} // namespace artdrawing
