@@ -70,7 +70,9 @@ Image renderLedStrip()
 {
     Image strip(Image::ARGB, ledFrameWidth, ledFrameHeight * ledFrames, true);
     Graphics g(strip);
-    const Colour dark(0xff4a1010), lit(0xffff1e0e);
+    // The lens is flat in its middle, in exactly these reds when off and when
+    // fully lit, so that a lamp reads the same wherever the strip is drawn.
+    const Colour dark(0xff5e0000), lit(0xffff0000);
     for (int frame = 0; frame < ledFrames; ++frame)
     {
         const float level = (float)frame / (float)(ledFrames - 1);
@@ -88,21 +90,21 @@ Image renderLedStrip()
                 g.fillRoundedRectangle(body.expanded(grow), 3.0f + grow);
         }
 
-        // The lens: hotter towards orange in its middle as it lights up.
-        const Colour lens = dark.interpolatedWith(lit, level);
-        const Colour middle = lens.interpolatedWith(Colour(0xffff7a40), 0.45f * level);
-        ColourGradient fill(middle, body.getCentre(), lens.darker(0.45f), body.getTopLeft(), true);
-        g.setGradientFill(fill);
+        g.setColour(dark.interpolatedWith(lit, level));
         g.fillRoundedRectangle(body, 3.0f);
 
-        // Hot core and a reflection on the lens.
-        if (level > 0.0f)
-            artdrawing::fillRadialGlow(g, body.getCentre(), body.getWidth() * 0.3f,
-                                       Colour(0xffffb080).withAlpha(0.35f * level * level), 0.2f);
-        ColourGradient reflection(Colour(0x40ffffff), body.getTopLeft(), Colour(0x00ffffff),
-                                  body.getTopLeft().translated(0.0f, body.getHeight() * 0.5f), false);
+        // The lens curves away at its long edges, and a reflection lies
+        // across its top; its middle keeps its colour.
+        ColourGradient edges(Colour(0x60000000), body.getTopLeft(), Colour(0x60000000), body.getBottomLeft(),
+                             false);
+        edges.addColour(0.3, Colour(0x00000000));
+        edges.addColour(0.7, Colour(0x00000000));
+        g.setGradientFill(edges);
+        g.fillRoundedRectangle(body, 3.0f);
+        ColourGradient reflection(Colour(0x48ffffff), body.getTopLeft(), Colour(0x00ffffff),
+                                  body.getTopLeft().translated(0.0f, body.getHeight() * 0.3f), false);
         g.setGradientFill(reflection);
-        g.fillRoundedRectangle(body.reduced(2.0f, 1.0f).withHeight(body.getHeight() * 0.45f), 2.0f);
+        g.fillRoundedRectangle(body.reduced(2.0f, 1.0f).withHeight(body.getHeight() * 0.3f), 2.0f);
         g.setColour(Colour(0xc0200000));
         g.drawRoundedRectangle(body, 3.0f, 1.0f);
     }

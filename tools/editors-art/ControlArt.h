@@ -29,6 +29,7 @@ constexpr int ledFrameWidth = 64;
 constexpr int ledFrameHeight = 24;
 
 /** 64 x 264: eleven frames of a rectangular red LED stacked from top to
-    bottom, from dark (frame 0) to fully lit (frame 10). */
+    bottom, from dark red 0xFF5E0000 (frame 0) to fully lit 0xFFFF0000
+    (frame 10) in the middle of its lens. */
 juce::Image renderLedStrip();
 } // namespace controlart
