@@ -36,6 +36,43 @@ void drawRecess(juce::Graphics& g, juce::Rectangle<float> hole, float corner, fl
     g.fillRoundedRectangle(hole, corner);
 }
 
+void drawPlateBevel(juce::Graphics& g, juce::Rectangle<float> plate, float corner)
+{
+    juce::ColourGradient bevel(juce::Colour(0xb0ffffff), plate.getTopLeft(), juce::Colour(0x60000000),
+                               plate.getBottomLeft(), false);
+    bevel.addColour(0.12, juce::Colour(0x30ffffff));
+    bevel.addColour(0.88, juce::Colour(0x18000000));
+    g.setGradientFill(bevel);
+    g.drawRoundedRectangle(plate.reduced(0.4f), corner, 0.8f);
+}
+
+void drawScrew(juce::Graphics& g, juce::Point<float> centre, float turn)
+{
+    const float radius = 2.6f;
+    fillRadialGlow(g, centre.translated(0.0f, 0.6f), radius + 1.0f, juce::Colour(0x50000000), 0.7f);
+    juce::ColourGradient head(juce::Colour(0xfff2f2f0), centre.translated(-1.2f, -1.5f),
+                              juce::Colour(0xff7c7f84), centre.translated(1.8f, 2.2f), true);
+    g.setGradientFill(head);
+    g.fillEllipse(circle(centre, radius));
+    g.setColour(juce::Colour(0xff3a3d41));
+    g.drawEllipse(circle(centre, radius), 0.35f);
+    g.setColour(juce::Colour(0xff2e3135));
+    for (const float a : {turn, turn + 90.0f * degrees})
+        g.drawLine(juce::Line<float>(polar(centre, 1.6f, a), polar(centre, 1.6f, a + 180.0f * degrees)),
+                   0.55f);
+}
+
+void drawTitleRules(juce::Graphics& g, juce::Rectangle<float> text, juce::Rectangle<int> bounds)
+{
+    const float start = (float)bounds.getX() + 6.0f, end = (float)bounds.getRight() - 6.0f;
+    const float y = text.getCentreY();
+    if (text.getX() - 4.0f - start > 4.0f)
+        g.fillRect(juce::Rectangle<float>(start, y - 0.4f, text.getX() - 4.0f - start, 0.8f));
+    if (end - text.getRight() - 4.0f > 4.0f)
+        g.fillRect(
+            juce::Rectangle<float>(text.getRight() + 4.0f, y - 0.4f, end - text.getRight() - 4.0f, 0.8f));
+}
+
 void addGrain(juce::Image& image, juce::uint32 seed, float rowAmplitude, float pixelAmplitude)
 {
     FixedRandom random(seed);

@@ -5,6 +5,8 @@
 /** Small drawing and file helpers shared by the art generators in tools/. */
 namespace artdrawing
 {
+constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
+
 /** The point at a radius and angle from a centre; angle 0 points up and
     positive angles turn clockwise, as on a knob's dial. */
 juce::Point<float> polar(juce::Point<float> centre, float radius, float angle);
@@ -20,6 +22,17 @@ void fillRadialGlow(juce::Graphics& g, juce::Point<float> centre, float radius, 
 /** A hole cut into the panel: deep in shade at its top, its lower lip
     catching the light from above; `lip` is how far the lit lip shows. */
 void drawRecess(juce::Graphics& g, juce::Rectangle<float> hole, float corner, float lip = 0.5f);
+
+/** The bevel of a raised plate: lit along its top, in shade along its bottom. */
+void drawPlateBevel(juce::Graphics& g, juce::Rectangle<float> plate, float corner);
+
+/** A cross-head screw of radius 2.6 with its soft shadow; `turn` is the
+    angle its slots stand at, as screws are driven. */
+void drawScrew(juce::Graphics& g, juce::Point<float> centre, float turn);
+
+/** Thin rules on both sides of a title's ink, within its label's bounds and
+    clear of the text; a side too short for a rule stays empty. Current colour. */
+void drawTitleRules(juce::Graphics& g, juce::Rectangle<float> textInk, juce::Rectangle<int> bounds);
 
 /** Adds a fixed grain to every pixel: each row a little lighter or darker
     (up to `rowAmplitude` levels), each pixel a little noise (up to

@@ -1,7 +1,5 @@
 #include "tools/art-common/KnobDial.h"
 
-#include "tools/art-common/ArtDrawing.h"
-
 namespace artdrawing
 {
 juce::Point<float> knobCentre(juce::Rectangle<float> knobBounds)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "tools/art-common/ArtDrawing.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** The dial that a panel prints around one of the toolkit's film-strip knobs. */
 namespace artdrawing
 {
-constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
 // The knob strips turn their pointer from -150 to +150 degrees, and their
 // knob's centre lies at 61/128 of the frame's height.
 constexpr float dialStart = -150.0f * degrees;

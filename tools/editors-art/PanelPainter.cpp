@@ -120,13 +120,7 @@ void PanelPainter::drawPlate(Graphics& g, Rectangle<int> cell) const
     g.setGradientFill(face);
     g.fillRoundedRectangle(plate, corner);
 
-    // Bevel: lit along the top, in shade along the bottom.
-    ColourGradient bevel(Colour(0xb0ffffff), plate.getTopLeft(), Colour(0x60000000), plate.getBottomLeft(),
-                         false);
-    bevel.addColour(0.12, Colour(0x30ffffff));
-    bevel.addColour(0.88, Colour(0x18000000));
-    g.setGradientFill(bevel);
-    g.drawRoundedRectangle(plate.reduced(0.4f), corner, 0.8f);
+    artdrawing::drawPlateBevel(g, plate, corner);
 }
 
 void PanelPainter::drawGrille(Graphics& g, Rectangle<int> cell) const
@@ -147,24 +141,7 @@ void PanelPainter::drawGrille(Graphics& g, Rectangle<int> cell) const
         plate.getTopLeft().translated(7.0f, 6.5f), plate.getTopRight().translated(-7.0f, 6.5f),
         plate.getBottomLeft().translated(7.0f, -6.5f), plate.getBottomRight().translated(-7.0f, -6.5f)};
     for (int i = 0; i < 4; ++i)
-    {
-        const auto centre = screws[i];
-        const float radius = 2.6f;
-        artdrawing::fillRadialGlow(g, centre.translated(0.0f, 0.6f), radius + 1.0f, Colour(0x50000000), 0.7f);
-        ColourGradient head(Colour(0xfff2f2f0), centre.translated(-1.2f, -1.5f), Colour(0xff7c7f84),
-                            centre.translated(1.8f, 2.2f), true);
-        g.setGradientFill(head);
-        g.fillEllipse(artdrawing::circle(centre, radius));
-        g.setColour(Colour(0xff3a3d41));
-        g.drawEllipse(artdrawing::circle(centre, radius), 0.35f);
-        // Cross slots at different turns, as screws are driven.
-        const float turn = (20.0f + 37.0f * (float)i) * degrees;
-        g.setColour(Colour(0xff2e3135));
-        for (const float a : {turn, turn + 90.0f * degrees})
-            g.drawLine(juce::Line<float>(artdrawing::polar(centre, 1.6f, a),
-                                         artdrawing::polar(centre, 1.6f, a + 180.0f * degrees)),
-                       0.55f);
-    }
+        artdrawing::drawScrew(g, screws[i], (20.0f + 37.0f * (float)i) * degrees);
 }
 
 void PanelPainter::drawTitleRule(Graphics& g, const PageText& title) const
@@ -183,14 +160,8 @@ void PanelPainter::drawTitleRule(Graphics& g, const PageText& title) const
 
 void PanelPainter::drawGroupTitleRules(Graphics& g, const PageText& title) const
 {
-    const auto text = labelInk(title);
-    const float start = (float)title.bounds.getX() + 6.0f, end = (float)title.bounds.getRight() - 6.0f;
-    const float y = text.getCentreY();
     g.setColour(ink);
-    if (text.getX() - 4.0f - start > 4.0f)
-        g.fillRect(Rectangle<float>(start, y - 0.4f, text.getX() - 4.0f - start, 0.8f));
-    if (end - text.getRight() - 4.0f > 4.0f)
-        g.fillRect(Rectangle<float>(text.getRight() + 4.0f, y - 0.4f, end - text.getRight() - 4.0f, 0.8f));
+    artdrawing::drawTitleRules(g, labelInk(title), title.bounds);
 }
 
 void PanelPainter::drawKeyWell(Graphics& g, const PageKey& key) const
