@@ -103,9 +103,15 @@ void ZEFAudioProcessor::tearDownParts()
     library.reset();
 }
 
-juce::AudioProcessorEditor* ZEFAudioProcessor::createEditor()
+//==============================================================================
+double ZEFAudioProcessor::getDisplayedProcessingLoad() const
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return standaloneDeviceLoad ? standaloneDeviceLoad() : getProcessingLoad();
+}
+
+void ZEFAudioProcessor::setStandaloneDeviceLoad(std::function<double()> load)
+{
+    standaloneDeviceLoad = std::move(load);
 }
 
 //==============================================================================
@@ -164,10 +170,12 @@ void ZEFAudioProcessor::runPendingWork()
 {
     if (extSourceReloadPending.exchange(false) && library != nullptr)
         library->loadForCurrentProgram();
-    // Without a view nobody runs the change pump, yet a program chosen by the
-    // host or by MIDI must still bring its SoundFont: the processor pumps
-    // until an editor takes over.
-    if (getActiveEditor() == nullptr)
+    // Without an editing view (no editor, or the play view, which has no
+    // pump) nobody runs the change pump, yet a program chosen by the host or
+    // by MIDI must still bring its SoundFont: the processor pumps until a
+    // view's pump takes over. Never as the engine's audio thread, which a
+    // message thread that renders blocks itself (as tests do) would be.
+    if (runningChangePumps == 0 && !engine.isAudioThread())
         engine.deliverPendingChanges();
 }
 

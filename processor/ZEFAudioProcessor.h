@@ -166,6 +166,18 @@ public:
         (0 in the standalone application, which measures its device instead). */
     double getProcessingLoad() const noexcept { return processingLoad.getLoad(); }
     int getProcessingOverruns() const noexcept { return processingLoad.getOverruns(); }
+    /** The load the views show: the audio device's in the standalone
+        application, else the processor's own measurement. Message thread. */
+    double getDisplayedProcessingLoad() const;
+
+    /** An editing view's change pump starts or ends. While none runs, the
+        processor delivers the engine's changes itself. Message thread. */
+    void changePumpStarted() noexcept { ++runningChangePumps; }
+    void changePumpStopped() noexcept { --runningChangePumps; }
+    /** The standalone application sets this once it holds the processor: its
+        audio device's load, 0 to 1. Empty under a plug-in host. Message
+        thread. */
+    void setStandaloneDeviceLoad(std::function<double()> load);
 
     //==============================================================================
     // Values the views read on their own timers
@@ -265,6 +277,9 @@ private:
     static BusesProperties stereoBuses(OutputBus output);
     void addParameters();
     void loadSystemSettings();
+    /** After a state load: the open editor shows the restored view and size
+        (on the message thread, and only while it still exists). */
+    void refreshEditorAfterStateLoad();
     juce::File getBankFolder() const;
     bool usesICloudBank() const;
     bool readBankFile(const juce::File& file);
@@ -320,6 +335,8 @@ private:
     std::unique_ptr<ZefSoundFontLibrary> library;
     ProcessorProgramFileHost programFileHost{*this};
     std::function<void()> standaloneStateSave;
+    std::function<double()> standaloneDeviceLoad;
+    int runningChangePumps = 0;
 
     juce::MidiBuffer injectedMidi;
     juce::CriticalSection injectedMidiLock;

@@ -185,6 +185,8 @@ void ZEFAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
                 soundFonts.restoreStateVar(soundFontJson);
             soundFonts.loadForCurrentProgram();
         });
+
+    refreshEditorAfterStateLoad();
 }
 
 void ZEFAudioProcessor::withLibraryOnMessageThread(std::function<void(ZefSoundFontLibrary&)> work)

@@ -12,8 +12,8 @@ packages=(
   libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   libcurl4-openssl-dev libgl-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # tests and benchmarks (the application's tests click through XTEST)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev
   # the fuzz target: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
   # fonts: Latin and a CJK-capable fallback

@@ -8,6 +8,7 @@
 #include "tests/support/SignalMeasure.h"
 
 #include <cmath>
+#include <thread>
 
 using vlm::test::ProcessorTest;
 using vlm::test::shortMessage;
@@ -348,8 +349,11 @@ TEST_F(ProcessorTest, AProgramChangeWithoutAViewBringsItsSoundFont)
     processor->setCurrentProgram(0);
     ASSERT_TRUE(library->getProgramAssignment(6).file.isNotEmpty());
 
-    // The host's MIDI chooses program 6; no editor runs the change pump.
-    render(*processor, 64, midiOf({shortMessage(0xC0, 6)}));
+    // The host's MIDI chooses program 6; no editor runs the change pump. The
+    // block runs on a thread of its own: the threading rule never lets the
+    // audio thread call listeners, even where it is the message thread.
+    std::thread audio([&] { render(*processor, 64, midiOf({shortMessage(0xC0, 6)})); });
+    audio.join();
     ASSERT_EQ(processor->getEngine().getCurrentProgram(), 6);
     EXPECT_TRUE(vlm::test::pumpUntil(
         [&] { return library->getEditAssignment().program == 6 && library->getEditAssignment().valid; }));

@@ -2,8 +2,8 @@
 
 namespace toolkittest
 {
-// In XErrorTolerance.cpp, apart from JUCE: Xlib's macros clash with its names.
-void tolerateXErrors();
+// tolerateXErrors is in XErrorTolerance.cpp, apart from JUCE: Xlib's macros
+// clash with its names.
 
 TestWindow::TestWindow(int width, int height)
 {

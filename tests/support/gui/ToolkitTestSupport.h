@@ -65,6 +65,10 @@ public:
     void releaseResources() override {}
 };
 
+/** Keeps Xlib from ending the process on the harmless errors of windows
+    made without a window manager (TestWindow does this itself). */
+void tolerateXErrors();
+
 /** Runs the message loop for the given time (timers, async calls, repaints). */
 void pump(int milliseconds = 20);
 

@@ -1,0 +1,296 @@
+// The standalone application as a user runs it: started as its own process
+// on the virtual display, with its home and data folders in a temporary
+// folder, driven through its window and ended by a signal or a close
+// request.
+#include "tests/processor/app/XWindowDriver.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+using vlm::test::XWindowDriver;
+
+namespace
+{
+constexpr int startTimeoutMs = 60000, quitTimeoutMs = 20000;
+
+/** The built application running with its own environment; killed when the
+    test ends early. */
+class ApplicationProcess
+{
+public:
+    ApplicationProcess(const std::map<std::string, std::string>& overrides, const juce::File& log)
+    {
+        std::vector<std::string> entries;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry(*e);
+            const auto name = entry.substr(0, entry.find('='));
+            if (overrides.count(name) == 0)
+                entries.push_back(entry);
+        }
+        for (const auto& [name, value] : overrides)
+            entries.push_back(name + "=" + value);
+        std::vector<char*> environment;
+        for (auto& entry : entries)
+            environment.push_back(entry.data());
+        environment.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const auto logPath = log.getFullPathName().toStdString();
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::string path = VLM_STANDALONE_APPLICATION;
+        char* argv[] = {path.data(), nullptr};
+        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~ApplicationProcess()
+    {
+        if (pid > 0 && !exitStatus)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    int getPid() const noexcept { return pid; }
+
+    bool isRunning()
+    {
+        poll();
+        return pid > 0 && !exitStatus;
+    }
+
+    /** The exit status once the process has ended within the time. */
+    std::optional<int> waitForExit(int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+        while (isRunning() && juce::Time::getMillisecondCounter() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return exitStatus;
+    }
+
+    void interrupt() { kill(pid, SIGINT); }
+
+private:
+    void poll()
+    {
+        if (pid <= 0 || exitStatus)
+            return;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    pid_t pid = -1;
+    std::optional<int> exitStatus;
+};
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class StandaloneApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(driver.isConnected()) << "needs a display";
+        home.createDirectory();
+        data.createDirectory();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "Application output:\n" << log.loadFileAsString() << std::endl;
+        root.deleteRecursively();
+    }
+
+    std::unique_ptr<ApplicationProcess> start(const std::string& modal = {})
+    {
+        std::map<std::string, std::string> environment{
+            {"HOME", home.getFullPathName().toStdString()},
+            {"XDG_DATA_HOME", data.getFullPathName().toStdString()},
+            // Sanitizer builds: the windowing libraries that the framework
+            // loads and unloads at run time leave allocations behind that no
+            // stack can name. The leak report stays in the log; our own code's
+            // leaks are checked by the in-process tests.
+            {"LSAN_OPTIONS", "exitcode=0"},
+        };
+        if (!modal.empty())
+            environment["VLM_TEST_MODAL_AT_START"] = modal;
+        return std::make_unique<ApplicationProcess>(environment, log);
+    }
+
+    /** The application's window once it has stayed the same for a moment:
+        the framework replaces the window right after showing it. */
+    XWindowDriver::WindowId waitForWindow(ApplicationProcess& app)
+    {
+        XWindowDriver::WindowId window = 0;
+        juce::uint32 since = 0;
+        waitFor(
+            [&]
+            {
+                const auto found = driver.findWindow(app.getPid());
+                const auto now = juce::Time::getMillisecondCounter();
+                if (found != window)
+                {
+                    window = found;
+                    since = now;
+                }
+                return (window != 0 && now - since >= 500) || !app.isRunning();
+            },
+            startTimeoutMs);
+        return app.isRunning() ? window : 0;
+    }
+
+    /** A point of the editor's design space in the window: the editor fills
+        the window's width at the bottom (a notice may sit above it). */
+    struct WindowPoint
+    {
+        int x, y;
+    };
+    WindowPoint inWindow(XWindowDriver::WindowId window, int x, int y)
+    {
+        const auto size = driver.sizeOf(window);
+        const double scale = size.width / 1024.0;
+        const int editorTop = size.height - juce::roundToInt(768 * scale);
+        return {juce::roundToInt(x * scale), editorTop + juce::roundToInt(y * scale)};
+    }
+
+    /** Whether the play view's panel colour shows in the editor's top-right
+        corner, where the full editor is black. */
+    bool showsPlayView(XWindowDriver::WindowId window)
+    {
+        const auto where = inWindow(window, 980, 20);
+        return driver.pixel(window, where.x, where.y) == 0x5a1e1e;
+    }
+
+    juce::File settingsFile() const { return data.getChildFile("VELMORA.settings"); }
+
+    /** The processor state the holder saved, empty when there is none. */
+    juce::MemoryBlock savedState() const
+    {
+        juce::MemoryBlock state;
+        if (auto xml = juce::parseXML(settingsFile()))
+            for (auto* value : xml->getChildWithTagNameIterator("VALUE"))
+                if (value->getStringAttribute("name") == "filterState")
+                    state.fromBase64Encoding(value->getStringAttribute("val"));
+        return state;
+    }
+
+    /** The UI-mode flag at the state's end ("VLUI" and one byte), or -1. */
+    int savedUiMode() const
+    {
+        const auto state = savedState();
+        if (state.getSize() < 5)
+            return -1;
+        const auto* bytes = static_cast<const char*>(state.getData()) + state.getSize() - 5;
+        return juce::String(bytes, 4) == "VLUI" ? bytes[4] : -1;
+    }
+
+    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("vlm-app-test-" + juce::Uuid().toDashedString());
+    juce::File home = root.getChildFile("home");
+    juce::File data = root.getChildFile("data");
+    juce::File log = root.getChildFile("application.log");
+    XWindowDriver driver;
+};
+} // namespace
+
+TEST_F(StandaloneApplicationTest, OneInstanceRunsAndSavesItsStateWhenInterrupted)
+{
+    auto app = start();
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u) << "no window";
+
+    auto second = start();
+    const auto secondExit = second->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(secondExit.has_value()) << "a second instance keeps running";
+    EXPECT_EQ(*secondExit, 0);
+    EXPECT_TRUE(app->isRunning());
+
+    app->interrupt();
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
+    EXPECT_GT(savedState().getSize(), 300u) << "the holder's settings hold the state";
+    EXPECT_EQ(savedUiMode(), 1);
+    EXPECT_TRUE(data.getChildFile("VELMORA").getChildFile("UserPresets.vlmrabank").existsAsFile());
+}
+
+TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
+{
+    {
+        auto app = start();
+        const auto window = waitForWindow(*app);
+        ASSERT_NE(window, 0u);
+        const auto button = inWindow(window, 152, 160); // the full editor's PLAY VIEW button
+        ASSERT_TRUE(waitFor([&] { return driver.pixel(window, button.x, button.y) != 0; }, 10000))
+            << "the button is drawn";
+        EXPECT_FALSE(showsPlayView(window));
+
+        driver.click(window, button.x, button.y);
+        EXPECT_TRUE(waitFor([&] { return showsPlayView(window); }, 10000));
+
+        app->interrupt();
+        ASSERT_TRUE(app->waitForExit(quitTimeoutMs).has_value());
+    }
+    EXPECT_EQ(savedUiMode(), 0);
+
+    auto again = start();
+    const auto window = waitForWindow(*again);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(waitFor([&] { return showsPlayView(window); }, 10000));
+    again->interrupt();
+    ASSERT_TRUE(again->waitForExit(quitTimeoutMs).has_value());
+}
+
+TEST_F(StandaloneApplicationTest, AQuitRequestDismissesAModalComponentAndQuitsOnTheRetry)
+{
+    auto app = start("leaves");
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u);
+    driver.requestClose(window);
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
+    EXPECT_GT(savedState().getSize(), 300u);
+}
+
+TEST_F(StandaloneApplicationTest, AModalComponentThatRefusesToLeaveKeepsTheApplicationRunning)
+{
+    auto app = start("refuses");
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u);
+    driver.requestClose(window);
+    EXPECT_FALSE(app->waitForExit(1500).has_value()) << "asked again every 100 ms, and refused";
+
+    app->interrupt();
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
+}

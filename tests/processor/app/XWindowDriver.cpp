@@ -1,0 +1,129 @@
+#include "tests/processor/app/XWindowDriver.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vlm::test
+{
+namespace
+{
+Display* asDisplay(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+/** A window of the other process may vanish between two requests. */
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+long windowPid(Display* display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        data != nullptr)
+    {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+} // namespace
+
+XWindowDriver::XWindowDriver() : display(XOpenDisplay(nullptr))
+{
+    XSetErrorHandler(ignoreErrors);
+    if (display == nullptr)
+        return;
+    // A window manager makes these atoms before any application starts; a
+    // bare virtual display has none, and the framework looks them up only
+    // when it starts, so without them it would not know a close request.
+    XInternAtom(asDisplay(display), "WM_PROTOCOLS", False);
+    XInternAtom(asDisplay(display), "WM_DELETE_WINDOW", False);
+    XSync(asDisplay(display), False);
+}
+
+XWindowDriver::~XWindowDriver()
+{
+    if (display != nullptr)
+        XCloseDisplay(asDisplay(display));
+}
+
+XWindowDriver::WindowId XWindowDriver::findWindow(int pid)
+{
+    auto* d = asDisplay(display);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    WindowId found = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (windowPid(d, children[i]) == pid && XGetWindowAttributes(d, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+XWindowDriver::Size XWindowDriver::sizeOf(WindowId window)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(asDisplay(display), window, &attributes) == 0)
+        return {};
+    return {attributes.width, attributes.height};
+}
+
+void XWindowDriver::click(WindowId window, int x, int y)
+{
+    auto* d = asDisplay(display);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
+    XSync(d, False);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+}
+
+void XWindowDriver::requestClose(WindowId window)
+{
+    auto* d = asDisplay(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
+std::uint32_t XWindowDriver::pixel(WindowId window, int x, int y)
+{
+    auto* image = XGetImage(asDisplay(display), window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xffffffu;
+    XDestroyImage(image);
+    return value;
+}
+} // namespace vlm::test
