@@ -188,7 +188,7 @@ TEST(DesktopArt, LampStripsGoFromDarkToFullRed)
 TEST(DesktopArt, BrandFaceLoadsAndDrawsTheNames)
 {
     const auto typeface = juce::Typeface::createSystemTypefaceFor(
-        DesktopBinaryData::DSEG14ClassicRegular_ttf, static_cast<size_t>(DesktopBinaryData::DSEG14ClassicRegular_ttfSize));
+        DesktopBinaryData::VlmSegment14Regular_ttf, static_cast<size_t>(DesktopBinaryData::VlmSegment14Regular_ttfSize));
     ASSERT_NE(typeface, nullptr);
     const juce::Font font(typeface);
     for (const juce::String name : {"ORIVANTE", "VELMORA"})

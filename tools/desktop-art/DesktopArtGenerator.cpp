@@ -1,11 +1,11 @@
 // Renders the desktop page's art at its final size with JUCE's own software
-// renderer and writes it as PNG files, and copies the brand face and its
-// licence from Debian's fonts-dseg beside it:
+// renderer and writes it as PNG files:
 //   vlm_desktop_art <output folder> [--preview <folder>]
 // The output is committed under resources/desktop/; run this again only when
 // the art changes. Everything is drawn from fixed numbers, so two runs give
 // the same files. The preview shows the page as it will look, at rest and
-// busy, and the parts enlarged.
+// busy, and the parts enlarged, with the names in the brand face that
+// tools/make_brand_font.py writes into the same folder.
 
 #include "tools/art-common/ArtDrawing.h"
 #include "tools/desktop-art/DesktopControlArt.h"
@@ -24,24 +24,8 @@ using artdrawing::KeyState;
 constexpr KeyState shades[] = {KeyState::normal, KeyState::over, KeyState::down};
 const char* const shadeNames[] = {"Normal", "Over", "Down"};
 
-// The seven-segment style face of the names: its 14 segments also draw the
-// letters clearly. Debian's fonts-dseg installs it (tools/install-deps.sh).
-const char* const brandFontPath = "/usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf";
-const char* const brandLicencePath = "/usr/share/doc/fonts-dseg/copyright";
-const char* const brandFontName = "DSEG14Classic-Regular.ttf";
-const char* const brandLicenceName = "DSEG14Classic-LICENSE.txt";
-
-bool copyFromPackage(const char* path, const juce::File& target)
-{
-    const juce::File source(path);
-    if (!source.existsAsFile() || !source.copyFileTo(target))
-    {
-        std::cerr << "could not copy " << path << " (is fonts-dseg installed?)" << std::endl;
-        return false;
-    }
-    std::cout << "wrote " << target.getFullPathName() << std::endl;
-    return true;
-}
+// Written by tools/make_brand_font.py; only the preview uses it.
+const char* const brandFontName = "VlmSegment14-Regular.ttf";
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,8 +76,6 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const auto& [image, name] : files)
         ok = artdrawing::writePng(*image, folder.getChildFile(name)) && ok;
-    ok = copyFromPackage(brandFontPath, folder.getChildFile(brandFontName)) && ok;
-    ok = copyFromPackage(brandLicencePath, folder.getChildFile(brandLicenceName)) && ok;
 
     if (argc == 4)
     {
