@@ -99,6 +99,7 @@ ZefMainLargeComponent::ZefMainLargeComponent(ZEFAudioProcessor& owner)
 ZefMainLargeComponent::~ZefMainLargeComponent()
 {
     stopTimer();
+    firstRunTimer.stopTimer();
     manager->removeListener(this);
     keyboardState.removeListener(this);
     // No control outlives the keyboard state or the typefaces it uses; the
@@ -453,8 +454,8 @@ void ZefMainLargeComponent::paint(juce::Graphics& g)
         g.drawImage(backgroundImage, juce::Rectangle<float>(0.0f, 0.0f, 1024.0f, 768.0f),
                     juce::RectanglePlacement::centred);
 
-    const auto nameFont = juce::Font(panelTypeface).withHeight(40.0f);
-    g.setFont(nameFont);
+    const auto nameFont = panelTypeface != nullptr ? juce::Font(panelTypeface) : juce::Font();
+    g.setFont(nameFont.withHeight(40.0f));
     g.setColour(makerRed);
     g.drawText("ORIVANTE", juce::Rectangle<int>(32, 0, 236, 32), centredLeft, true);
     g.setColour(black);
@@ -474,13 +475,10 @@ void ZefMainLargeComponent::resized()
     if (!firstLayoutDone)
     {
         firstLayoutDone = true;
-        juce::Component::SafePointer<ZefMainLargeComponent> self(this);
-        juce::Timer::callAfterDelay(firstRunDelayMs,
-                                    [self]
-                                    {
-                                        if (self != nullptr)
-                                            self->firstRunDelayElapsed();
-                                    });
+        // The view owns the one-shot, so deleting the view cancels it: a
+        // pending call never reaches a deleted view, and none is left over.
+        firstRunTimer.onExpiry = [this] { firstRunDelayElapsed(); };
+        firstRunTimer.startTimer(firstRunDelayMs);
     }
 }
 

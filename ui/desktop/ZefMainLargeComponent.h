@@ -144,6 +144,19 @@ private:
     bool firstLayoutDone = false;
     bool firstRunChecked = false;
 
+    /** Runs its function once, the given time after it is started. */
+    struct OneShotTimer : juce::Timer
+    {
+        std::function<void()> onExpiry;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (onExpiry)
+                onExpiry();
+        }
+    };
+    OneShotTimer firstRunTimer;
+
     /** Every control of the page, in construction order (the child order). */
     std::vector<std::unique_ptr<juce::Component>> controls;
     /** Registrations of step 7, run in ascending flat index. */

@@ -613,8 +613,9 @@ TEST_F(DesktopViewTest, WithoutThePictureTheBaseLayerAndTheNamesShow)
     EXPECT_GT(toolkittest::countPixels(page, {272, 0, 268, 32}, juce::Colour(0xff000000)), 100) << "product";
 }
 
-TEST_F(DesktopViewTest, WithThePictureTheNamesAreDrawnOverIt)
+TEST_F(DesktopWindowTest, WithThePictureTheNamesAreDrawnOverIt)
 {
+    toolkittest::pump(100);
     const auto page = toolkittest::snapshot(*view);
     EXPECT_GT(toolkittest::countPixels(page, {32, 0, 236, 32}, juce::Colour(0xffae2222)), 100);
     // The picture hides the flat base layer: its panels are textured.
