@@ -178,6 +178,12 @@ public:
         audio device's load, 0 to 1. Empty under a plug-in host. Message
         thread. */
     void setStandaloneDeviceLoad(std::function<double()> load);
+    /** The standalone application sets this once it holds the processor, and
+        clears it before the holder goes: the holder's audio device manager,
+        which the audio settings show. Null under a plug-in host. Message
+        thread. */
+    void setStandaloneDeviceManager(juce::AudioDeviceManager* manager) noexcept { standaloneDeviceManager = manager; }
+    juce::AudioDeviceManager* getStandaloneDeviceManager() const noexcept { return standaloneDeviceManager; }
 
     //==============================================================================
     // Values the views read on their own timers
@@ -336,6 +342,7 @@ private:
     ProcessorProgramFileHost programFileHost{*this};
     std::function<void()> standaloneStateSave;
     std::function<double()> standaloneDeviceLoad;
+    juce::AudioDeviceManager* standaloneDeviceManager = nullptr;
     int runningChangePumps = 0;
 
     juce::MidiBuffer injectedMidi;

@@ -65,6 +65,7 @@ void ZefStandAloneApp::initialise(const String&)
         instrument->setStandaloneStateSave([this] { saveStateNow(); });
         instrument->setStandaloneDeviceLoad(
             [this] { return mainWindow != nullptr ? mainWindow->getDeviceManager().getCpuUsage() : 0.0; });
+        instrument->setStandaloneDeviceManager(&mainWindow->getDeviceManager());
     }
     mainWindow->centreWithSize(mainWindow->getWidth(), mainWindow->getHeight());
     mainWindow->setVisible(true);
@@ -75,7 +76,11 @@ void ZefStandAloneApp::shutdown()
 {
     testModal.reset();
     if (mainWindow != nullptr)
+    {
+        if (auto* instrument = dynamic_cast<ZEFAudioProcessor*>(mainWindow->getAudioProcessor()))
+            instrument->setStandaloneDeviceManager(nullptr);
         mainWindow->pluginHolder->savePluginState();
+    }
     mainWindow = nullptr;
     if (settings != nullptr)
         settings->saveIfNeeded();

@@ -22,7 +22,9 @@ using vlm::test::XWindowDriver;
 
 namespace
 {
-constexpr int startTimeoutMs = 60000, quitTimeoutMs = 20000;
+// Generous: under the sanitizers on a loaded machine, the application's exit
+// (with its leak scan) can take many seconds.
+constexpr int startTimeoutMs = 60000, quitTimeoutMs = 60000;
 
 /** The built application running with its own environment; killed when the
     test ends early. */

@@ -462,16 +462,25 @@ TEST_F(EditorTest, TheViewsButtonsLeaveTheFocusAndTheSteppersRepeatWhileHeld)
     EXPECT_FALSE(view.extra.isVisible());
 
     // Held: one step at the press (not at the release), the first repeat
-    // after 500 ms, then one every 100 ms.
+    // after 500 ms, then one every 100 ms. Only lower bounds on the times:
+    // a loaded machine may run the timer late, never early.
     int steps = 0;
-    view.previous.onClick = [&] { ++steps; };
+    juce::uint32 firstRepeatAt = 0, lastStepAt = 0;
+    view.previous.onClick = [&]
+    {
+        lastStepAt = juce::Time::getMillisecondCounter();
+        if (++steps == 2)
+            firstRepeatAt = lastStepAt;
+    };
+    const auto pressedAt = juce::Time::getMillisecondCounter();
     window.mouseDown(view.previous, {10, 10});
     EXPECT_EQ(steps, 1);
-    toolkittest::pump(300);
-    EXPECT_EQ(steps, 1);
-    toolkittest::pump(520); // repeats at about 500, 600, 700 and 800 ms
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return steps >= 5; }, 20000));
     window.mouseUp(view.previous, {10, 10});
-    EXPECT_GE(steps, 3);
-    EXPECT_LE(steps, 6);
+    EXPECT_GE(firstRepeatAt - pressedAt, 490u);
+    EXPECT_GE(lastStepAt - firstRepeatAt, (juce::uint32)(steps - 2) * 90u);
+    const int released = steps;
+    toolkittest::pump(300);
+    EXPECT_EQ(steps, released) << "no step at the release, no repeat after it";
     window.content().removeChildComponent(&view);
 }
