@@ -22,6 +22,24 @@ function(vlm_add_library name)
     vlm_set_warnings(${name})
 endfunction()
 
+# vlm_configure_vst3(PLUGIN)
+# Settings every VST3 build of ours needs, for the VST3 format target of a
+# juce_add_plugin target (PLUGIN_VST3).
+# A VST3 host hands a plug-in no MIDI controllers, channel pressure or pitch
+# bend as events: it passes on only those that the plug-in maps to its
+# parameters (IMidiMapping). (A program change reaches it, if at all, through
+# the program parameter that the client always has.) Our instruments play breath,
+# glide and vibrato controllers, channel pressure and pitch bend, and take
+# NRPN parameter messages, so the framework's VST3 client emulates them: it
+# maps every controller, pressure and bend of the 16 channels to a parameter
+# of its own that it turns back into MIDI for the processor. These 2,080
+# parameters are not automatable, so hosts can leave them out of their lists
+# (ardour does). Only the client's VST3 wrapper reads the define, so it is set
+# here, per target, and not for the framework library.
+function(vlm_configure_vst3 plugin)
+    target_compile_definitions(${plugin}_VST3 PRIVATE JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=1)
+endfunction()
+
 # Adds every direct subfolder of the current source folder that has a
 # CMakeLists.txt (asset generators, per-subsystem resource targets).
 function(vlm_add_child_folders)

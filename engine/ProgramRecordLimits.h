@@ -9,8 +9,9 @@
 
     Records that come from outside (files, saved states, device dumps, tapes)
     pass through limitProgramRecord before they reach the bank or the edit
-    buffer: the effect blocks store values unchecked, so a damaged record would
-    otherwise run them outside their range. */
+    buffer, so that what is stored and saved again holds values within range.
+    (The engine limits every value on its way into the blocks as well; that
+    keeps the sound within range whatever a record holds.) */
 namespace ProgramRecordLimits
 {
 /** Flat index 0..123 to its parameter's table entry; an index outside that

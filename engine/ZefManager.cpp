@@ -405,10 +405,12 @@ void ZefManager::setParameter(int index, int value)
 {
     if (index < 0 || index >= numParameters)
         return;
-    programs.writeParameter(index, static_cast<std::int8_t>(value));
+    // Limited before it is stored, so that the edit buffer holds what plays.
+    const int limited = limitToRange(index, value);
+    programs.writeParameter(index, static_cast<std::int8_t>(limited));
     if (isAudioThread() && pendingProgram >= 0)
         writtenAfterPendingProgram.set(static_cast<size_t>(index));
-    submit({ModuleEdit::Kind::parameter, 0, 0, 0, index, static_cast<float>(value)});
+    submit({ModuleEdit::Kind::parameter, 0, 0, 0, index, static_cast<float>(limited)});
     parameterChanged[static_cast<size_t>(index)].store(1, std::memory_order_release);
 }
 
@@ -417,10 +419,14 @@ int ZefManager::getParameter(int index) const noexcept
     if (index < 0 || index >= numParameters)
         return 0;
     // The edit buffer holds what every thread last wrote; its block holds the
-    // same value once the edit has reached it.
+    // same value, limited the same way, once the edit has reached it.
+    return limitToRange(index, programs.readParameter(index));
+}
+
+int ZefManager::limitToRange(int index, int value) const noexcept
+{
     const auto& description = parameterDescriptions[static_cast<size_t>(index)];
-    return std::clamp(static_cast<int>(programs.readParameter(index)), description.minimum,
-                      description.maximum);
+    return std::clamp(value, description.minimum, description.maximum);
 }
 
 const char* ZefManager::getParameterName(int index) const noexcept
@@ -672,20 +678,23 @@ void ZefManager::announceSlots(std::initializer_list<int> slots, bool atOnce)
 
 void ZefManager::selectParameter(int index)
 {
-    if (index < 0)
-        return;
-    selectedParameter.store(index);
-    selectedGlobal.store(-1);
+    // -1 clears the selection of a parameter (a view opening a page does,
+    // together with selectGlobalParameter(-1)); a selected global stays.
+    const int parameter = std::max(index, -1);
+    selectedParameter.store(parameter);
+    if (parameter >= 0)
+        selectedGlobal.store(-1);
     if (!announcesAtOnce())
     {
         selectionFlag.store(1, std::memory_order_release);
         return;
     }
+    const int global = selectedGlobal.load();
     callListeners(
-        [index](ZefManagerListener& l)
+        [parameter, global](ZefManagerListener& l)
         {
-            l.selectedParameterChanged(index);
-            l.selectedGlobalParameterChanged(-1);
+            l.selectedParameterChanged(parameter);
+            l.selectedGlobalParameterChanged(global);
         });
 }
 
@@ -828,8 +837,12 @@ void ZefManager::applyModuleEdit(const ModuleEdit& edit) noexcept
     {
         case ModuleEdit::Kind::parameter:
         {
+            // The blocks apply what they are given unchecked: every value,
+            // from a setter, a record or a program load, is limited here on
+            // its way in. Parameter edits carry whole numbers of a byte's
+            // range or already limited ones, which a float holds exactly.
             const auto [m, k] = parameterMap[static_cast<size_t>(edit.index)];
-            modules[m]->setParameter(k, static_cast<int>(edit.value), 0);
+            modules[m]->setParameter(k, limitToRange(edit.index, static_cast<int>(edit.value)), 0);
             break;
         }
         case ModuleEdit::Kind::global:

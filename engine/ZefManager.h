@@ -73,7 +73,11 @@ class ZefMasterEQ;
     5. The audio thread never waits, locks a mutex or allocates: its setters
        write atomics, apply edits directly and try the program lock once.
 
-    Setters validate their arguments and ignore what is out of range. Read
+    Setters validate their arguments and ignore what is out of range. Every
+    parameter value is limited to its parameter's range on its way into the
+    blocks, whichever call brings it (setParameter, a record, a program or
+    bank load); a record keeps its bytes as they are, and getParameter
+    answers the limited value, which is the one that plays. Read
     accessors (getParameter, getParameterName, getParameterValueText, the
     descriptions, names and record copies) may be called from any thread;
     names and record copies may wait a moment for a writer inside the record,
@@ -134,9 +138,9 @@ public:
     static const GlobalDescriptions& getGlobalDescriptions() noexcept { return ZefGlobals::info; }
 
     // --- program parameters ----------------------------------------------------------------
-    /** Writes one program parameter (flat index 0..123; the value's low 8
-        bits as a signed byte) into the edit buffer and its block. Announced
-        through the change flags only. */
+    /** Writes one program parameter (flat index 0..123; the value limited
+        to the parameter's range) into the edit buffer and its block.
+        Announced through the change flags only. */
     void setParameter(int index, int value);
     /** The edit buffer's value limited to the parameter's range (0 for an
         index out of range). */
@@ -183,7 +187,13 @@ public:
     std::atomic<bool> memoryProtect{false};
 
     // --- selection of the data-entry control --------------------------------------------------
+    /** Selects program parameter index (a global selection ends), or with -1
+        clears the parameter selection; every listener hears the parameter's
+        and then the global's selection. */
     void selectParameter(int index);
+    /** Selects global index (a parameter selection ends), or with -1 clears
+        the global selection; every listener hears the global's and then the
+        parameter's selection. */
     void selectGlobalParameter(int index);
     int getSelectedParameter() const noexcept { return selectedParameter.load(std::memory_order_relaxed); }
     int getSelectedGlobalParameter() const noexcept { return selectedGlobal.load(std::memory_order_relaxed); }
@@ -291,6 +301,9 @@ private:
         int index;
         float value;
     };
+
+    /** The value limited to parameter index's minimum and maximum. */
+    int limitToRange(int index, int value) const noexcept;
 
     void submit(const ModuleEdit& edit);
     void applyModuleEdit(const ModuleEdit& edit) noexcept;

@@ -240,7 +240,10 @@ private:
     juce::String parseString()
     {
         advance(); // opening quote
-        juce::String text;
+        // Gathered as UTF-8 bytes and made a String once: appending to a
+        // String character by character takes time that grows with the
+        // square of the length.
+        std::string utf8;
 
         for (;;)
         {
@@ -248,9 +251,21 @@ private:
             if (c == 0)
                 fail("unterminated string");
             if (c == '"')
-                return text;
-            text += c == '\\' ? readEscape() : c;
+                return juce::String::fromUTF8(utf8.data(), (int)utf8.size());
+            appendUtf8(utf8, c == '\\' ? readEscape() : c);
         }
+    }
+
+    /** Appends the character's UTF-8 bytes; an escaped zero character adds
+        nothing, as a String cannot hold it. */
+    static void appendUtf8(std::string& utf8, juce::juce_wchar c)
+    {
+        if (c == 0)
+            return;
+        char bytes[8] = {};
+        juce::CharPointer_UTF8 out(bytes);
+        out.write(c);
+        utf8.append(bytes, (size_t)(out.getAddress() - bytes));
     }
 
     juce::var parseNumber()

@@ -105,7 +105,11 @@ private:
 
             if (next->due > Clock::now())
             {
-                wake.wait_until(lock, next->due);
+                // A copy: while this thread waits, a schedule or a cancel may
+                // move or free the element, and the wait reads its time again
+                // when it wakes.
+                const auto due = next->due;
+                wake.wait_until(lock, due);
                 continue;
             }
 

@@ -113,6 +113,9 @@ public:
     /** Puts one short MIDI message at the start of the next audio block; any
         thread. */
     void injectMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    /** A copy of the messages that wait for the next block (what the views
+        and the device link have put there); message thread. */
+    juce::MidiBuffer getPendingInjectedMidi();
 
     /** A view's edit of a program parameter: echoes its current value as
         NRPN into the next block and, while the device's output is open,
@@ -146,6 +149,39 @@ public:
         each SysEx, records an identity reply, passes acknowledgements on and
         posts program dumps to the message thread. */
     void handleIncomingMidiMessage(vlm::MidiPortInput* source, const juce::MidiMessage& message) override;
+
+    //==============================================================================
+    // Program transfers with the device (message thread)
+    enum class ProgramSendMode
+    {
+        CurrentProgram = 0,
+        AllPrograms = 1
+    };
+    enum class ProgramReceiveMode
+    {
+        CurrentProgram = 0,
+        AllPrograms = 1
+    };
+    /** (progress 0 to 1, done, text); the call with done set is a transfer's
+        last. A send reports on the MIDI-input thread, a receive on the
+        message thread: a caller posts its user-interface work. */
+    using ProgressCallback = std::function<void(double progress, bool done, const juce::String& text)>;
+    class ProgramSender;
+    class ProgramReceiver;
+
+    /** Sends the current program, or all 128, as the bank is now: one
+        message per acknowledgement of the device. Replaces a running send
+        without a word to its callback. Without an open device output it does
+        nothing and never calls the callback. */
+    void sendProgramsToDevice(ProgramSendMode mode, ProgressCallback callback);
+    /** Cancels the running send, if any; its callback hears nothing more and
+        nothing more is sent to the device. */
+    void stopSendingPrograms();
+    /** Asks the device for its current program (stored into the current
+        one) or all 128, and stores each dump it sends. Replaces a running
+        receive without a word to its callback. Without an open device output
+        it does nothing and never calls the callback. */
+    void receiveProgramsFromDevice(ProgramReceiveMode mode, ProgressCallback callback);
 
     //==============================================================================
     // Parts
@@ -259,14 +295,8 @@ protected:
     /** Renders one span of the block; tests record the spans here. */
     virtual void renderEngine(float* left, float* right, int numSamples) noexcept;
 
-    // --- seams of the program transfers with the device, which come next ---
-    /** The running program send's step: an accepted acknowledgement (0x0F or
-        0x11, status 0). MIDI-input thread. No send exists yet. */
-    virtual void handleAcknowledgement() {}
-    /** A dump for the running program receive. Message thread. Returns
-        whether a receive took it; otherwise the device sent it on its own
-        and it goes into the current program. No receive exists yet. */
-    virtual bool handleReceivedProgramDump(const DeviceSysExMessage::ProgramDump&) { return false; }
+    /** Multiplies the receive's waits for the device; tests shorten them. */
+    double transferTimeScale = 1.0;
 
 private:
     class LibraryHost;
@@ -303,7 +333,6 @@ private:
     void applyMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
     void applyParameterSysEx(const std::uint8_t* data, int size) noexcept;
     void applyController(int controller, int value) noexcept;
-    void setClampedParameter(int flatIndex, int value) noexcept;
     void renderSpan(juce::AudioBuffer<float>& buffer, int start, int end) noexcept;
     void queueNrpn(int parameterMsb, int parameterLsb, int value);
 
@@ -328,6 +357,26 @@ private:
     /** Message thread: a dump the device sent on its own goes into the
         current program, each value limited to its parameter's range. */
     void applyDeviceProgramDump(const DeviceSysExMessage::ProgramDump& dump);
+    /** An accepted acknowledgement (0x0F or 0x11, status 0): the running
+        send's next step. MIDI-input thread. */
+    void handleAcknowledgement();
+    /** A dump for the running receive. Message thread. Returns whether a
+        receive took it; otherwise the device sent it on its own. */
+    bool handleReceivedProgramDump(const DeviceSysExMessage::ProgramDump& dump);
+    /** Ends both transfers before the device's output closes, so that none
+        ever sends to a closed port. With a text, their callbacks hear it as
+        the last report (done); without, they hear nothing more. */
+    void cancelProgramTransfers(const juce::String& report);
+    /** Closes the device's output; running transfers end first, each with
+        an error as its last report. */
+    void closeRemoteMidiOutput();
+    /** A transfer's posted end: drops it when it is still the running one. */
+    void finishProgramSend(const std::weak_ptr<ProgramSender>& sender);
+    void finishProgramReceive(const std::weak_ptr<ProgramReceiver>& receiver);
+    /** Wraps a transfer's callback: the last report also posts the end. */
+    template <typename Transfer>
+    ProgressCallback withPostedEnd(ProgressCallback callback, std::weak_ptr<Transfer> transfer,
+                                   void (ZEFAudioProcessor::*finish)(const std::weak_ptr<Transfer>&));
     template <typename Call> void announceToListeners(Call&& call)
     {
         engine.callListeners(std::forward<Call>(call));
@@ -390,6 +439,29 @@ private:
     bool handshakeWaiting = false;
     /** The standalone application's device-list watcher; none in a plug-in host. */
     std::unique_ptr<vlm::MidiDeviceListWatcher> midiDeviceListConnection;
+
+    /** What the inputs call. Not the processor itself: while a destructor of
+        the processor's classes runs, an input may still deliver (the inputs
+        close in this class's destructor), and a virtual call into the
+        object would meet its type changing. */
+    struct InputCallback : vlm::MidiPortInputCallback
+    {
+        explicit InputCallback(ZEFAudioProcessor& owner) : processor(owner) {}
+        void handleIncomingMidiMessage(vlm::MidiPortInput* source, const juce::MidiMessage& message) override
+        {
+            processor.ZEFAudioProcessor::handleIncomingMidiMessage(source, message);
+        }
+        ZEFAudioProcessor& processor;
+    };
+    InputCallback inputCallback{*this};
+
+    /** Guards programSender: an acknowledgement's handler takes its own
+        reference under it, so a sender is freed only when no handler can
+        still be inside it. */
+    std::mutex programSenderLock;
+    std::shared_ptr<ProgramSender> programSender;
+    /** Message thread only. */
+    std::shared_ptr<ProgramReceiver> programReceiver;
 
     /** EXT SRC changed on another thread: the pending-work timer reloads. */
     std::atomic<bool> extSourceReloadPending{false};

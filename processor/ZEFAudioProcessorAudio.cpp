@@ -37,6 +37,12 @@ void ZEFAudioProcessor::injectMidiMessage(std::uint8_t status, std::uint8_t data
     injectedMidi.addEvent(bytes, 3, 0);
 }
 
+juce::MidiBuffer ZEFAudioProcessor::getPendingInjectedMidi()
+{
+    const juce::ScopedLock lock(injectedMidiLock);
+    return injectedMidi;
+}
+
 void ZEFAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -163,7 +169,7 @@ void ZEFAudioProcessor::applyParameterSysEx(const std::uint8_t* data, int size) 
             flatIndex = start + target->index;
     }
     if (flatIndex >= 0)
-        setClampedParameter(flatIndex, target->value);
+        engine.setParameter(flatIndex, target->value); // the engine limits it to the range
 }
 
 void ZEFAudioProcessor::applyController(int controller, int value) noexcept
@@ -208,13 +214,7 @@ void ZEFAudioProcessor::applyController(int controller, int value) noexcept
     else if (msb < ZefManager::numModules)
         flatIndex = lsb + engine.moduleStart[static_cast<size_t>(msb)]; // may reach a later block
     if (flatIndex >= 0 && flatIndex < ZefManager::numParameters)
-        setClampedParameter(flatIndex, decoded);
-}
-
-void ZEFAudioProcessor::setClampedParameter(int flatIndex, int value) noexcept
-{
-    const auto& description = engine.getParameterDescriptions()[static_cast<size_t>(flatIndex)];
-    engine.setParameter(flatIndex, std::clamp(value, description.minimum, description.maximum));
+        engine.setParameter(flatIndex, decoded); // the engine limits it to the range
 }
 
 //==============================================================================

@@ -1,6 +1,5 @@
 #include "processor/ZEFAudioProcessor.h"
 
-#include "engine/ProgramRecordLimits.h"
 #include "engine/voice/ZefCoreParameters.h"
 #include "engine/ZefGlobals.h"
 #include "processor/ParameterMessages.h"
@@ -41,8 +40,11 @@ void ZEFAudioProcessor::buildDeviceLink()
 
 void ZEFAudioProcessor::closeDeviceLink()
 {
-    // First of all: no input may call into a processor being torn down.
+    // First of all: no input may call into a processor being torn down, and
+    // no transfer may outlive the output it sends to. Nobody is left to hear
+    // of their end.
     midiDeviceListConnection.reset();
+    cancelProgramTransfers({});
     closeProbeInputs();
     remoteMidiInput.reset();
     remoteMidiOutput.reset();
@@ -136,7 +138,7 @@ void ZEFAudioProcessor::setRemoteMidiOut(const juce::String& outputIdentifier)
     closeProbeInputs();
     for (const auto& input : midiPorts->getInputs())
     {
-        if (auto probe = midiPorts->openInput(input.identifier, *this))
+        if (auto probe = midiPorts->openInput(input.identifier, inputCallback))
         {
             probe->start();
             probeMidiInputs.push_back(std::move(probe));
@@ -184,7 +186,7 @@ void ZEFAudioProcessor::finishIdentityHandshake(std::uint32_t handshake)
 
     if (answered != noDevice)
     {
-        remoteMidiInput = midiPorts->openInput(answered, *this);
+        remoteMidiInput = midiPorts->openInput(answered, inputCallback);
         if (remoteMidiInput != nullptr)
         {
             announceToListeners([](ZefManagerListener& l) { l.remoteDeviceConnected(); });
@@ -195,7 +197,7 @@ void ZEFAudioProcessor::finishIdentityHandshake(std::uint32_t handshake)
         }
         setRemoteInputIdentifier(noDevice);
     }
-    remoteMidiOutput.reset();
+    closeRemoteMidiOutput();
     setRemoteOutputIdentifier(noDevice);
     announceToListeners([](ZefManagerListener& l) { l.remoteDeviceConnectionFailed(); });
 }
@@ -238,7 +240,7 @@ void ZEFAudioProcessor::dropRemoteLink(const juce::String& nextOutputIdentifier)
     if (remoteMidiInput != nullptr)
         remoteMidiInput->stop();
     remoteMidiInput.reset();
-    remoteMidiOutput.reset();
+    closeRemoteMidiOutput();
     {
         const std::lock_guard<std::mutex> lock(remoteIdentifierLock);
         remoteInputIdentifier = noDevice;
@@ -314,13 +316,10 @@ void ZEFAudioProcessor::applyDeviceProgramDump(const DeviceSysExMessage::Program
         return;
 
     const int formerSource = engine.getParameter(ZefCoreParameters::extSource);
+    // The engine limits each value to its range, for the edit buffer and the
+    // block alike, as for every record from outside.
     for (size_t i = 0; i < dump.values.size(); ++i)
-    {
-        // The edit buffer and the block take the same value, within the
-        // parameter's range, as for every record from outside.
-        const int index = static_cast<int>(i);
-        engine.setParameter(index, ProgramRecordLimits::limitValue(index, dump.values[i]));
-    }
+        engine.setParameter(static_cast<int>(i), dump.values[i]);
     engine.storeProgram(program);
     if (engine.getParameter(ZefCoreParameters::extSource) != formerSource)
         requestExtSourceReload();

@@ -2,12 +2,16 @@
 
 #include "soundfont/JuceSoundFontStream.h"
 
+#include <filesystem>
+
 namespace vlm
 {
 JuceSoundFontSource::JuceSoundFontSource(const juce::File& fileToRead) : file(fileToRead) {}
 
 std::unique_ptr<SoundFontStream> JuceSoundFontSource::createStream() const
 {
+    if (!isRegularFile(file))
+        return nullptr;
     auto stream = std::make_unique<juce::FileInputStream>(file);
     if (stream->failedToOpen())
         return nullptr;
@@ -30,5 +34,13 @@ std::string JuceSoundFontSource::getDisplayName() const
 std::unique_ptr<SoundFontSource> JuceSoundFontSource::clone() const
 {
     return std::make_unique<JuceSoundFontSource>(file);
+}
+
+bool JuceSoundFontSource::isRegularFile(const juce::File& file)
+{
+    // The path's own bytes, which need not be valid UTF-8.
+    std::error_code error;
+    return file != juce::File() &&
+           std::filesystem::is_regular_file(std::filesystem::path(file.getFullPathName().toRawUTF8()), error);
 }
 } // namespace vlm

@@ -8,7 +8,7 @@ namespace vlm
 {
 /** A SoundFontSource on a file of the file system. Its cache key holds the
     path, the size and the modification time, so a rewritten file is parsed
-    again. */
+    again. It opens regular files only. */
 class JuceSoundFontSource : public SoundFontSource
 {
 public:
@@ -20,6 +20,11 @@ public:
     std::unique_ptr<SoundFontSource> clone() const override;
 
     const juce::File& getFile() const noexcept { return file; }
+
+    /** Whether the path names a regular file, through links. Only regular
+        files are SoundFonts: opening a named pipe for reading waits until
+        someone writes to it, and a device may never end. */
+    static bool isRegularFile(const juce::File& file);
 
 private:
     juce::File file;

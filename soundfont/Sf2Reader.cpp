@@ -166,6 +166,101 @@ bool parseRecords(const std::vector<uint8_t>& presetData, Sf2Records& records, s
     return true;
 }
 
+/** How far a file's presets may expand. Real SoundFonts stay far below
+    both limits: FluidR3_GM, the largest that Debian ships, expands to 16,912
+    zones (720 in its largest preset; 18,082 as counted below) and its
+    presets read about 141,000 generators. A small hostile file can ask for
+    billions of either: every zone of a preset linking an instrument of
+    thousands of zones, or many presets sharing one long list of generators. */
+constexpr uint64_t maxSf2Zones = uint64_t{1} << 20;
+constexpr uint64_t maxSf2GeneratorVisits = uint64_t{1} << 24;
+
+/** The generators of bag number `bag`: up to the next bag's first, or to the
+    list's end for the last bag; 0 for a malformed range, which yields no
+    zone. */
+uint64_t bagLength(const std::vector<uint16_t>& bags, size_t generatorCount, size_t bag) noexcept
+{
+    const size_t first = bags[bag];
+    const size_t end = bag + 1 < bags.size() ? bags[bag + 1] : generatorCount;
+    return first <= end && end <= generatorCount ? end - first : 0;
+}
+
+/** Whether the presets expand to at most maxSf2Zones zones and building them
+    visits at most maxSf2GeneratorVisits generators, counted before anything
+    is built. The counts are upper bounds of what readSf2Contents does (it
+    drops global zones and bad references), read from the bag and generator
+    indices in time linear in their number. */
+bool expansionWithinLimits(const Sf2Records& records, std::string& message)
+{
+    const auto fail = [&message]
+    {
+        message = "SoundFont is damaged: its presets expand to too many zones";
+        return false;
+    };
+
+    // In an intact file each bag's generators follow the previous bag's, so
+    // all the lists together hold each generator once.
+    const auto& instrumentBags = records.instrumentZoneBags;
+    std::vector<uint64_t> instrumentGeneratorsBefore(instrumentBags.size() + 1, 0);
+    for (size_t bag = 0; bag < instrumentBags.size(); ++bag)
+        instrumentGeneratorsBefore[bag + 1] =
+            instrumentGeneratorsBefore[bag] +
+            bagLength(instrumentBags, records.instrumentGenerators.size(), bag);
+
+    const auto& presetBags = records.presetBags;
+    const auto& generators = records.presetGenerators;
+    uint64_t allPresetGenerators = 0;
+    for (size_t bag = 0; bag < presetBags.size(); ++bag)
+        allPresetGenerators += bagLength(presetBags, generators.size(), bag);
+    if (allPresetGenerators > maxSf2GeneratorVisits ||
+        instrumentGeneratorsBefore.back() > maxSf2GeneratorVisits)
+        return fail();
+
+    // Per preset bag, summed over the bags before it (presets may share bag
+    // ranges, so each preset is counted in constant time): the zones of the
+    // instrument it links, and the generators read for it, its own and every
+    // one of that instrument's, which are read again for each link.
+    std::vector<uint64_t> zonesBefore(presetBags.size() + 1, 0), visitsBefore(presetBags.size() + 1, 0);
+    for (size_t bag = 0; bag < presetBags.size(); ++bag)
+    {
+        const uint64_t length = bagLength(presetBags, generators.size(), bag);
+        uint64_t zones = 0, visits = length;
+        for (size_t g = presetBags[bag]; g < presetBags[bag] + length; ++g)
+        {
+            if (generators[g].op != opInstrument)
+                continue;
+            const int instrument = generators[g].amount();
+            if (instrument >= 0 && static_cast<size_t>(instrument) + 1 < records.instrumentBags.size())
+            {
+                const size_t first = records.instrumentBags[(size_t)instrument];
+                const size_t end = records.instrumentBags[(size_t)instrument + 1];
+                if (first < end && end <= instrumentBags.size())
+                {
+                    zones = end - first;
+                    visits += instrumentGeneratorsBefore[end] - instrumentGeneratorsBefore[first];
+                }
+            }
+            break; // the first link counts, as for the zones themselves
+        }
+        zonesBefore[bag + 1] = zonesBefore[bag] + zones;
+        visitsBefore[bag + 1] = visitsBefore[bag] + visits;
+    }
+
+    uint64_t zones = 0, visits = 0;
+    const auto& headers = records.presetHeaders;
+    for (size_t i = 0; i + 1 < headers.size(); ++i)
+    {
+        const size_t first = headers[i].bagIndex, end = headers[i + 1].bagIndex;
+        if (first >= end || end > presetBags.size())
+            continue;
+        zones += zonesBefore[end] - zonesBefore[first];
+        visits += visitsBefore[end] - visitsBefore[first];
+        if (zones > maxSf2Zones || visits > maxSf2GeneratorVisits)
+            return fail();
+    }
+    return true;
+}
+
 bool makeSamples(const Sf2Records& records, SoundFont::Contents& contents, std::string& message)
 {
     // The last sample header is the format's terminal record.
@@ -206,6 +301,11 @@ void appendPresetZones(SoundFont::Preset& preset, const std::vector<Sf2Generator
     std::vector<const Sf2GeneratorList*> instrumentLinks;
     splitZones(presetZones, opInstrument, presetGlobal, instrumentLinks);
 
+    // Each list is applied once where its zones share it: the merge is the
+    // same as applying all four lists to every zone, in the same order.
+    Sf2ZoneAccumulator presetGlobalPart;
+    applyGenerators(presetGlobalPart, presetGlobal, true);
+
     for (const auto* presetZone : instrumentLinks)
     {
         // The last instrument record is the format's terminal record.
@@ -220,12 +320,13 @@ void appendPresetZones(SoundFont::Preset& preset, const std::vector<Sf2Generator
         std::vector<const Sf2GeneratorList*> sampleLinks;
         splitZones(instrumentZones, opSampleId, instrumentGlobal, sampleLinks);
 
+        Sf2ZoneAccumulator linkPart = presetGlobalPart;
+        applyGenerators(linkPart, *presetZone, true);
+        applyGenerators(linkPart, instrumentGlobal, false);
+
         for (const auto* instrumentZone : sampleLinks)
         {
-            Sf2ZoneAccumulator merged;
-            applyGenerators(merged, presetGlobal, true);
-            applyGenerators(merged, *presetZone, true);
-            applyGenerators(merged, instrumentGlobal, false);
+            Sf2ZoneAccumulator merged = linkPart;
             applyGenerators(merged, *instrumentZone, false);
             if (merged.keyLo > merged.keyHi || merged.velLo > merged.velHi)
                 continue;
@@ -492,24 +593,46 @@ std::vector<SoundFont::Preset> listSf2Presets(const SoundFontSource& source, std
     if (!readSf2File(source, sampleDataOffset, sampleDataCount, presetData, message))
         return {};
 
+    // The first "phdr" names the presets. Damage after it is the load's
+    // business, except for how far the presets expand: that limit holds for
+    // listing too, so the bag and generator indices are read where they read.
     RiffChunkWalker walker(presetData.data(), presetData.size());
     RiffChunkWalker::Chunk chunk;
+    Sf2Records records;
     bool found = false;
-    while (!found && !walker.atEnd())
+    std::string ignored;
+    while (!walker.atEnd())
     {
-        if (!walker.next(chunk, message))
-            return {};
-        found = chunk.id == "phdr";
+        if (!walker.next(chunk, found ? ignored : message))
+        {
+            if (!found)
+                return {};
+            break;
+        }
+        if (chunk.id == "phdr" && !found)
+        {
+            found = true;
+            if (!parseSf2PresetHeaders(chunk.data, chunk.size, records.presetHeaders, message))
+                return {};
+        }
+        else if (chunk.id == "pbag")
+            parseSf2Bags(chunk.data, chunk.size, records.presetBags, ignored);
+        else if (chunk.id == "pgen")
+            parseSf2Generators(chunk.data, chunk.size, records.presetGenerators, ignored);
+        else if (chunk.id == "inst")
+            parseInstruments(chunk.data, chunk.size, records.instrumentBags, ignored);
+        else if (chunk.id == "ibag")
+            parseSf2Bags(chunk.data, chunk.size, records.instrumentZoneBags, ignored);
     }
     if (!found)
     {
         message = "SoundFont is missing preset records";
         return {};
     }
-
-    std::vector<Sf2PresetHeader> headers;
-    if (!parseSf2PresetHeaders(chunk.data, chunk.size, headers, message))
+    if (!expansionWithinLimits(records, message))
         return {};
+
+    const auto& headers = records.presetHeaders;
 
     // The last header is the format's terminal record.
     std::vector<SoundFont::Preset> presets;
@@ -535,6 +658,9 @@ bool readSf2Contents(const SoundFontSource& source, SoundFont::Contents& content
         message = "SoundFont is missing required preset, instrument, or sample records";
         return false;
     }
+
+    if (!expansionWithinLimits(records, message))
+        return false;
 
     if (!makeSamples(records, contents, message))
         return false;

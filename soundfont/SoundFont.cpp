@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <exception>
 #include <map>
 #include <new>
 
@@ -64,7 +65,7 @@ std::string unreadableMessage(const SoundFontSource& source)
     {
         return "SoundFont file could not be read: " + source.getDisplayName();
     }
-    catch (...)
+    catch (const std::exception&)
     {
         return "SoundFont file could not be read: ";
     }
@@ -107,9 +108,11 @@ std::shared_ptr<SoundFont> SoundFont::load(const SoundFontSource& source, std::s
             cache.add(key, soundFont);
         return soundFont;
     }
-    catch (...)
+    catch (const std::exception&)
     {
-        // Out of memory on a hostile file, or a source that throws.
+        // Out of memory on a hostile file, or a source that throws. Only
+        // exceptions: a catch-all would also stop the unwinding of a thread
+        // that is being cancelled, and the process would end.
         message = unreadableMessage(source);
         return nullptr;
     }
@@ -121,7 +124,7 @@ std::vector<SoundFont::Preset> SoundFont::listPresets(const SoundFontSource& sou
     {
         return isDls(source) ? listDlsPresets(source, message) : listSf2Presets(source, message);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         message = unreadableMessage(source);
         return {};

@@ -8,8 +8,9 @@ cd "$root"
 
 core_folders=(engine soundfont platform parsing ui/panel programfiles)
 # The SoundFont library keeps its directory list (a GUI-module class); the
-# front panel's view is the GUI side of the panel model.
-excluded=(soundfont/library ui/panel/view)
+# front panel's view is the GUI side of the panel model; the Audio Unit
+# stand-in hosts the instrument's processor.
+excluded=(soundfont/library ui/panel/view platform/audiounit)
 forbidden='#[[:space:]]*include[[:space:]]*[<"](JuceHeader\.h|juce_(audio_devices|audio_processors|audio_utils|audio_plugin_client|graphics|gui_basics|gui_extra|opengl|video|box2d|osc|product_unlocking|analytics|cryptography|dsp)/)'
 
 present=()

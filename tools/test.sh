@@ -22,7 +22,13 @@ else
     build="$root/build"
 fi
 
-"$root/tools/build.sh" "$build" -DVLM_SANITIZE="$sanitize" -DVLM_TSAN="$tsan"
+# The benchmarks are never run under a sanitizer: only the debug build, which
+# the benchmarks' own build checks, compiles them.
+benchmarks=ON
+if [ "$sanitize" = ON ] || [ "$tsan" = ON ]; then
+    benchmarks=OFF
+fi
+"$root/tools/build.sh" "$build" -DVLM_SANITIZE="$sanitize" -DVLM_TSAN="$tsan" -DVLM_BUILD_BENCHMARKS="$benchmarks"
 
 # Views and windows need a display; tests run under a virtual one.
 run=()

@@ -1,5 +1,7 @@
 #include "soundfont/library/ZefSoundFontFavoritesFile.h"
 
+#include "soundfont/JuceSoundFontSource.h"
+
 std::optional<juce::Array<ZefSoundFontPresetRef>> ZefSoundFontFavoritesFile::read(const juce::File& file)
 {
     juce::Array<ZefSoundFontPresetRef> favorites;
@@ -28,6 +30,14 @@ std::optional<juce::Array<ZefSoundFontPresetRef>> ZefSoundFontFavoritesFile::rea
     }
 
     return favorites;
+}
+
+bool ZefSoundFontFavoritesFile::isUnreadable(const juce::File& file)
+{
+    if (!file.exists())
+        return false;
+
+    return !vlm::JuceSoundFontSource::isRegularFile(file) || !juce::FileInputStream(file).openedOk();
 }
 
 bool ZefSoundFontFavoritesFile::write(const juce::File& file,

@@ -14,6 +14,10 @@ public:
         with an empty file are left out. */
     static std::optional<juce::Array<ZefSoundFontPresetRef>> read(const juce::File& file);
 
+    /** Whether the file exists but cannot be read: its permissions forbid
+        it, or it is no regular file (a named pipe would never be read). */
+    static bool isUnreadable(const juce::File& file);
+
     /** Writes the list as multi-line JSON with CR LF line breaks through a
         hidden temporary file that then replaces the target, so a failed write
         leaves the old file. */

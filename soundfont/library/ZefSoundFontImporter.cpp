@@ -1,23 +1,31 @@
 #include "soundfont/library/ZefSoundFontImporter.h"
 
 #include "soundfont/JuceSoundFontSource.h"
+#include "soundfont/library/ZefReplacingFileWriter.h"
 #include "soundfont/SoundFont.h"
 
 #include <filesystem>
 
 juce::Result ZefSoundFontImporter::importFile(const juce::File& folder, const juce::File& source,
-                                              bool moveSource)
+                                              bool moveSource, const std::function<bool()>& cancelled)
 {
     if (!source.existsAsFile())
         return juce::Result::fail("File does not exist");
 
-    if (!hasSoundFontExtension(source.getFileName()))
+    // A named pipe would hold the import up until someone writes to it.
+    if (!hasSoundFontExtension(source.getFileName()) || !vlm::JuceSoundFontSource::isRegularFile(source))
         return juce::Result::fail("Not a SoundFont 2 or DLS file");
 
+    const vlm::JuceSoundFontSource reader(source);
     std::string message;
 
-    if (vlm::SoundFont::listPresets(vlm::JuceSoundFontSource(source), message).empty())
+    if (vlm::SoundFont::listPresets(reader, message).empty())
         return juce::Result::fail(message.empty() ? juce::String("No presets found") : juce::String(message));
+
+    // The listing reads only the preset names: a file whose later records
+    // are damaged would list, import and then never load.
+    if (vlm::SoundFont::load(reader, message) == nullptr)
+        return juce::Result::fail(message);
 
     if (folder == juce::File())
         return juce::Result::fail("Could not copy SoundFont to " + source.getFileName());
@@ -37,28 +45,49 @@ juce::Result ZefSoundFontImporter::importFile(const juce::File& folder, const ju
     if (isSameFile(destination, source))
         return juce::Result::ok();
 
-    const bool stored = moveSource ? source.moveFileTo(destination) : source.copyFileTo(destination);
-
-    if (!stored)
+    if (!store(
+            source, destination, moveSource, cancelled ? cancelled : [] { return false; }))
         return juce::Result::fail("Could not copy SoundFont to " + destination.getFullPathName());
 
     return juce::Result::ok();
 }
 
-juce::Result ZefSoundFontImporter::importUrl(const juce::File& folder, const juce::URL& url)
+bool ZefSoundFontImporter::store(const juce::File& source, const juce::File& destination, bool moveSource,
+                                 const std::function<bool()>& cancelled)
+{
+    if (moveSource)
+    {
+        // The paths' own bytes, which need not be valid UTF-8.
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(source.getFullPathName().toRawUTF8()),
+                                std::filesystem::path(destination.getFullPathName().toRawUTF8()), error);
+        if (!error)
+            return true; // another file system, or a folder in the way: copied below
+    }
+
+    juce::FileInputStream in(source);
+    ZefReplacingFileWriter writer(destination);
+
+    if (!in.openedOk() || writer.open().failed() ||
+        writer.copyFrom(in, source.getFileName(), cancelled).failed() || writer.commit(cancelled).failed())
+        return false;
+
+    return !moveSource || source.deleteFile();
+}
+
+juce::Result ZefSoundFontImporter::importUrl(const juce::File& folder, const juce::URL& url,
+                                             ZefCancellableDownload& download,
+                                             const std::function<bool()>& cancelled)
 {
     const auto localFile = url.isLocalFile() ? url.getLocalFile() : juce::File();
 
     if (localFile.existsAsFile())
-        return importFile(folder, localFile, false);
+        return importFile(folder, localFile, false, cancelled);
 
-    auto stream = url.createInputStream(
-        juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress).withNumRedirectsToFollow(5));
-
-    if (stream == nullptr)
+    if (localFile != juce::File())
         return juce::Result::fail("File does not exist");
 
-    auto name = localFile != juce::File() ? localFile.getFileName() : url.getFileName();
+    auto name = url.getFileName();
 
     if (name.isEmpty())
         name = "Download"; // fails the name check below, as it should
@@ -67,21 +96,13 @@ juce::Result ZefSoundFontImporter::importUrl(const juce::File& folder, const juc
     temporaryFolder().createDirectory();
     temporary.deleteFile();
 
-    juce::int64 written = 0;
-    {
-        juce::FileOutputStream out(temporary);
-
-        if (out.openedOk())
-            written = out.writeFromInputStream(*stream, -1);
-    }
-
-    if (written <= 0)
+    if (download.downloadTo(url, temporary) <= 0)
     {
         temporary.deleteFile();
         return juce::Result::fail("Could not read " + name);
     }
 
-    const auto result = importFile(folder, temporary, true);
+    const auto result = importFile(folder, temporary, true, cancelled);
     temporary.deleteFile();
     return result;
 }

@@ -1,21 +1,34 @@
 #pragma once
 
+#include "soundfont/library/ZefCancellableDownload.h"
+
 #include <juce_core/juce_core.h>
 
-/** Adds a SoundFont 2 or DLS file to a SoundFont folder: checks its name and
-    that it has presets, and stores a copy under a name that does not collide
-    with a file already there ("Piano.sf2", then "Piano 2.sf2", "Piano 3.sf2").
-    Runs on a worker thread; touches only the file system. */
+#include <functional>
+
+/** Adds a SoundFont 2 or DLS file to a SoundFont folder: checks its name,
+    that it is a regular file, that it has presets and that it parses as a
+    load parses it (every preset, zone and sample header; not the sample
+    data), and stores a copy under a name that does not collide with a file
+    already there ("Piano.sf2", then "Piano 2.sf2", "Piano 3.sf2"). The copy
+    is written through a hidden temporary file and renamed when complete, so
+    the folder never holds a part of a file under a SoundFont's name. Runs on
+    a worker thread; touches only the file system. */
 class ZefSoundFontImporter
 {
 public:
     /** Copies (or moves) the source into the folder. A source that already is
-        the file in the folder is left as it is. */
-    static juce::Result importFile(const juce::File& folder, const juce::File& source, bool moveSource);
+        the file in the folder is left as it is. While cancelled answers true,
+        a copy stops between blocks and stores nothing. */
+    static juce::Result importFile(const juce::File& folder, const juce::File& source, bool moveSource,
+                                   const std::function<bool()>& cancelled = {});
 
     /** Imports a URL's local file, copying it; a URL without one is first
-        downloaded into the temporary import folder and then moved in. */
-    static juce::Result importUrl(const juce::File& folder, const juce::URL& url);
+        downloaded into the temporary import folder through download (which
+        another thread may stop) and then moved in. */
+    static juce::Result importUrl(const juce::File& folder, const juce::URL& url,
+                                  ZefCancellableDownload& download,
+                                  const std::function<bool()>& cancelled = {});
 
     /** "ZefSoundFontImport" in the system's temporary folder. */
     static juce::File temporaryFolder();
@@ -26,4 +39,11 @@ public:
     /** Whether two paths name one file, also through links or letter case
         on a file system that ignores it. */
     static bool isSameFile(const juce::File& a, const juce::File& b);
+
+private:
+    /** Moves the source to the destination in one step where the file system
+        can, else copies it through a temporary file (and then deletes the
+        source when moving). */
+    static bool store(const juce::File& source, const juce::File& destination, bool moveSource,
+                      const std::function<bool()>& cancelled);
 };

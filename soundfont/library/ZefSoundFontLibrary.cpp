@@ -9,6 +9,8 @@
 
 #include "engine/ZefExtSource.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int soundFontSource = static_cast<int>(ZefExtSource::soundFont);
@@ -44,6 +46,8 @@ ZefSoundFontLibrary::~ZefSoundFontLibrary()
 {
     life->cancel = true;
     life->alive = false;
+    life->download.stop();
+    *loadWaitCancel = true;
 
     storageSyncState->libraryAlive = false;
     {
@@ -194,6 +198,8 @@ void ZefSoundFontLibrary::applyScan()
     juce::Array<juce::File> files;
     juce::StringArray seenNames, placeholderNames;
 
+    std::map<juce::String, juce::File> realNames;
+
     for (int i = 0; i < directoryList->getNumFiles(); ++i)
     {
         juce::DirectoryContentsList::FileInfo info;
@@ -201,7 +207,10 @@ void ZefSoundFontLibrary::applyScan()
         if (!directoryList->getFileInfo(i, info))
             break;
 
-        const auto& name = info.filename;
+        // The framework keeps a name's bytes as the file system has them,
+        // valid UTF-8 or not; the lists hold names that can be shown and
+        // stored, and the real name is kept for reading the file.
+        const auto name = ZefSoundFontFileFilter::readableName(info.filename);
         const auto itemName = vlm::iCloudItemNameOfPlaceholder(name);
 
         if (itemName.isNotEmpty())
@@ -212,6 +221,10 @@ void ZefSoundFontLibrary::applyScan()
         {
             seenNames.add(name);
             files.add(folder.getChildFile(name));
+
+            if (std::strcmp(name.toRawUTF8(), info.filename.toRawUTF8()) != 0)
+                realNames[files.getLast().getFullPathName()] = juce::File::createFileWithoutCheckingPath(
+                    folder.getFullPathName() + juce::File::getSeparatorString() + info.filename);
         }
     }
 
@@ -244,6 +257,7 @@ void ZefSoundFontLibrary::applyScan()
 
     {
         const juce::ScopedLock sl(lock);
+        realFiles = std::move(realNames);
 
         if (files == installedFiles && placeholderNames == cloudOnlyFiles)
             return;
@@ -277,9 +291,16 @@ void ZefSoundFontLibrary::applyScan()
     }
     else
     {
-        ++loadGeneration; // outdates a load still running for the vanished file
+        outdateLoads(); // a load still running for the vanished file
         publishNothingAndShowMissing();
     }
+}
+
+juce::File ZefSoundFontLibrary::fileToRead(const juce::File& listed) const
+{
+    const juce::ScopedLock sl(lock);
+    const auto real = realFiles.find(listed.getFullPathName());
+    return real != realFiles.end() ? real->second : listed;
 }
 
 //==============================================================================
@@ -298,7 +319,7 @@ void ZefSoundFontLibrary::loadForCurrentProgram()
 
     if (assignment.file.isEmpty())
     {
-        ++loadGeneration; // a load for the previous program must not land here
+        outdateLoads(); // a load for the previous program must not land here
         publishNothingAndShowMissing();
         return;
     }
@@ -323,19 +344,25 @@ void ZefSoundFontLibrary::loadForCurrentProgram()
     soundFontOsc.resetVoices();
 
     showStatus(isCloudOnly ? downloadingText : loadingText, LoadState::Loading);
-    startLoad(file, assignment.preset, loadingText);
+    startLoad(fileToRead(file), assignment.preset, loadingText);
 }
 
 void ZefSoundFontLibrary::startLoad(const juce::File& file, int presetIndex, const juce::String& pendingText)
 {
-    // A job already running goes on; its outcome is dropped by the generation test.
+    // A job already running goes on; its outcome is dropped by the generation
+    // test. Its wait for iCloud ends at once, though: a file that never
+    // downloads would hold one of the pool's two threads for minutes, and
+    // two such waits would keep this load from starting.
     loadPool.removeAllJobs(false, 0);
+    *loadWaitCancel = true;
+    loadWaitCancel = std::make_shared<std::atomic<bool>>(false);
 
     const int generation = loadGeneration.load();
     const bool waitForCloud = usesICloudStorage();
 
     loadPool.addJob(
-        [this, state = life, file, presetIndex, pendingText, generation, waitForCloud]
+        [this, state = life, cancelWait = loadWaitCancel, file, presetIndex, pendingText, generation,
+         waitForCloud]
         {
             // Runs on a worker thread: touches only its own copies and the shared
             // state; the library itself is reached only from posted messages.
@@ -351,7 +378,7 @@ void ZefSoundFontLibrary::startLoad(const juce::File& file, int presetIndex, con
             };
 
             if (waitForCloud &&
-                !vlm::iCloudWaitForDownload(juce::URL(file), cloudDownloadTimeoutMs, &state->cancel))
+                !vlm::iCloudWaitForDownload(juce::URL(file), cloudDownloadTimeoutMs, cancelWait.get()))
             {
                 post({});
                 return;
@@ -434,6 +461,12 @@ void ZefSoundFontLibrary::publishNothingAndShowMissing()
     soundFontOsc.setSoundFont({});
     soundFontOsc.pending = false;
     showStatus(missingText, LoadState::Missing);
+}
+
+void ZefSoundFontLibrary::outdateLoads()
+{
+    ++loadGeneration;
+    *loadWaitCancel = true;
 }
 
 void ZefSoundFontLibrary::applyNameNotice(int generation, const juce::String& name)
@@ -710,6 +743,9 @@ void ZefSoundFontLibrary::toggleFavorite(const juce::String& file, int preset)
     if (file.isEmpty())
         return;
 
+    if (favoritesUnreadable)
+        loadFavorites(); // a file that reads again comes first
+
     {
         const juce::ScopedLock sl(lock);
         const PresetRef ref{file, preset};
@@ -726,6 +762,9 @@ void ZefSoundFontLibrary::toggleFavorite(const juce::String& file, int preset)
 
 void ZefSoundFontLibrary::removeFavoritesForFile(const juce::String& fileName)
 {
+    if (favoritesUnreadable)
+        loadFavorites(); // a file that reads again comes first
+
     bool removedAny = false;
 
     {
@@ -778,11 +817,24 @@ void ZefSoundFontLibrary::loadFavorites()
         return;
     }
 
+    // Like an absent file, one that cannot be read (its permissions) gives
+    // nothing; unlike it, it must not be written over with what the list
+    // holds, which would replace every entry it has.
+    favoritesUnreadable = ZefSoundFontFavoritesFile::isUnreadable(file);
+
+    if (favoritesUnreadable)
+    {
+        setLibraryMessage("The SoundFont favourites cannot be read");
+        return;
+    }
+
     if (const auto loaded = ZefSoundFontFavoritesFile::read(file))
     {
         const juce::ScopedLock sl(lock);
         favorites = *loaded;
     }
+
+    setLibraryMessage({});
 }
 
 void ZefSoundFontLibrary::saveFavorites()
@@ -792,8 +844,41 @@ void ZefSoundFontLibrary::saveFavorites()
     if (file == juce::File())
         return;
 
-    ZefSoundFontFavoritesFile::write(file, getFavorites());
+    if (ZefSoundFontFavoritesFile::isUnreadable(file))
+    {
+        favoritesUnreadable = true;
+        setLibraryMessage("The SoundFont favourites cannot be read: changes are not saved");
+        return;
+    }
+
+    if (!ZefSoundFontFavoritesFile::write(file, getFavorites()))
+    {
+        setLibraryMessage("The SoundFont favourites could not be saved");
+        return;
+    }
+
     favoritesModTime = file.getLastModificationTime().toMilliseconds();
+    setLibraryMessage({});
+}
+
+juce::String ZefSoundFontLibrary::getLibraryMessage() const
+{
+    const juce::ScopedLock sl(lock);
+    return libraryMessage;
+}
+
+void ZefSoundFontLibrary::setLibraryMessage(const juce::String& text)
+{
+    {
+        const juce::ScopedLock sl(lock);
+
+        if (text == libraryMessage)
+            return;
+
+        libraryMessage = text;
+    }
+
+    ++libraryChangeCounter;
 }
 
 //==============================================================================
@@ -810,7 +895,8 @@ void ZefSoundFontLibrary::importUrlAsync(juce::URL url, std::function<void(juce:
             if (!state->alive)
                 return;
 
-            const auto result = ZefSoundFontImporter::importUrl(folder, url);
+            const auto result = ZefSoundFontImporter::importUrl(folder, url, state->download,
+                                                                [state] { return state->cancel.load(); });
 
             juce::MessageManager::callAsync(
                 [state, done, result]
@@ -835,26 +921,34 @@ void ZefSoundFontLibrary::listPresetNamesAsync(juce::Array<juce::File> files,
     // Taken on the message thread: the job never reaches into the library.
     const auto cloudOnly = getCloudOnlyFiles();
     const bool waitForCloud = usesICloudStorage();
+    juce::Array<juce::File> filesToList;
+
+    for (const auto& file : files)
+        filesToList.add(fileToRead(file));
 
     listPool.addJob(
-        [state = life, files, done, cloudOnly, waitForCloud]
+        [state = life, files, filesToList, done, cloudOnly, waitForCloud]
         {
             juce::Array<PresetInfo> presets;
 
-            for (const auto& file : files)
+            for (int f = 0; f < files.size(); ++f)
             {
+                const auto& file = files.getReference(f);
+
                 if (juce::ThreadPoolJob::getCurrentThreadPoolJob()->shouldExit())
                     return;
 
                 if (!state->alive || cloudOnly.contains(file.getFileName()))
                     continue;
 
+                const auto& real = filesToList.getReference(f);
+
                 if (waitForCloud &&
-                    !vlm::iCloudWaitForDownload(juce::URL(file), cloudDownloadTimeoutMs, &state->cancel))
+                    !vlm::iCloudWaitForDownload(juce::URL(real), cloudDownloadTimeoutMs, &state->cancel))
                     continue;
 
                 std::string message;
-                const auto listed = vlm::SoundFont::listPresets(vlm::JuceSoundFontSource(file), message);
+                const auto listed = vlm::SoundFont::listPresets(vlm::JuceSoundFontSource(real), message);
 
                 for (size_t i = 0; i < listed.size(); ++i)
                 {

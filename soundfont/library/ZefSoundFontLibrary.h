@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/ZefSoundFontOsc.h"
+#include "soundfont/library/ZefCancellableDownload.h"
 #include "soundfont/library/ZefSoundFontAssignmentJson.h"
 #include "soundfont/library/ZefSoundFontFileFilter.h"
 #include "soundfont/library/ZefSoundFontLibraryHost.h"
@@ -22,7 +23,10 @@
 
     Everything but the worker jobs runs on the message thread. Views poll two
     counters instead of listening: getStatusCounter for the load status and
-    getLibraryChangeCounter for the installed files and favourites. */
+    getLibraryChangeCounter for the installed files, the favourites and the
+    library's message. When the library is destroyed, every worker stops
+    within a short time: waits for iCloud and downloads are cancelled, and
+    copies stop between blocks. */
 class ZefSoundFontLibrary : private juce::ChangeListener, private juce::Timer
 {
 public:
@@ -106,7 +110,10 @@ public:
     void rescanSoundFontFolder();
 
     /** The installed SoundFont files, sorted by path ignoring case; a file that
-        exists only in iCloud is listed at the path it will have. */
+        exists only in iCloud is listed at the path it will have, and a file
+        whose name is not valid UTF-8 under the readable form of its name
+        (ZefSoundFontFileFilter::readableName; the library reads it at its
+        real path). */
     juce::Array<juce::File> getInstalledFiles() const;
 
     /** The names of the installed files that exist only in iCloud. */
@@ -193,8 +200,17 @@ public:
     juce::Array<PresetRef> getFavorites() const;
 
     juce::File getFavoritesFile() const;
+    /** Reads the favourites file. One that exists but cannot be read keeps
+        the list in memory, and is never overwritten until it reads again. */
     void loadFavorites();
+    /** Writes the list, unless the file exists but cannot be read; a write
+        that fails, or is refused for that, sets the library's message. */
     void saveFavorites();
+
+    /** The last problem with the library's own files (the favourites file
+        unreadable, or not saved), for the views to show; empty when the last
+        read and write went well. A change raises getLibraryChangeCounter. */
+    juce::String getLibraryMessage() const;
 
     //==============================================================================
     // Import
@@ -239,7 +255,8 @@ private:
     struct LifeState
     {
         std::atomic<bool> alive{true};
-        std::atomic<bool> cancel{false}; // set when destruction begins; ends cloud waits
+        std::atomic<bool> cancel{false}; // set when destruction begins; ends cloud waits and copies
+        ZefCancellableDownload download; // the imports' downloads, stopped when destruction begins
     };
 
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -251,6 +268,14 @@ private:
     void showStatus(const juce::String& text, LoadState state);
     void publishNothingAndShowMissing();
     void applyNameNotice(int generation, const juce::String& name);
+    /** Makes the running and waiting loads outdated: their outcomes are
+        dropped, and a wait for iCloud ends at once. */
+    void outdateLoads();
+    /** The file the library reads for one it lists (the real name of one
+        listed under a readable form). */
+    juce::File fileToRead(const juce::File& listed) const;
+    /** Sets the library's message, announcing a change. */
+    void setLibraryMessage(const juce::String& text);
     void applyLoadResult(std::shared_ptr<vlm::SoundFont> soundFont, int presetIndex,
                          const juce::String& pendingText, int generation);
 
@@ -275,13 +300,20 @@ private:
     juce::Array<juce::File> installedFiles;
     juce::StringArray cloudOnlyFiles;
     juce::StringArray downloadingFiles;
+    /** Readable name to real file, for the installed files whose names are
+        not valid UTF-8. */
+    std::map<juce::String, juce::File> realFiles;
     juce::int64 favoritesModTime = 0;
+    bool favoritesUnreadable = false;
+    juce::String libraryMessage;
 
     std::shared_ptr<LifeState> life = std::make_shared<LifeState>();
     std::atomic<int> libraryChangeCounter{0};
     LoadState loadState = LoadState::None;
     std::atomic<int> statusCounter{0};
     std::atomic<int> loadGeneration{0};
+    /** Set to end the wait for iCloud of the loads started so far. */
+    std::shared_ptr<std::atomic<bool>> loadWaitCancel = std::make_shared<std::atomic<bool>>(false);
     juce::String statusText;
     std::shared_ptr<StorageSyncState> storageSyncState = std::make_shared<StorageSyncState>();
 

@@ -1,5 +1,8 @@
 #include "soundfont/library/ZefSoundFontStorageCopy.h"
 
+#include "soundfont/JuceSoundFontSource.h"
+#include "soundfont/library/ZefReplacingFileWriter.h"
+#include "soundfont/library/ZefSoundFontFileFilter.h"
 #include "soundfont/library/ZefSoundFontImporter.h"
 #include "platform/ICloudFiles.h"
 
@@ -44,52 +47,6 @@ private:
     const std::function<void(double)>& progress;
 };
 
-/** Writes a file's new content through a temporary file beside it. */
-class ReplacingWriter
-{
-public:
-    explicit ReplacingWriter(const juce::File& target) : destination(target), temporary(target) {}
-
-    /** Opens the temporary file; fails "Could not create <path>". */
-    juce::Result open()
-    {
-        out = std::make_unique<juce::FileOutputStream>(temporary.getFile(), 32768);
-        return out->openedOk() ? juce::Result::ok() : fail("Could not create ");
-    }
-
-    juce::Result write(const void* data, size_t size)
-    {
-        return out->write(data, size) ? juce::Result::ok() : fail("Could not write ");
-    }
-
-    /** Flushes and closes the temporary file, then, unless the copy was
-        cancelled meanwhile, replaces the destination with it. */
-    juce::Result commit(const std::function<bool()>& cancelled)
-    {
-        out->flush();
-        const auto status = out->getStatus();
-        out.reset();
-
-        if (status.failed())
-            return status;
-
-        if (cancelled())
-            return juce::Result::fail("Cancelled");
-
-        return temporary.overwriteTargetFileWithTemporary() ? juce::Result::ok() : fail("Could not replace ");
-    }
-
-private:
-    juce::Result fail(const juce::String& what) const
-    {
-        return juce::Result::fail(what + destination.getFullPathName());
-    }
-
-    juce::File destination;
-    juce::TemporaryFile temporary; // deleted with the writer if still there
-    std::unique_ptr<juce::FileOutputStream> out;
-};
-
 bool poolAskedToStop()
 {
     const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
@@ -114,11 +71,16 @@ juce::Array<juce::File> ZefSoundFontStorageCopy::filesToCopy(const juce::File& f
 
     for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
     {
+        // What the library lists: no temporary or hidden files, no pipes.
         const auto file = entry.getFile();
 
-        if (ZefSoundFontImporter::hasSoundFontExtension(file.getFileName()))
+        if (!ZefSoundFontFileFilter::matches(file.getFileName()) ||
+            !vlm::JuceSoundFontSource::isRegularFile(file))
+            continue;
+
+        if (const auto target = placeholderTarget(file); target == juce::File())
             files.addIfNotAlreadyThere(file);
-        else if (const auto target = placeholderTarget(file); includePlaceholders && target != juce::File())
+        else if (includePlaceholders)
             files.addIfNotAlreadyThere(target);
     }
 
@@ -169,8 +131,6 @@ juce::Result ZefSoundFontStorageCopy::copy(const juce::File& sourceRoot, const j
     ProgressTracker tracker(total, progress);
     tracker.report(0.0);
 
-    juce::HeapBlock<char> buffer((size_t)blockSize);
-
     for (const auto& source : files)
     {
         if (cancelled())
@@ -181,8 +141,9 @@ juce::Result ZefSoundFontStorageCopy::copy(const juce::File& sourceRoot, const j
         if (const auto made = destinationFolder.createDirectory(); made.failed())
             return made;
 
-        ReplacingWriter writer(destination);
-        juce::FileInputStream in(source);
+        ZefReplacingFileWriter writer(destination);
+        // A placeholder's file, downloaded above, is checked only now.
+        juce::FileInputStream in(vlm::JuceSoundFontSource::isRegularFile(source) ? source : juce::File());
 
         if (!in.openedOk())
             return juce::Result::fail("Could not read " + source.getFileName());
@@ -190,21 +151,10 @@ juce::Result ZefSoundFontStorageCopy::copy(const juce::File& sourceRoot, const j
         if (const auto opened = writer.open(); opened.failed())
             return opened;
 
-        while (!in.isExhausted())
-        {
-            if (cancelled())
-                return cancelledResult;
-
-            const auto bytesRead = in.read(buffer.get(), blockSize);
-
-            if (bytesRead <= 0)
-                return juce::Result::fail("Could not read " + source.getFileName());
-
-            if (const auto written = writer.write(buffer.get(), (size_t)bytesRead); written.failed())
-                return written;
-
-            tracker.add(bytesRead);
-        }
+        if (const auto copied = writer.copyFrom(in, source.getFileName(), cancelled,
+                                                [&tracker](juce::int64 n) { tracker.add(n); });
+            copied.failed())
+            return copied;
 
         if (const auto committed = writer.commit(cancelled); committed.failed())
             return committed;
@@ -220,7 +170,7 @@ juce::Result ZefSoundFontStorageCopy::copy(const juce::File& sourceRoot, const j
     if (const auto made = destinationRoot.createDirectory(); made.failed())
         return made;
 
-    ReplacingWriter writer(assignmentsFile);
+    ZefReplacingFileWriter writer(assignmentsFile);
 
     if (const auto opened = writer.open(); opened.failed())
         return opened;

@@ -18,7 +18,6 @@
 class ZefSoundFontStorageCopy
 {
 public:
-    static constexpr int blockSize = 1 << 20;
     static constexpr int downloadTimeoutMs = 30000;
 
     /** With sourceIsICloud, files still in iCloud (placeholders, or files not

@@ -147,9 +147,19 @@ TEST(ZefEngineStress, FourThreadsAndEveryProgramAppliedIsAWholeStoredRecord)
     // The writers are paced so that the audio thread's edit queue never
     // fills: a full queue hands the blocks to the writing thread for a
     // moment, which would meet the audio thread's look into the blocks.
+    // Pausing is not enough on a loaded machine, where the audio thread may
+    // not run for many milliseconds: each writer also waits for the next
+    // audio block once it has queued a share of the queue since the last.
     const auto pace = std::chrono::microseconds(100);
     std::atomic<bool> stop{false};
     std::atomic<int> audioBlocks{0};
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    const auto waitForAudioBlock = [&](int& seenBlocks)
+    {
+        while (audioBlocks.load() == seenBlocks && !stop.load() && Clock::now() < giveUp)
+            std::this_thread::sleep_for(pace);
+        seenBlocks = audioBlocks.load();
+    };
     // The audio thread changes among a few slots, which the message thread
     // keeps rewriting, so that reads meet writes often.
     constexpr int focusSlots = 8;
@@ -160,8 +170,11 @@ TEST(ZefEngineStress, FourThreadsAndEveryProgramAppliedIsAWholeStoredRecord)
             std::mt19937 random(1);
             std::uniform_int_distribution<int> value(-18, 100), global(0, ZefManager::numGlobals - 1);
             const int automated[] = {10, 79, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121};
+            int seenBlocks = 0;
             for (int round = 0; !stop.load(); ++round)
             {
+                if (round % 256 == 255) // at most 512 edits a block
+                    waitForAudioBlock(seenBlocks);
                 manager.setParameter(automated[round % 15], value(random) % 19);
                 const int g = global(random);
                 if (g != ZefGlobals::accuracy) // keeps the voice at MEDIUM: the test's pace
@@ -266,10 +279,11 @@ TEST(ZefEngineStress, FourThreadsAndEveryProgramAppliedIsAWholeStoredRecord)
     // A loaded machine may schedule the audio thread rarely: the run lasts
     // until it has rendered enough blocks to meet the other threads often.
     const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
-    const auto giveUp = Clock::now() + std::chrono::seconds(30);
-    int rounds = 0;
+    int rounds = 0, seenBlocks = 0;
     for (; (Clock::now() < deadline || audioBlocks.load() < 200) && Clock::now() < giveUp; ++rounds)
     {
+        if (rounds % 8 == 7) // at most eight loads of 124 edits a block
+            waitForAudioBlock(seenBlocks);
         const int a = program(random), b = program(random);
         for (int burst = 0; burst < 32; ++burst)
         {

@@ -423,6 +423,16 @@ TEST_F(ManagerFixture, SelectionIsExclusive)
     EXPECT_EQ(listener.calls,
               (std::vector<std::string>{"selected 12", "selected global -1", "selected global 3",
                                         "selected -1", "selected global -1", "selected -1"}));
+
+    // -1 clears a parameter selection and leaves a selected global alone.
+    manager.selectParameter(7);
+    manager.selectParameter(-1);
+    EXPECT_EQ(manager.getSelectedParameter(), -1);
+    manager.selectGlobalParameter(5);
+    listener.calls.clear();
+    manager.selectParameter(-1);
+    EXPECT_EQ(manager.getSelectedGlobalParameter(), 5);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"selected -1", "selected global 5"}));
 }
 
 TEST_F(ManagerFixture, GlobalsAreValidatedAppliedAndAnnounced)

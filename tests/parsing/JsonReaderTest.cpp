@@ -110,3 +110,21 @@ TEST(JsonReader, ErrorsNameTheLineAndColumn)
     ASSERT_TRUE(result.failed());
     EXPECT_TRUE(result.getErrorMessage().contains("line 3, column 3")) << result.getErrorMessage();
 }
+
+TEST(JsonReader, ReadsALongStringWhole)
+{
+    // A million characters, plain and escaped, ASCII and not. (Their reading
+    // time is measured in bench/.)
+    juce::MemoryOutputStream text, expected;
+    text << "[\"";
+    for (int i = 0; i < 250000; ++i)
+    {
+        text << "ab\\n\xc3\xa9";
+        expected << "ab\n\xc3\xa9";
+    }
+    text << "\\u0000\"]";
+
+    juce::var v;
+    ASSERT_TRUE(readJson(text.toString(), v).wasOk());
+    EXPECT_EQ(v[0].toString(), expected.toUTF8()); // the escaped zero adds nothing, as before
+}

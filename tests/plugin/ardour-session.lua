@@ -1,9 +1,10 @@
 -- The instrument's VST3 bundle in a real host: a headless ardour session on
 -- the dummy backend puts it on a MIDI track, reads its parameters, plays a
 -- note, selects a program, sets parameters (as automation and by the
--- instrument's SysEx message), saves, reloads and checks that all came back.
+-- instrument's SysEx message and by NRPN), plays breath as a wind controller
+-- sends it, saves, reloads and checks that all came back.
 --
---   ardour7-lua ardour-session.lua SESSION-FOLDER REPORT-FILE
+--   ardour7-lua ardour-session.lua SESSION-FOLDER REPORT-FILE HELPERS
 --
 -- The session folder must not exist yet. Every finding goes to the report
 -- file, one line each, flushed at once so that a crash still leaves what
@@ -12,6 +13,13 @@
 -- in the session file.
 
 local sessionFolder, reportPath = arg[1], arg[2]
+local helpers = dofile(arg[3])
+local decodeBase64, componentState = helpers.decodeBase64, helpers.componentState
+local instrumentInsert, trackLevel, keyboardInto = helpers.instrumentInsert, helpers.trackLevel, helpers.keyboardInto
+local send, waitMs = helpers.send, helpers.waitMs
+local function findTrack()
+    return helpers.findTrack("Synth")
+end
 local sessionName = "velmora"
 local report = assert(io.open(reportPath, "w"))
 
@@ -37,50 +45,17 @@ end
 local eqGain, eqGainMin, eqGainMax, eqGainValue = 123, -18, 18, 7
 -- The one the instrument's own SysEx parameter message sets.
 local eqHigh, eqHighValue = 122, -5
+-- The one an NRPN sets, and the global another NRPN sets: breath from
+-- channel pressure instead of controller 2.
+local eqLow, eqLowValue = 121, 4
+local breathControllerGlobal, channelPressure = 2, 96
 -- The program selected through the client's program parameter.
 local program = 5
+-- Both sources' VCA envelope depth: at 0 their level is breath alone.
+local vcaEgDepths = {24, 50}
 
 --------------------------------------------------------------------------------
 -- Reading the state the plug-in gave the host
-
-local base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
-
-local function decodeBase64(text)
-    text = text:gsub("[^%w%+/]", "")
-    local bytes = {}
-    local bits, count = 0, 0
-    for i = 1, #text do
-        bits = ((bits << 6) | (base64Alphabet:find(text:sub(i, i), 1, true) - 1)) & 0xFFFF
-        count = count + 6
-        if count >= 8 then
-            count = count - 8
-            bytes[#bytes + 1] = string.char((bits >> count) & 0xFF)
-        end
-    end
-    return table.concat(bytes)
-end
-
--- The component's part of a VST3 state chunk: "VST3", version, class id,
--- then the offset of a list of (id, offset, size) entries.
-local function componentState(chunk)
-    if chunk:sub(1, 4) ~= "VST3" then
-        return nil
-    end
-    local listOffset = string.unpack("<i8", chunk, 41)
-    if chunk:sub(listOffset + 1, listOffset + 4) ~= "List" then
-        return nil
-    end
-    local entries = string.unpack("<i4", chunk, listOffset + 5)
-    for i = 0, entries - 1 do
-        local at = listOffset + 9 + i * 20
-        local id = chunk:sub(at, at + 3)
-        local offset, size = string.unpack("<i8<i8", chunk, at + 4)
-        if id == "Comp" then
-            return chunk:sub(offset + 1, offset + size)
-        end
-    end
-    return nil
-end
 
 -- What the instrument's saved state holds: the edit buffer's 124 parameters
 -- and name, and the current program.
@@ -98,8 +73,12 @@ local function instrumentState(snapshot)
     for i = 0, 123 do
         parameters[i] = string.unpack("i1", blob, 11 + i)
     end
+    -- The globals' chunk: tag, version and length, then each global as a
+    -- 16-bit value.
+    local globalsAt = 146 + 10
     return {
         parameters = parameters,
+        breathController = string.unpack(">I2", blob, globalsAt + 2 * breathControllerGlobal),
         name = blob:sub(135, 144):match("^[^%z]*"),
         program = blob:byte(218),
     }
@@ -122,56 +101,6 @@ end
 --------------------------------------------------------------------------------
 -- The session
 
-local function instrumentInsert(track)
-    local processor = track:nth_plugin(0)
-    if processor:isnil() then
-        return nil
-    end
-    return processor:to_insert()
-end
-
-local function findTrack()
-    for route in Session:get_routes():iter() do
-        local track = route:to_track()
-        if not track:isnil() and track:name() == "Synth" then
-            return track
-        end
-    end
-    return nil
-end
-
--- The loudest of the track's audio channels in dB (the meter's first
--- channel is the MIDI one).
-local function trackLevel(track)
-    local meter = track:peak_meter()
-    local level = -math.huge
-    for channel = 1, 2 do
-        level = math.max(level, meter:meter_level(channel, ARDOUR.MeterType.MeterPeak))
-    end
-    return level
-end
-
--- The virtual keyboard's port: what it sends reaches the track like a
--- player's MIDI.
-local function keyboardInto(track)
-    local _, ports = Session:engine():get_ports(ARDOUR.DataType("midi"), ARDOUR.PortList())
-    for port in ports[2]:iter() do
-        if port:name() == "x-virtual-keyboard" then
-            local keyboard = port:to_asyncmidiport()
-            local input = track:input()
-            input:connect(input:nth(0), keyboard:name(), nil)
-            return keyboard
-        end
-    end
-    return nil
-end
-
-local function send(port, message)
-    local bytes = C.ByteVector()
-    bytes:add(message)
-    port:write(bytes:to_array(), #message, 0)
-end
-
 -- F0 05 10 01, the flat target 127, the index, the value's 14 bits (high
 -- byte first, its top bit flipped), a checksum, F7.
 local function parameterSysEx(index, value)
@@ -179,8 +108,16 @@ local function parameterSysEx(index, value)
     return {0xF0, 0x05, 0x10, 0x01, 0x7F, index, high, low, (0xEA - 0x7F - index - high - low) & 0xFF, 0xF7}
 end
 
-local function waitMs(ms)
-    ARDOUR.LuaAPI.usleep(ms * 1000)
+-- Controllers 98 and 99 (the number), 38 and 6 (the value's 14 bits, high
+-- byte's top bit flipped). The plug-in gets controllers as parameter changes
+-- (the VST3 way) that its client turns back into MIDI, in the order of the
+-- parameters within one cycle, so each message goes in a cycle of its own.
+local function sendNrpn(port, parameterMsb, parameterLsb, value)
+    local high, low = ((value >> 7) & 0x7F) ~ 0x40, value & 0x7F
+    for _, message in ipairs({{0xB0, 98, parameterLsb}, {0xB0, 99, parameterMsb}, {0xB0, 38, low}, {0xB0, 6, high}}) do
+        send(port, message)
+        waitMs(50)
+    end
 end
 
 -- Session one: build, play, edit, save.
@@ -224,6 +161,29 @@ if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
     send(keyboard, {0x80, 60, 0})
     check(before < -60 and during > -40, "a note makes the track's output sound",
           string.format("%.1f dB before, %.1f dB during", before, during))
+
+    -- Breath, as a wind controller sends it on controller 2, with the
+    -- envelopes out of the way: a held note is silent until blown. (Silent
+    -- but for the reverb's tail of the note before, still fading.)
+    for _, depth in ipairs(vcaEgDepths) do
+        ARDOUR.LuaAPI.set_processor_param(insert, depth, 0)
+    end
+    -- (A host may pass on only changes of a controller's parameter, which
+    -- starts at 0: it is moved first, so that the 0 arrives as one.)
+    send(keyboard, {0xB0, 2, 64})
+    waitMs(50)
+    send(keyboard, {0xB0, 2, 0})
+    waitMs(1500)
+    send(keyboard, {0x90, 60, 100})
+    waitMs(400)
+    local notBlowing = trackLevel(track)
+    send(keyboard, {0xB0, 2, 110})
+    waitMs(400)
+    local blowing = trackLevel(track)
+    send(keyboard, {0x80, 60, 0})
+    send(keyboard, {0xB0, 2, 0})
+    check(blowing > -40 and notBlowing < blowing - 30, "breath on controller 2 sets the level",
+          string.format("%.1f dB not blowing, %.1f dB blowing", notBlowing, blowing))
 end
 
 -- A program through the client's program parameter: the host's program list
@@ -247,6 +207,10 @@ local normalised = (eqGainValue - eqGainMin) / (eqGainMax - eqGainMin)
 ARDOUR.LuaAPI.set_processor_param(insert, eqGain, normalised)
 if keyboard then
     send(keyboard, parameterSysEx(eqHigh, eqHighValue))
+    -- A parameter and a global by NRPN (127: the flat parameters, 126: the
+    -- globals).
+    sendNrpn(keyboard, 127, eqLow, eqLowValue)
+    sendNrpn(keyboard, 126, breathControllerGlobal, channelPressure)
 end
 waitMs(300)
 local saved = saveSnapshot(sessionName)
@@ -255,6 +219,10 @@ if saved then
           "EQ:GAIN " .. tostring(saved.parameters[eqGain]))
     check(saved.parameters[eqHigh] == eqHighValue, "the SysEx parameter message reaches the edit buffer",
           "EQ:HIGH " .. tostring(saved.parameters[eqHigh]))
+    check(saved.parameters[eqLow] == eqLowValue, "an NRPN reaches the edit buffer",
+          "EQ:LOW " .. tostring(saved.parameters[eqLow]))
+    check(saved.breathController == channelPressure, "an NRPN sets a global",
+          "breath controller " .. tostring(saved.breathController))
     check(saved.program == program, "setting parameters keeps the program")
 end
 

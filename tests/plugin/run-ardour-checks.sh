@@ -87,7 +87,7 @@ assertions "$scan_log" && fail "assertions while scanning"
 # 2. The session
 session_log=$work/session.log
 report=$work/session-report.txt
-timeout 300 ardour7-lua "$here/ardour-session.lua" "$work/session" "$report" >"$session_log" 2>&1
+timeout 300 ardour7-lua "$here/ardour-session.lua" "$work/session" "$report" "$here/ardour-helpers.lua" >"$session_log" 2>&1
 status=$?
 [ $status -eq 0 ] || fail "ardour7-lua exited with $status"
 touch "$report"

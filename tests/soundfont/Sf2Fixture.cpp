@@ -43,6 +43,14 @@ Sf2Fixture Sf2Fixture::single()
     return fixture;
 }
 
+Sf2Fixture Sf2Fixture::zoneBomb(int presetZones, int instrumentZones)
+{
+    auto fixture = single();
+    fixture.presets[0].zones.assign(static_cast<size_t>(presetZones), {instrument(0)});
+    fixture.instruments[0].zones.assign(static_cast<size_t>(instrumentZones), {sampleId(0)});
+    return fixture;
+}
+
 Bytes Sf2Fixture::presetData() const
 {
     std::vector<std::vector<Zone>> presetZones, instrumentZones;

@@ -61,6 +61,11 @@ struct Sf2Fixture
         of 100 frames. */
     static Sf2Fixture single();
 
+    /** single() with presetZones zones in its preset, each linking the
+        instrument, which has instrumentZones zones: they expand to the
+        product. 2048 by 2048 asks for four million zones in 33 KB. */
+    static Sf2Fixture zoneBomb(int presetZones, int instrumentZones);
+
     riffbuild::Bytes presetData() const; // the "pdta" list's chunks, without its type
     riffbuild::Bytes build() const;
 };

@@ -440,6 +440,55 @@ TEST(Sf2Reader, BadReferencesAndStrayZonesOnlyDropZones)
     EXPECT_TRUE(soundFont->presets[1].zones.empty()) << "a preset without zones is still listed";
 }
 
+TEST(Sf2Reader, PresetsThatExpandTooFarAreRefusedWhenListedAndWhenLoaded)
+{
+    // Many presets sharing the range of one preset whose zone holds a long
+    // list of generators: each reads the whole list again.
+    auto longList = F::single();
+    auto& zones = longList.presets[0].zones;
+    zones.insert(zones.begin(), Sf2Fixture::Zone(16000, F::gen(48, 1)));
+    auto chunks = pdtaChunks(longList);
+    for (auto& [id, data] : chunks)
+    {
+        if (id != "phdr")
+            continue;
+        data.clear();
+        for (int i = 0; i <= 2200; ++i)
+        {
+            putText(data, "Shared", 20);
+            putU16(data, static_cast<uint32_t>(i));
+            putU16(data, 0);
+            putU16(data, i % 2 == 0 ? 0 : 2); // [0, 2) for every other preset
+            for (int field = 0; field < 3; ++field)
+                putU32(data, 0);
+        }
+    }
+
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"four million zones", F::zoneBomb(2048, 2048).build()},
+        {"a long generator list read 1100 times", sf2WithChunks(chunks)},
+    };
+    const std::string tooFar = "SoundFont is damaged: its presets expand to too many zones";
+    for (const auto& c : cases)
+    {
+        const auto outcome = readBoth(c.bytes);
+        EXPECT_EQ(outcome.soundFont, nullptr) << c.what;
+        EXPECT_EQ(outcome.loadMessage, tooFar) << c.what;
+        EXPECT_TRUE(outcome.listed.empty()) << c.what;
+        EXPECT_EQ(outcome.listMessage, outcome.loadMessage) << c.what;
+    }
+
+    // Far below the limits, the same shapes load whole.
+    const auto fine = readBoth(F::zoneBomb(64, 64).build());
+    ASSERT_NE(fine.soundFont, nullptr) << fine.loadMessage;
+    EXPECT_EQ(fine.soundFont->presets[0].zones.size(), 64u * 64u);
+    EXPECT_EQ(fine.listed.size(), 1u);
+}
+
 TEST(Sf2Reader, ZoneGeneratorListsComeFromWellFormedBagRanges)
 {
     const std::vector<Sf2Generator> gens{{43}, {44}, {48}, {53}, {41}};

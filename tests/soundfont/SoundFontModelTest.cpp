@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace vlm;
@@ -115,6 +122,89 @@ TEST(JuceSoundFontSource, KeysByPathSizeAndTimeAndFailsCleanlyOnMissingFiles)
     EXPECT_EQ(empty.getPosition(), 0);
     EXPECT_EQ(empty.getTotalLength(), -1);
     EXPECT_EQ(empty.read(&byte, 1), 0);
+}
+
+TEST(JuceSoundFontSource, OpensRegularFilesOnlyAndNeverWaitsOnAPipe)
+{
+    TemporaryFolder folder;
+    const auto real = folder.write("Real.sf2", Sf2Fixture::single().build());
+    const auto link = folder.getFolder().getChildFile("Link.sf2");
+    ASSERT_TRUE(real.createSymbolicLink(link, true));
+    const auto pipe = folder.getFolder().getChildFile("Pipe.sf2");
+    ASSERT_EQ(mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto directory = folder.getFolder().getChildFile("Folder.sf2");
+    ASSERT_TRUE(directory.createDirectory().wasOk());
+
+    EXPECT_TRUE(JuceSoundFontSource::isRegularFile(real));
+    EXPECT_TRUE(JuceSoundFontSource::isRegularFile(link));
+    std::string message;
+    EXPECT_NE(SoundFont::load(JuceSoundFontSource(link), message), nullptr) << message;
+
+    for (const auto& refused : {pipe, directory})
+    {
+        EXPECT_FALSE(JuceSoundFontSource::isRegularFile(refused));
+        // Opening the pipe for reading would wait for a writer: one comes
+        // after two seconds, so that a regression fails instead of hanging.
+        auto listed = std::async(std::launch::async,
+                                 [refused]
+                                 {
+                                     std::string text;
+                                     SoundFont::listPresets(JuceSoundFontSource(refused), text);
+                                     return text;
+                                 });
+        if (listed.wait_for(std::chrono::seconds(2)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "waited on " << refused.getFileName();
+            const int writer = ::open(pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_EQ(listed.get(),
+                  "SoundFont file could not be read: " + refused.getFullPathName().toStdString());
+    }
+}
+
+namespace
+{
+/** A source whose streams open only after a long sleep, in which a thread
+    can be cancelled. */
+struct SleepingSource : MemorySoundFontSource
+{
+    SleepingSource() : MemorySoundFontSource(Sf2Fixture::single().build()) {}
+
+    std::unique_ptr<vlm::SoundFontStream> createStream() const override
+    {
+        ::sleep(60);
+        return MemorySoundFontSource::createStream();
+    }
+};
+} // namespace
+
+// A thread that is cancelled (as the framework ends a worker that does not
+// stop in time) unwinds through the reader: a handler that swallowed the
+// unwinding would end the process.
+TEST(SoundFontReaders, ACancelledThreadUnwindsThroughTheReader)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            pthread_t reader;
+            pthread_create(
+                &reader, nullptr,
+                [](void*) -> void*
+                {
+                    std::string message;
+                    SoundFont::load(SleepingSource(), message);
+                    return nullptr;
+                },
+                nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            pthread_cancel(reader);
+            void* result = nullptr;
+            pthread_join(reader, &result);
+            std::exit(result == PTHREAD_CANCELED ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SoundFontCache, SharesALiveObjectUntilTheFileChanges)

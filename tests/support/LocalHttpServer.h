@@ -2,16 +2,19 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <map>
 
 namespace vlm::test
 {
 /** Serves fixed bodies by path over HTTP on a local port, one connection at
-    a time, so downloads can be tested without a network. */
+    a time, so downloads can be tested without a network. A path can be given
+    its own status code. While answers are held, a request gets no answer
+    (as from a server that never replies) until they are released. */
 class LocalHttpServer : private juce::Thread
 {
 public:
-    explicit LocalHttpServer(std::map<juce::String, juce::MemoryBlock> bodiesByPath)
+    explicit LocalHttpServer(std::map<juce::String, juce::MemoryBlock> bodiesByPath = {})
         : juce::Thread("VLM test HTTP server"), bodies(std::move(bodiesByPath))
     {
         listener.createListener(0, "127.0.0.1");
@@ -20,10 +23,35 @@ public:
 
     ~LocalHttpServer() override
     {
+        releaseAnswers();
         signalThreadShouldExit();
         listener.close();
         stopThread(4000);
     }
+
+    void holdAnswers() { held = true; }
+
+    void releaseAnswers()
+    {
+        held = false;
+        released.signal();
+    }
+
+    /** Replaces the body of a path and answers it with the given status. */
+    void serve(const juce::String& path, const juce::MemoryBlock& body, int status = 200)
+    {
+        const juce::ScopedLock sl(lock);
+        bodies[path] = body;
+        statuses[path] = status;
+    }
+
+    void serve(const juce::String& path, const juce::String& body, int status = 200)
+    {
+        serve(path, juce::MemoryBlock(body.toRawUTF8(), body.getNumBytesAsUTF8()), status);
+    }
+
+    /** How many requests have been read so far. */
+    int requestCount() const { return requests.load(); }
 
     juce::URL urlFor(const juce::String& path) const
     {
@@ -50,11 +78,25 @@ private:
         while (!request.endsWith("\r\n\r\n") && connection.read(&byte, 1, true) == 1)
             request += juce::String::charToString((juce::juce_wchar)(juce::uint8)byte);
 
+        ++requests;
+
+        while (held && !threadShouldExit())
+            released.wait(20);
+
         const auto path =
             request.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);
-        const auto found = bodies.find(path);
-        const auto status = found != bodies.end() ? "200 OK" : "404 Not Found";
-        const auto body = found != bodies.end() ? found->second : juce::MemoryBlock();
+        juce::String status = "404 Not Found";
+        juce::MemoryBlock body;
+        {
+            const juce::ScopedLock sl(lock);
+            const auto found = bodies.find(path);
+            if (found != bodies.end())
+            {
+                body = found->second;
+                const auto code = statuses.count(path) != 0 ? statuses[path] : 200;
+                status = juce::String(code) + (code == 200 ? " OK" : " Status");
+            }
+        }
 
         const auto header = juce::String("HTTP/1.0 ") + status +
                             "\r\nContent-Length: " + juce::String(body.getSize()) +
@@ -80,6 +122,11 @@ private:
     }
 
     juce::StreamingSocket listener;
+    juce::CriticalSection lock;
     std::map<juce::String, juce::MemoryBlock> bodies;
+    std::map<juce::String, int> statuses;
+    std::atomic<bool> held{false};
+    std::atomic<int> requests{0};
+    juce::WaitableEvent released;
 };
 } // namespace vlm::test

@@ -1,7 +1,5 @@
 #include "tools/art-common/ArtDrawing.h"
 
-#include "tools/art-common/FixedRandom.h"
-
 #include <cmath>
 #include <iostream>
 
@@ -26,16 +24,6 @@ void fillRadialGlow(juce::Graphics& g, juce::Point<float> centre, float radius, 
     g.fillEllipse(circle(centre, radius));
 }
 
-void drawRecess(juce::Graphics& g, juce::Rectangle<float> hole, float corner, float lip)
-{
-    g.setColour(juce::Colour(0x88ffffff));
-    g.fillRoundedRectangle(hole.translated(0.0f, lip), corner);
-    juce::ColourGradient inside(juce::Colour(0xff141618), hole.getTopLeft(), juce::Colour(0xff3e4248),
-                                hole.getBottomLeft(), false);
-    g.setGradientFill(inside);
-    g.fillRoundedRectangle(hole, corner);
-}
-
 void drawPlateBevel(juce::Graphics& g, juce::Rectangle<float> plate, float corner)
 {
     juce::ColourGradient bevel(juce::Colour(0xb0ffffff), plate.getTopLeft(), juce::Colour(0x60000000),
@@ -44,22 +32,6 @@ void drawPlateBevel(juce::Graphics& g, juce::Rectangle<float> plate, float corne
     bevel.addColour(0.88, juce::Colour(0x18000000));
     g.setGradientFill(bevel);
     g.drawRoundedRectangle(plate.reduced(0.4f), corner, 0.8f);
-}
-
-void drawScrew(juce::Graphics& g, juce::Point<float> centre, float turn)
-{
-    const float radius = 2.6f;
-    fillRadialGlow(g, centre.translated(0.0f, 0.6f), radius + 1.0f, juce::Colour(0x50000000), 0.7f);
-    juce::ColourGradient head(juce::Colour(0xfff2f2f0), centre.translated(-1.2f, -1.5f),
-                              juce::Colour(0xff7c7f84), centre.translated(1.8f, 2.2f), true);
-    g.setGradientFill(head);
-    g.fillEllipse(circle(centre, radius));
-    g.setColour(juce::Colour(0xff3a3d41));
-    g.drawEllipse(circle(centre, radius), 0.35f);
-    g.setColour(juce::Colour(0xff2e3135));
-    for (const float a : {turn, turn + 90.0f * degrees})
-        g.drawLine(juce::Line<float>(polar(centre, 1.6f, a), polar(centre, 1.6f, a + 180.0f * degrees)),
-                   0.55f);
 }
 
 void drawTitleRules(juce::Graphics& g, juce::Rectangle<float> text, juce::Rectangle<int> bounds)
@@ -73,25 +45,6 @@ void drawTitleRules(juce::Graphics& g, juce::Rectangle<float> text, juce::Rectan
             juce::Rectangle<float>(text.getRight() + 4.0f, y - 0.4f, end - text.getRight() - 4.0f, 0.8f));
 }
 
-void addGrain(juce::Image& image, juce::uint32 seed, float rowAmplitude, float pixelAmplitude)
-{
-    FixedRandom random(seed);
-    juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        const float row = rowAmplitude * random.next();
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const int delta = juce::roundToInt(row + pixelAmplitude * random.next());
-            const auto c = pixels.getPixelColour(x, y);
-            const auto shift = [delta](juce::uint8 v)
-            { return (juce::uint8)juce::jlimit(0, 255, v + delta); };
-            pixels.setPixelColour(
-                x, y, juce::Colour(shift(c.getRed()), shift(c.getGreen()), shift(c.getBlue()), c.getAlpha()));
-        }
-    }
-}
-
 juce::Rectangle<float> labelInk(const juce::Font& font, const juce::String& text, juce::Rectangle<int> bounds,
                                 juce::Justification justification)
 {
@@ -101,6 +54,30 @@ juce::Rectangle<float> labelInk(const juce::Font& font, const juce::String& text
                          (float)area.getHeight(), justification,
                          juce::jmax(1, (int)((float)area.getHeight() / font.getHeight())), 0.0f);
     return glyphs.getBoundingBox(0, -1, true);
+}
+
+juce::Path textPath(const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
+    juce::Path path;
+    glyphs.createPath(path);
+    return path;
+}
+
+juce::Image renderFilmStrip(int frameWidth, int frameHeight, int frames,
+                            const std::function<void(juce::Graphics&, float position)>& drawFrame)
+{
+    juce::Image strip(juce::Image::ARGB, frameWidth, frameHeight * frames, true);
+    juce::Graphics g(strip);
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(0, frame * frameHeight, frameWidth, frameHeight);
+        g.setOrigin(0, frame * frameHeight);
+        drawFrame(g, frames > 1 ? (float)frame / (float)(frames - 1) : 0.0f);
+    }
+    return strip;
 }
 
 bool writePng(const juce::Image& image, const juce::File& file)

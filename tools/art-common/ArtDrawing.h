@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 /** Small drawing and file helpers shared by the art generators in tools/. */
 namespace artdrawing
 {
@@ -19,31 +21,28 @@ juce::Rectangle<float> circle(juce::Point<float> centre, float radius);
 void fillRadialGlow(juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour inner,
                     float solidUntil);
 
-/** A hole cut into the panel: deep in shade at its top, its lower lip
-    catching the light from above; `lip` is how far the lit lip shows. */
-void drawRecess(juce::Graphics& g, juce::Rectangle<float> hole, float corner, float lip = 0.5f);
-
 /** The bevel of a raised plate: lit along its top, in shade along its bottom. */
 void drawPlateBevel(juce::Graphics& g, juce::Rectangle<float> plate, float corner);
-
-/** A cross-head screw of radius 2.6 with its soft shadow; `turn` is the
-    angle its slots stand at, as screws are driven. */
-void drawScrew(juce::Graphics& g, juce::Point<float> centre, float turn);
 
 /** Thin rules on both sides of a title's ink, within its label's bounds and
     clear of the text; a side too short for a rule stays empty. Current colour. */
 void drawTitleRules(juce::Graphics& g, juce::Rectangle<float> textInk, juce::Rectangle<int> bounds);
-
-/** Adds a fixed grain to every pixel: each row a little lighter or darker
-    (up to `rowAmplitude` levels), each pixel a little noise (up to
-    `pixelAmplitude`), the same for the same seed. Alpha is kept. */
-void addGrain(juce::Image& image, juce::uint32 seed, float rowAmplitude, float pixelAmplitude);
 
 /** Where a `juce::Label` with this font, text, bounds and justification puts
     its ink, laid out as the framework's labels do (borders of 5 units left
     and right, 1 unit above and below). */
 juce::Rectangle<float> labelInk(const juce::Font& font, const juce::String& text, juce::Rectangle<int> bounds,
                                 juce::Justification justification);
+
+/** The outline of a line of text with its baseline at y 0 and its start at
+    x 0, for printing that is placed by its ink rather than by its font box. */
+juce::Path textPath(const juce::Font& font, const juce::String& text);
+
+/** A transparent film strip of frames stacked from top to bottom. drawFrame
+    paints one frame with the frame's top left at the origin, clipped to the
+    frame, and gets the frame's position from 0 (first) to 1 (last). */
+juce::Image renderFilmStrip(int frameWidth, int frameHeight, int frames,
+                            const std::function<void(juce::Graphics&, float position)>& drawFrame);
 
 /** Writes the image as a PNG file in place of any file there, and reports it
     on the standard output; false (with a message) when it could not. */

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/ToolkitKnobGeometry.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 /** The dial that a panel prints around one of the toolkit's film-strip knobs. */
 namespace artdrawing
 {
-// The knob strips turn their pointer from -150 to +150 degrees, and their
-// knob's centre lies at 61/128 of the frame's height.
+// The toolkit's sweep of -150 to +150 degrees, in the steps that the dials
+// were first computed with (a bit apart from the strips' own), and the
+// knob's centre as the strips draw it.
 constexpr float dialStart = -150.0f * degrees;
 constexpr float dialSweep = 300.0f * degrees;
-constexpr float knobCentreHeight = 61.0f / 128.0f;
+constexpr float knobCentreHeight = toolkitknob::centreY / (float)toolkitknob::frameSize;
 
 /** Where the knob drawn into these bounds has its centre. */
 juce::Point<float> knobCentre(juce::Rectangle<float> knobBounds);

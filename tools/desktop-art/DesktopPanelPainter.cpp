@@ -1,6 +1,7 @@
 #include "tools/desktop-art/DesktopPanelPainter.h"
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/ArtSurfaces.h"
 #include "tools/art-common/KnobDial.h"
 #include "tools/desktop-art/DesktopControlArt.h"
 
@@ -83,8 +84,8 @@ juce::Image DesktopPanelPainter::render(const DesktopPageLayout& page, bool with
             plate.getTopLeft().translated(5.0f, 5.0f), plate.getTopRight().translated(-5.0f, 5.0f),
             plate.getBottomLeft().translated(5.0f, -5.0f), plate.getBottomRight().translated(-5.0f, -5.0f)};
         for (size_t i = 0; i < std::size(screws); ++i)
-            artdrawing::drawScrew(g, screws[i],
-                                  (float)(panel.getX() * 7 + panel.getY() * 3 + (int)i * 41) * degrees);
+            artdrawing::drawScrewHead(g, screws[i], 1.0f,
+                                      (float)(panel.getX() * 7 + panel.getY() * 3 + (int)i * 41) * degrees);
     }
 
     drawDisplayStrip(g, page.displayStrip);

@@ -1,6 +1,7 @@
 #include "tools/editors-art/ControlArt.h"
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/ArtSurfaces.h"
 #include "tools/art-common/KeyDrawing.h"
 
 namespace controlart
@@ -11,42 +12,12 @@ using juce::Graphics;
 using juce::Image;
 using juce::Rectangle;
 
-void drawLcdGlass(Graphics& g, Rectangle<float> area, float unit)
-{
-    // A yellow-green backlit panel, a little brighter in the middle.
-    ColourGradient panel(Colour(0xffa9c85a), area.getTopLeft(), Colour(0xff93b444), area.getBottomLeft(),
-                         false);
-    panel.addColour(0.45, Colour(0xffb3d264));
-    g.setGradientFill(panel);
-    g.fillRect(area);
-
-    // The bezel's shadow along the top and left edges.
-    ColourGradient top(Colour(0x66000000), area.getTopLeft(), Colour(0x00000000),
-                       area.getTopLeft().translated(0.0f, 3.0f * unit), false);
-    g.setGradientFill(top);
-    g.fillRect(area);
-    ColourGradient left(Colour(0x40000000), area.getTopLeft(), Colour(0x00000000),
-                        area.getTopLeft().translated(2.0f * unit, 0.0f), false);
-    g.setGradientFill(left);
-    g.fillRect(area);
-
-    // A faint reflection across the upper half of the glass.
-    juce::Path sheen;
-    sheen.startNewSubPath(area.getX(), area.getY() + area.getHeight() * 0.42f);
-    sheen.lineTo(area.getRight(), area.getY() + area.getHeight() * 0.18f);
-    sheen.lineTo(area.getRight(), area.getY());
-    sheen.lineTo(area.getX(), area.getY());
-    sheen.closeSubPath();
-    g.setColour(Colour(0x14ffffff));
-    g.fillPath(sheen);
-}
-
 Image renderLcd()
 {
     Image image(Image::RGB, 120, 40, false);
     Graphics g(image);
     // The image is drawn at half size: one design unit is two pixels.
-    drawLcdGlass(g, image.getBounds().toFloat(), 2.0f);
+    artdrawing::drawLcdGlass(g, image.getBounds().toFloat(), 2.0f);
     return image;
 }
 

@@ -7,11 +7,6 @@
 /** The section pages' small control images, drawn at their final size. */
 namespace controlart
 {
-/** The green glass of an LCD, filling the area: the backlit panel, the
-    shadow that the bezel casts on it and a faint reflection. `unit` is the
-    size of one design unit in the area's coordinates. */
-void drawLcdGlass(juce::Graphics& g, juce::Rectangle<float> area, float unit);
-
 /** 120 x 40: the LCD that the VCO page lays over its source display. */
 juce::Image renderLcd();
 

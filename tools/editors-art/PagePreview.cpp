@@ -1,5 +1,6 @@
 #include "tools/editors-art/PagePreview.h"
 
+#include "tools/art-common/ArtSurfaces.h"
 #include "tools/editors-art/ControlArt.h"
 
 #include <ToolkitBinaryData.h>
@@ -113,7 +114,7 @@ juce::Image PagePreview::renderParts() const
     if (parts.lcdTypeface == nullptr)
         return image;
     const juce::Rectangle<float> window(20.0f, 200.0f, 1112.0f, 140.0f);
-    controlart::drawLcdGlass(g, window, 4.0f);
+    artdrawing::drawLcdGlass(g, window, 4.0f);
     juce::String characters;
     for (juce::juce_wchar c = 0x20; c < 0x7f; ++c)
         characters << juce::String::charToString(c);

@@ -1,6 +1,7 @@
 #include "tools/editors-art/PanelPainter.h"
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/ArtSurfaces.h"
 #include "tools/art-common/KnobDial.h"
 #include "tools/editors-art/ControlArt.h"
 
@@ -11,6 +12,8 @@
 namespace
 {
 using artdrawing::degrees;
+using artdrawing::drawRecess;
+using artdrawing::textPath;
 using juce::Colour;
 using juce::ColourGradient;
 using juce::Graphics;
@@ -26,15 +29,6 @@ const Colour accent(0xff3f6184);
 // Radius of the dial's dots for a 52-unit knob: just outside its skirt.
 constexpr float dotRadiusFor52 = 25.5f;
 constexpr float markingHeight = 7.0f;
-
-Path textPath(const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
-    Path path;
-    glyphs.createPath(path);
-    return path;
-}
 
 /** Small pictures of the oscillator's waves (SAW, TRI, PWM, S+T), two cycles
     each in an 8 x 5 box. */
@@ -132,8 +126,7 @@ void PanelPainter::drawGrille(Graphics& g, Rectangle<int> cell) const
     const float top = slots.getCentreY() - ((float)(count - 1) * pitch + height) * 0.5f;
     for (int i = 0; i < count; ++i)
     {
-        artdrawing::drawRecess(g, {slots.getX(), top + (float)i * pitch, slots.getWidth(), height},
-                               height * 0.5f);
+        drawRecess(g, {slots.getX(), top + (float)i * pitch, slots.getWidth(), height}, height * 0.5f);
     }
 
     // A screw in each corner holds the cover plate.
@@ -141,7 +134,7 @@ void PanelPainter::drawGrille(Graphics& g, Rectangle<int> cell) const
         plate.getTopLeft().translated(7.0f, 6.5f), plate.getTopRight().translated(-7.0f, 6.5f),
         plate.getBottomLeft().translated(7.0f, -6.5f), plate.getBottomRight().translated(-7.0f, -6.5f)};
     for (int i = 0; i < 4; ++i)
-        artdrawing::drawScrew(g, screws[i], (20.0f + 37.0f * (float)i) * degrees);
+        artdrawing::drawScrewHead(g, screws[i], 1.0f, (20.0f + 37.0f * (float)i) * degrees);
 }
 
 void PanelPainter::drawTitleRule(Graphics& g, const PageText& title) const
@@ -178,20 +171,20 @@ void PanelPainter::drawKeyWell(Graphics& g, const PageKey& key) const
                                      imageArea.getY() + body.getY() * imageArea.getHeight() / 128.0f,
                                      body.getWidth() * imageArea.getWidth() / 128.0f,
                                      body.getHeight() * imageArea.getHeight() / 128.0f);
-    artdrawing::drawRecess(g, keyOnPage.expanded(1.6f), 3.2f, 0.6f);
+    drawRecess(g, keyOnPage.expanded(1.6f), 3.2f, 0.6f);
 }
 
 void PanelPainter::drawLedBezel(Graphics& g, Rectangle<int> led) const
 {
-    artdrawing::drawRecess(g, led.toFloat().expanded(1.3f), 1.8f);
+    drawRecess(g, led.toFloat().expanded(1.3f), 1.8f);
 }
 
 void PanelPainter::drawLcdWindow(Graphics& g, Rectangle<int> glass) const
 {
     // The bezel's lit lip ends at the glass's bottom plus 2 units.
     const auto area = glass.toFloat();
-    artdrawing::drawRecess(g, area.expanded(1.6f), 2.2f, 0.4f);
-    controlart::drawLcdGlass(g, area, 1.0f);
+    drawRecess(g, area.expanded(1.6f), 2.2f, 0.4f);
+    artdrawing::drawLcdGlass(g, area, 1.0f);
 }
 
 void PanelPainter::drawSwitchTicks(Graphics& g, Rectangle<int> switchBounds) const

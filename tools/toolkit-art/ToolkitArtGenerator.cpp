@@ -6,6 +6,8 @@
 // same pictures.
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/ArtSurfaces.h"
+#include "tools/art-common/ToolkitKnobGeometry.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -16,6 +18,7 @@
 namespace
 {
 using artdrawing::circle;
+using artdrawing::drawRibbedCap;
 using artdrawing::fillRadialGlow;
 using artdrawing::polar;
 using artdrawing::writePng;
@@ -26,12 +29,8 @@ using juce::Image;
 using juce::Point;
 using juce::Rectangle;
 
-constexpr int knobSize = 128;
+constexpr int knobSize = toolkitknob::frameSize;
 constexpr int knobFrames = 101;
-// Pointer sweep, clockwise from twelve o'clock: about seven o'clock at the
-// start, about five o'clock at the end.
-constexpr float knobStartAngle = -150.0f * juce::MathConstants<float>::pi / 180.0f;
-constexpr float knobEndAngle = 150.0f * juce::MathConstants<float>::pi / 180.0f;
 
 struct KnobStyle
 {
@@ -43,8 +42,8 @@ struct KnobStyle
 
 void drawKnobFrame(Graphics& g, const KnobStyle& style, float angle)
 {
-    const Point<float> centre(64.0f, 61.0f);
-    const float skirtRadius = 53.0f;
+    const Point<float> centre(toolkitknob::centreX, toolkitknob::centreY);
+    const float skirtRadius = toolkitknob::skirtRadius;
     const float capRadius = 37.0f;
 
     // Soft shadow cast downwards onto the panel.
@@ -122,18 +121,14 @@ void drawKnobFrame(Graphics& g, const KnobStyle& style, float angle)
 
 Image renderKnobStrip(const KnobStyle& style)
 {
-    Image strip(Image::ARGB, knobSize, knobSize * knobFrames, true);
-    Graphics g(strip);
-    for (int frame = 0; frame < knobFrames; ++frame)
-    {
-        const float proportion = (float)frame / (float)(knobFrames - 1);
-        const float angle = knobStartAngle + (knobEndAngle - knobStartAngle) * proportion;
-        juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(0, frame * knobSize, knobSize, knobSize);
-        g.setOrigin(0, frame * knobSize);
-        drawKnobFrame(g, style, angle);
-    }
-    return strip;
+    return artdrawing::renderFilmStrip(knobSize, knobSize, knobFrames,
+                                       [&style](Graphics& g, float position)
+                                       {
+                                           const float angle =
+                                               toolkitknob::startAngle +
+                                               (toolkitknob::endAngle - toolkitknob::startAngle) * position;
+                                           drawKnobFrame(g, style, angle);
+                                       });
 }
 
 Image renderSliderTrack()
@@ -153,46 +148,6 @@ Image renderSliderTrack()
     g.setColour(Colour(0xff000000));
     g.fillRoundedRectangle(Rectangle<float>(30.0f, 21.5f, 180.0f, 4.0f), 2.0f);
     return image;
-}
-
-void drawRibbedCap(Graphics& g, Rectangle<float> body, Colour light, Colour dark, bool verticalRibs,
-                   float ribPitch, Colour index)
-{
-    g.setColour(Colour(0x55000000));
-    g.fillRoundedRectangle(body.translated(0.0f, 1.8f).expanded(0.8f), 5.0f);
-
-    ColourGradient fill(light, body.getTopLeft(), dark, body.getBottomLeft(), false);
-    fill.addColour(0.4, light.interpolatedWith(dark, 0.25f));
-    g.setGradientFill(fill);
-    g.fillRoundedRectangle(body, 4.5f);
-
-    juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(body.reduced(3.0f).toNearestInt());
-    const Point<float> centre = body.getCentre();
-    if (verticalRibs)
-    {
-        for (float x = body.getX() + 4.0f; x < body.getRight() - 3.0f; x += ribPitch)
-        {
-            g.setColour(Colour(0x38000000));
-            g.fillRect(Rectangle<float>(x, body.getY(), 1.2f, body.getHeight()));
-            g.setColour(Colour(0x70ffffff));
-            g.fillRect(Rectangle<float>(x + 1.2f, body.getY(), 1.0f, body.getHeight()));
-        }
-        g.setColour(index);
-        g.fillRect(Rectangle<float>(centre.x - 1.25f, body.getY(), 2.5f, body.getHeight()));
-    }
-    else
-    {
-        for (float y = body.getY() + 4.0f; y < body.getBottom() - 3.0f; y += ribPitch)
-        {
-            g.setColour(Colour(0x40000000));
-            g.fillRect(Rectangle<float>(body.getX(), y, body.getWidth(), 1.2f));
-            g.setColour(Colour(0x60ffffff));
-            g.fillRect(Rectangle<float>(body.getX(), y + 1.2f, body.getWidth(), 1.0f));
-        }
-        g.setColour(index);
-        g.fillRect(Rectangle<float>(body.getX(), centre.y - 1.25f, body.getWidth(), 2.5f));
-    }
 }
 
 Image renderSliderThumb()

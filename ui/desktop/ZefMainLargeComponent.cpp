@@ -3,6 +3,7 @@
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
 #include "ui/editors/ZefScopeComponent.h"
+#include "ui/programs/ZefProgramListLarge.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <DesktopBinaryData.h>
@@ -340,16 +341,15 @@ void ZefMainLargeComponent::bindControls()
         switch (binding.kind)
         {
             case Binding::Kind::knob:
-                registerParameterKnob(*static_cast<ZefKnob*>(binding.first), binding.index);
+                addParameterKnob(static_cast<ZefKnob*>(binding.first), binding.index);
                 break;
             case Binding::Kind::buttonAndLed:
-                registerParameterButton(*static_cast<juce::Button*>(binding.first), binding.index);
-                registerParameterLed(*static_cast<q7juce::Q7Led*>(binding.second), binding.index);
+                addParameterButton(static_cast<juce::Button*>(binding.first), binding.index);
+                addParameterLed(static_cast<q7juce::Q7Led*>(binding.second), binding.index);
                 break;
             case Binding::Kind::comboAndLabel:
-                if (binding.first != nullptr)
-                    registerParameterCombo(*static_cast<juce::ComboBox*>(binding.first), binding.index);
-                registerParameterLabel(*static_cast<juce::Label*>(binding.second), binding.index);
+                addParameterCombo(static_cast<juce::ComboBox*>(binding.first), binding.index);
+                addParameterLabel(static_cast<juce::Label*>(binding.second), binding.index);
                 break;
             case Binding::Kind::breathSmoothCover:
                 breathSmoothPlaceholder = binding.first;
@@ -539,22 +539,22 @@ void ZefMainLargeComponent::playKeyboardNote(bool on, int channel, int note, flo
 
 void ZefMainLargeComponent::sliderValueChanged(juce::Slider* slider)
 {
-    forwardSlider(*slider);
+    handleSlider(slider);
 }
 
 void ZefMainLargeComponent::sliderDragStarted(juce::Slider* slider)
 {
-    forwardSliderDragStarted(*slider);
+    handleSliderDragStarted(slider);
 }
 
 void ZefMainLargeComponent::sliderDragEnded(juce::Slider* slider)
 {
-    forwardSliderDragEnded(*slider);
+    handleSliderDragEnded(slider);
 }
 
 void ZefMainLargeComponent::comboBoxChanged(juce::ComboBox* combo)
 {
-    forwardComboBox(*combo);
+    handleComboBox(combo);
 }
 
 void ZefMainLargeComponent::buttonClicked(juce::Button* button)
@@ -575,5 +575,11 @@ void ZefMainLargeComponent::buttonClicked(juce::Button* button)
             onViewSwitch();
         return;
     }
-    forwardButton(*button);
+    handleButton(button);
+}
+
+std::unique_ptr<ZefProgramListOverlay> ZefMainLargeComponent::createProgramList(ZEFAudioProcessor& owner,
+                                                                                bool writeMode)
+{
+    return std::make_unique<ZefProgramListLarge>(owner, writeMode);
 }

@@ -52,6 +52,10 @@ public:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* combo) override;
 
+    /** A ZefProgramListLarge in the requested mode. */
+    std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner,
+                                                             bool writeMode) override;
+
     /** Set by the editor shell; called by the button over the maker's name.
         The view never deletes itself. */
     std::function<void()> onViewSwitch;
@@ -115,23 +119,6 @@ private:
     void firstRunDelayElapsed();
     /** Plays an on-screen key: into the instrument and to the device. */
     void playKeyboardNote(bool on, int channel, int note, float velocity);
-
-    // The editor base's registration and handlers, reached only through
-    // these (see the .cpp).
-    void registerParameterKnob(ZefKnob& knob, int flatIndex);
-    void registerParameterButton(juce::Button& button, int flatIndex);
-    void registerParameterLed(q7juce::Q7Led& led, int flatIndex);
-    void registerParameterCombo(juce::ComboBox& combo, int flatIndex);
-    void registerParameterLabel(juce::Label& label, int flatIndex);
-    void forwardSlider(juce::Slider& slider);
-    void forwardSliderDragStarted(juce::Slider& slider);
-    void forwardSliderDragEnded(juce::Slider& slider);
-    void forwardButton(juce::Button& button);
-    void forwardComboBox(juce::ComboBox& combo);
-    /** The program parameter a slider edits (a parameter knob, or the VALUE
-        slider while a parameter is selected), or -1. */
-    int parameterOfSlider(const juce::Slider& slider) const;
-    void setHostParameter(int flatIndex, int value);
 
     std::unique_ptr<juce::FileChooser> ledImageChooser;
     bool longPressPending = false;

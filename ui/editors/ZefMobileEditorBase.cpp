@@ -3,6 +3,7 @@
 #include "engine/voice/ZefCoreParameters.h"
 #include "engine/ZefManager.h"
 #include "platform/PreferredLanguage.h"
+#include "processor/editor/ZEFAudioProcessorEditor.h"
 #include "processor/ZEFAudioProcessor.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefDisplayText.h"
@@ -53,7 +54,15 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     stopTimer();
     if (pumpCounted)
         processor.changePumpStopped();
+    // A host must not be left inside a gesture that can no longer end.
+    endOpenGestures();
 
+    if (extSrcPicker != nullptr)
+    {
+        extSrcSelector->onCloseRequested = nullptr;
+        extSrcSelector = nullptr;
+        extSrcPicker.reset();
+    }
     lcdComboLookAndFeel.reset();
     horizontalSliderLookAndFeel.reset();
     threeStateSwitchLookAndFeel.reset();
@@ -67,9 +76,14 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     parameterButtons.clear();
     pageLeds.clear();
     pageName.clear();
+    // A list that moved programs saves the bank as it goes, while the
+    // processor still exists.
+    programList.reset();
     // Stopping a running tutorial gives the user's program back.
     tutorialPlayer.reset();
+    settingsPage.reset();
     sectionEditor.reset();
+    progressPanel.reset();
 }
 
 void ZefMobileEditorBase::finishInitialisation()
@@ -318,6 +332,9 @@ void ZefMobileEditorBase::timerCallback()
             updateParameterControls(ZefCoreParameters::extSource);
         }
     }
+
+    if (extSrcSelector != nullptr)
+        extSrcSelector->syncWithCurrentProgram(false);
 }
 
 double ZefMobileEditorBase::currentProcessingLoad() const
@@ -336,6 +353,79 @@ void ZefMobileEditorBase::updateTransferButtons()
     for (auto* button : {sendProgramsButton, receiveProgramsButton})
         if (button != nullptr)
             button->setVisible(open);
+}
+
+bool ZefMobileEditorBase::handleTransferButton(juce::Button* button)
+{
+    if (button == nullptr || (button != sendProgramsButton && button != receiveProgramsButton))
+        return false;
+    startProgramTransfer(button == sendProgramsButton);
+    return true;
+}
+
+void ZefMobileEditorBase::startProgramTransfer(bool send)
+{
+    // Without the device's output no transfer starts and no report would
+    // ever take the panel away again.
+    if (!isDeviceOutputOpen())
+        return;
+    auto& host = transferHost();
+    progressPanel.reset();
+    progressPanel = std::make_unique<ZefProgramSendReceiveProgressComponent>();
+    progressPanel->setBounds(host.getLocalBounds());
+    host.addAndMakeVisible(*progressPanel);
+
+    // The reports and the Cancel click only post; what they post checks
+    // that the view and this very panel still exist.
+    const juce::Component::SafePointer<ZefMobileEditorBase> self(this);
+    const juce::Component::SafePointer<ZefProgramSendReceiveProgressComponent> panel(progressPanel.get());
+    progressPanel->cancelButton.onClick = [self, panel]
+    {
+        juce::MessageManager::callAsync(
+            [self, panel]
+            {
+                if (self == nullptr)
+                    return;
+                self->processor.stopSendingPrograms();
+                self->closeProgressPanel(panel);
+            });
+    };
+    auto report = [self, panel](double progress, bool done, const juce::String& text)
+    {
+        juce::MessageManager::callAsync(
+            [self, panel, progress, done, text]
+            {
+                if (self == nullptr || panel == nullptr)
+                    return;
+                if (done)
+                {
+                    self->closeProgressPanel(panel);
+                    return;
+                }
+                panel->progress = progress;
+                panel->statusLabel.setText(text, juce::dontSendNotification);
+            });
+    };
+
+    if (send)
+        processor.sendProgramsToDevice(ZEFAudioProcessor::ProgramSendMode::CurrentProgram, std::move(report));
+    else
+        processor.receiveProgramsFromDevice(ZEFAudioProcessor::ProgramReceiveMode::CurrentProgram,
+                                            std::move(report));
+}
+
+juce::Component& ZefMobileEditorBase::transferHost()
+{
+    if (auto* editor = dynamic_cast<ZEFAudioProcessorEditor*>(processor.getActiveEditor()))
+        if (auto* view = editor->getCurrentView())
+            return *view;
+    return *this;
+}
+
+void ZefMobileEditorBase::closeProgressPanel(const juce::Component* panel)
+{
+    if (panel != nullptr && progressPanel.get() == panel)
+        progressPanel.reset();
 }
 
 //==============================================================================
@@ -423,6 +513,8 @@ void ZefMobileEditorBase::updateKnobStyle()
         if (auto* slider = dynamic_cast<juce::Slider*>(child))
             if (slider->isRotary())
                 slider->setSliderStyle(style); // repaints and relays only on a change
+    if (extSrcSelector != nullptr)
+        extSrcSelector->updateKnobStyle();
 }
 
 void ZefMobileEditorBase::knobPressed(ZefKnob* knob)
@@ -503,4 +595,20 @@ void ZefMobileEditorBase::restoreProgramAfterTutorial()
 bool ZefMobileEditorBase::isTutorialProgramLoaded()
 {
     return processor.isTutorialProgramLoaded();
+}
+
+//==============================================================================
+juce::String ZefMobileEditorBase::getCurrentPlace()
+{
+    if (programList != nullptr)
+        return programListWriteMode ? "programWrite" : "programList";
+    return "main";
+}
+
+juce::Rectangle<int> ZefMobileEditorBase::getHighlightAreaForStep(const juce::String& stepId)
+{
+    if (stepId == "preset-list" && programList != nullptr)
+        if (auto* box = programList->getProgramListBox())
+            return getLocalArea(box, box->getLocalBounds()).expanded(2);
+    return {};
 }

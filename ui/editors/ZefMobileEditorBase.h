@@ -3,6 +3,11 @@
 #include "engine/ProgramRecord.h"
 #include "engine/ZefGlobals.h"
 #include "engine/ZefManagerListener.h"
+#include "ui/editors/ZefExtInSelector.h"
+#include "ui/editors/ZefProgramListOverlay.h"
+#include "ui/editors/ZefSettingsHost.h"
+#include "ui/editors/ZefSettingsOverlay.h"
+#include "ui/editors/ZefProgramSendReceiveProgressComponent.h"
 #include "ui/toolkit/Q7Led.h"
 #include "ui/toolkit/tutorial/Q7TutorialHost.h"
 #include "ui/toolkit/ZefHorizontalSlierLookAndFeel.h"
@@ -39,12 +44,31 @@ class Q7TutorialPlayer;
     processing load. Controls bound to a program parameter carry its flat
     index in decimal as their component name.
 
+    Controls: a subclass registers its parameter controls with the add...
+    operations before finishInitialisation, implements the framework's
+    slider, combo box and button listeners itself and passes their events to
+    handleSlider, handleSliderDragStarted, handleSliderDragEnded,
+    handleComboBox and handleButton. An edit goes to the host parameter (the
+    processor writes the engine), is echoed to the device and selects the
+    parameter; a global goes to the engine, the device and the selection.
+
+    Section pages and overlays: the page buttons open the section pages
+    (ZefSectionPageFactory) at the picker anchor; the program list, the
+    settings page and the external-source picker are overlays the view owns,
+    built by the virtual factories createProgramList,
+    createSettingsComponent and createExtSrcPicker (none in the base) behind
+    the narrow interfaces ZefProgramListOverlay, ZefSettingsOverlay and
+    ZefExtInSelector; the view is its settings page's ZefSettingsHost. While a tutorial runs, opening the program list or the
+    settings is allowed only where its step leads, and every opening and
+    closing is posted to the tutorial as an event.
+
     Everything here runs on the message thread. */
 class ZefMobileEditorBase : public juce::Component,
                             public juce::Timer,
                             public ZefManagerListener,
                             public ZefKnobListener,
-                            public Q7TutorialHost
+                            public Q7TutorialHost,
+                            public ZefSettingsHost
 {
 public:
     static constexpr int changePumpIntervalMs = 30;
@@ -84,8 +108,98 @@ public:
         it is shown, the VALUE display. */
     virtual void updateParameterControls(int index);
 
-    /** Pressing a knob makes its parameter or global the selected one. */
+    /** Pressing a knob makes its parameter or global the selected one; its
+        value does not change. */
     void knobPressed(ZefKnob* knob) override;
+
+    //==============================================================================
+    // Control handlers, passed on by the subclass's listeners
+    /** The four global sliders set their global; valueSlider sets the
+        selected parameter or global; any other slider sets the parameter its
+        name gives. */
+    void handleSlider(juce::Slider* slider);
+    /** A drag of a parameter's slider is one change gesture of the host
+        parameter (valueSlider: the selected parameter), however the
+        framework nests its drag notifications; the global sliders have none. */
+    void handleSliderDragStarted(juce::Slider* slider);
+    void handleSliderDragEnded(juce::Slider* slider);
+    /** A parameter combo sets its parameter to the selected item's position;
+        the EXT SRC combo is ignored (it opens the picker instead). */
+    void handleComboBox(juce::ComboBox* combo);
+    /** The view's buttons: overlays, section pages, sources, program
+        stepping, VALUE - and +, the keyboard, and parameter toggles (a
+        button named with a parameter's index toggles it between 0 and 1). */
+    void handleButton(juce::Button* button);
+
+    /** A user's edit of program parameter index: the host parameter (with
+        host notification), the device echo, then the selection. */
+    void setParameterValue(int index, int value);
+    /** VALUE + and -: the selected parameter by 1, or the selected global by
+        1 / its scale, within the range; at the end of the range nothing
+        happens. */
+    void incrementSelectedValue();
+    void decrementSelectedValue();
+
+    //==============================================================================
+    // Section pages and overlays
+    /** Opens section page 0 to 7 (ZefSectionPageFactory). Opening the open
+        page 0 to 3 again switches between SOURCE 1 and SOURCE 2; opening the
+        open page 4 to 7 again changes nothing. */
+    void showSectionEditor(int page);
+    /** The external-source picker over getExtSrcPickerBounds. Returns true
+        when it is shown; false when the area is empty or no picker could be
+        made. With false it closes the picker. */
+    bool showExtSrcPicker(bool show);
+    bool isExtSrcPickerOpen() const noexcept { return extSrcPicker != nullptr; }
+    /** Opens the program list over the whole view ("programList.opened" or,
+        in write mode, "programWrite.opened"), unless a running tutorial does
+        not allow it; a shown list keeps its mode. Closing posts
+        "programWrite.closed" when writeMode is true, else
+        "programList.closed". */
+    void showProgramList(bool show, bool writeMode);
+    /** The open program list, or null. */
+    ZefProgramListOverlay* getProgramList() const noexcept { return programList.get(); }
+    /** Opens ("settings.opened") or closes ("settings.closed") the settings
+        page over the whole view; opening is gated like the program list's. */
+    void showSettings(bool show) override;
+
+    /** Whether a running tutorial lets the user do what the event reports:
+        always without a running tutorial; else only the step's first pending
+        event, or the step's place followed by ".opened". */
+    bool isTutorialActionAllowed(const juce::String& event) override;
+    /** Enables the open settings page's controls that a running tutorial
+        gates: its close button always; the AUDIO page and the audio-device
+        button where the tutorial allows "audio.opened"; the other pages only
+        without a running tutorial; the audio panel's close button always. */
+    void updateTutorialGatedControls();
+
+    /** The tutorial overlay covers the view; the picker takes its area. */
+    void layoutOverlays();
+    /** Brings to the front, in this order: the picker, the transfer buttons,
+        the on-screen keyboard when visible, the settings page, the program
+        list, and the tutorial overlay while a tutorial runs. */
+    virtual void bringOverlaysToFront();
+    /** The picker's area in this view: the picker anchor's bounds, or empty
+        when there is no anchor. */
+    virtual juce::Rectangle<int> getExtSrcPickerBounds();
+    /** A new external-source picker: a component that is also a
+        ZefExtInSelector; none in the base. */
+    virtual std::unique_ptr<juce::Component> createExtSrcPicker(ZEFAudioProcessor& processor);
+    /** The view's settings page; none in the base. */
+    virtual std::unique_ptr<ZefSettingsOverlay> createSettingsComponent(ZEFAudioProcessor& processor);
+    /** The view's program list in the given mode; none in the base. */
+    virtual std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& processor, bool writeMode);
+
+    //==============================================================================
+    // Tutorial events
+    /** A section page button was used: "<old page>.closed" when the page
+        changes (and one was open), then "<page>.opened", also for the same
+        page again. */
+    void postSectionPageEvents(const juce::String& page);
+    /** Passes an event ("settings.opened", "vco.closed", ...) to the running
+        tutorial, unless the tutorial itself is opening a place; then keeps
+        the tutorial's overlay on top and the settings page's gating current. */
+    void postTutorialEvent(const juce::String& eventName) override;
 
     //==============================================================================
     // Tutorial host
@@ -97,10 +211,12 @@ public:
     void loadTutorialProgram(int factoryIndex, const juce::MemoryBlock& programDump) override;
     void restoreProgramAfterTutorial() override;
     bool isTutorialProgramLoaded() override;
-    juce::String getCurrentPlace() override { return "main"; }
+    /** "programList" or "programWrite" while the program list is open, else "main". */
+    juce::String getCurrentPlace() override;
     void showPage(const juce::String&) override {}
     void openPlace(const juce::String&) override {}
-    juce::Rectangle<int> getHighlightAreaForStep(const juce::String&) override { return {}; }
+    /** "preset-list": the open program list's list box, grown by 2 on every side. */
+    juce::Rectangle<int> getHighlightAreaForStep(const juce::String& stepId) override;
     juce::Rectangle<int> getCardAreaForStep(const juce::String&) override { return {}; }
     void tutorialStepChanged() override {}
 
@@ -126,6 +242,27 @@ protected:
         view and its program line is the display line; then the view
         finishes and starts its pump like any main view. */
     void finishAsStandIn(ZefViewStandIn& standIn);
+
+    //==============================================================================
+    // Registration, in the subclass's constructor before finishInitialisation.
+    // A control bound to a program parameter is named with its flat index.
+    /** The knob's double-click (and Alt-click) returns it to the parameter's
+        default; pressing it selects the parameter. */
+    void addParameterKnob(ZefKnob* knob, int index);
+    /** A knob of global 0 to 30, known by position: TRANSPOSE (16) gets the
+        range -24 to 24 in steps of 1 and returns to 0, the others to their
+        default. Its name is left as it is. */
+    void addGlobalKnob(ZefKnob* knob, int globalIndex);
+    /** Items for the parameter's value names (item id = value + 1, empty
+        names left out), the LCD look and an invisible text colour; the
+        current value is selected. A ZefExtSrcCombo also gets the processor
+        and the view whose picker it opens, never takes the keyboard focus
+        and shows the external source's name. */
+    void addParameterCombo(juce::ComboBox* combo, int index);
+    void addParameterLabel(juce::Label* label, int index);
+    void addParameterLed(q7juce::Q7Led* led, int index);
+    /** A toggle of a 0/1 parameter, triggered on mouse-down. */
+    void addParameterButton(juce::Button* button, int index);
 
     //==============================================================================
     // Controls registered by a subclass (not owned): bound to a program
@@ -195,6 +332,8 @@ protected:
 
     /** The flat parameter index a control's name gives, or -1. */
     static int indexFromName(const juce::Component& control);
+    /** The same, -1 also for a number beyond the last parameter. */
+    static int parameterIndexFromName(const juce::Component& control);
 
     /** The display line's program text from the processor's current program. */
     void rebuildProgramLine();
@@ -205,6 +344,18 @@ protected:
         output. */
     bool isDeviceOutputOpen() const;
     void updateTransferButtons();
+
+    /** The send and receive buttons' case of the view's button handling:
+        starts the button's transfer and returns true, or returns false for
+        any other button. */
+    bool handleTransferButton(juce::Button* button);
+    /** Sends the current program to the device, or fetches the device's
+        current program into it, behind progressPanel: the panel covers the
+        active editor's current view (this view when there is no editor),
+        follows the reports and goes when the transfer ends or Cancel is
+        pressed. A cancelled receive runs on until it ends; its reports then
+        find no panel. Without an open device output nothing happens. */
+    void startProgramTransfer(bool send);
 
     ZEFAudioProcessor& processor;
     ZefManager* manager = nullptr;
@@ -243,7 +394,55 @@ protected:
     std::unique_ptr<juce::Drawable> background;
     std::unique_ptr<Q7TutorialPlayer> tutorialPlayer;
     std::unique_ptr<ZefMobileEditorBase> sectionEditor;
+    std::unique_ptr<ZefSettingsOverlay> settingsPage;
+    std::unique_ptr<ZefProgramListOverlay> programList;
+    std::unique_ptr<juce::Component> extSrcPicker;
+    /** The open picker's interface; null while no picker is open. */
+    ZefExtInSelector* extSrcSelector = nullptr;
+    /** The open picker hid the on-screen keyboard. */
+    bool pickerHidKeyboard = false;
+    /** Lies over the host view while a transfer runs; at most one. */
+    std::unique_ptr<ZefProgramSendReceiveProgressComponent> progressPanel;
 
 private:
+    /** Where the progress panel goes. */
+    juce::Component& transferHost();
+    /** Deletes the panel when it is still this view's. */
+    void closeProgressPanel(const juce::Component* panel);
+    /** The host parameter of index set to a plain value, with host
+        notification; the processor's listener writes the engine. */
+    void setHostParameterValue(int index, int value);
+    /** A user's edit of a global: the engine, the device echo, then the
+        selection. */
+    void setGlobalValue(int globalIndex, float value);
+    /** VALUE + (direction 1) or VALUE - (-1). */
+    void stepSelectedValue(int direction);
+    /** The global a slider member stands for, or -1. */
+    int globalOfSlider(const juce::Slider* slider) const noexcept;
+    /** The parameter whose gesture a drag of the slider is: the selected
+        parameter for valueSlider, else the slider's own; -1 for none. */
+    int gestureIndexOf(const juce::Slider* slider) const;
+    /** The view whose picker a ZefExtSrcCombo of this view opens: the active
+        editor's current view, the outermost editing view above this one, or
+        this one, whichever first has a picker area; null for none. */
+    ZefMobileEditorBase* findPickerHost();
+    /** The picker anchor's bounds in this view's coordinates. */
+    juce::Rectangle<int> pickerAnchorArea() const;
+    /** A tutorial is being played (not merely kept after its end). */
+    bool isTutorialRunning() const noexcept;
+    void bringTutorialOverlayToFront();
+    void endOpenGestures();
+
+    /** A drag's change gesture: the slider, the parameter and how deeply the
+        framework's drag notifications are nested (a double-click inside a
+        press). */
+    struct OpenGesture
+    {
+        juce::Slider* slider;
+        int index;
+        int depth;
+    };
+    std::vector<OpenGesture> openGestures;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefMobileEditorBase)
 };

@@ -1,5 +1,7 @@
 #include "ui/mobile/ZefMainMobileLSComponent.h"
 
+#include "ui/programs/ZefProgramListLS.h"
+
 ZefMainMobileLSComponent::ZefMainMobileLSComponent(ZEFAudioProcessor& processor)
     : ZefMobileEditorBase(processor, 0)
 {
@@ -8,3 +10,8 @@ ZefMainMobileLSComponent::ZefMainMobileLSComponent(ZEFAudioProcessor& processor)
 }
 
 ZefMainMobileLSComponent::~ZefMainMobileLSComponent() = default;
+
+std::unique_ptr<ZefProgramListOverlay> ZefMainMobileLSComponent::createProgramList(ZEFAudioProcessor& owner, bool writeMode)
+{
+    return std::make_unique<ZefProgramListLS>(owner, writeMode);
+}

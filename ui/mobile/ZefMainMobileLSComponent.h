@@ -13,6 +13,9 @@ public:
     explicit ZefMainMobileLSComponent(ZEFAudioProcessor& processor);
     ~ZefMainMobileLSComponent() override;
 
+    /** A ZefProgramListLS in the requested mode. */
+    std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner, bool writeMode) override;
+
     juce::String getLayoutName() override { return "landscape"; }
 
 private:

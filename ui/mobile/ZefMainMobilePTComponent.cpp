@@ -1,5 +1,7 @@
 #include "ui/mobile/ZefMainMobilePTComponent.h"
 
+#include "ui/programs/ZefProgramListPT.h"
+
 ZefMainMobilePTComponent::ZefMainMobilePTComponent(ZEFAudioProcessor& processor)
     : ZefMobileEditorBase(processor, 0)
 {
@@ -8,3 +10,8 @@ ZefMainMobilePTComponent::ZefMainMobilePTComponent(ZEFAudioProcessor& processor)
 }
 
 ZefMainMobilePTComponent::~ZefMainMobilePTComponent() = default;
+
+std::unique_ptr<ZefProgramListOverlay> ZefMainMobilePTComponent::createProgramList(ZEFAudioProcessor& owner, bool writeMode)
+{
+    return std::make_unique<ZefProgramListPT>(owner, writeMode);
+}

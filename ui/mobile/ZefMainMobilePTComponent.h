@@ -13,6 +13,9 @@ public:
     explicit ZefMainMobilePTComponent(ZEFAudioProcessor& processor);
     ~ZefMainMobilePTComponent() override;
 
+    /** A ZefProgramListPT in the requested mode. */
+    std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner, bool writeMode) override;
+
     juce::String getLayoutName() override { return "portrait"; }
 
 private:

@@ -436,7 +436,13 @@ void ZefSettingsComponentBase::handleComboBox(juce::ComboBox* combo)
     }
 
     if (combo == uiSizeCombo)
+    {
         handleUiSizeCombo();
+        return;
+    }
+
+    if (combo == presetSaveLocationCombo)
+        handlePresetSaveLocationCombo();
 }
 
 void ZefSettingsComponentBase::handleRemoteDeviceCombo()
@@ -478,6 +484,26 @@ juce::Component& ZefSettingsComponentBase::getAlertHost()
     while (auto* parent = dynamic_cast<ZefSettingsComponentBase*>(host->getParentComponent()))
         host = parent;
     return *host;
+}
+
+std::vector<juce::Button*> ZefSettingsComponentBase::getOtherTabButtons()
+{
+    return {midiTabButton, tuningTabButton, uiTabButton, resetTabButton, cloudTabButton, testTabButton, miscTabButton};
+}
+
+juce::Component* ZefSettingsComponentBase::getAudioDevicePanel()
+{
+    return audioSettingsPanel.get();
+}
+
+juce::Button* ZefSettingsComponentBase::getAudioDevicePanelCloseButton()
+{
+    return audioSettingsPanel != nullptr ? &audioSettingsPanel->getCloseButton() : nullptr;
+}
+
+juce::Component* ZefSettingsComponentBase::getBufferSizeControl()
+{
+    return audioSettingsPanel != nullptr ? findBufferSizeControl(audioSettingsPanel->getDeviceSelector()) : nullptr;
 }
 
 juce::Component* ZefSettingsComponentBase::findHostView()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/ZefManagerListener.h"
+#include "platform/PresetSaveLocation.h"
+#include "ui/editors/ZefSettingsOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +32,7 @@ class ZefRaspiAudioSettingsLSComponent;
     ZefSettingsHost close it. Destroying the page saves the settings.
 
     Message thread only. */
-class ZefSettingsComponentBase : public juce::Component, public ZefManagerListener
+class ZefSettingsComponentBase : public ZefSettingsOverlay, public ZefManagerListener
 {
 public:
     explicit ZefSettingsComponentBase(ZEFAudioProcessor& processor);
@@ -59,9 +61,28 @@ public:
     /** 0 MEDIUM, 1 HIGH, 2 MAX. */
     void setAccuracy(int accuracy);
 
+    /** Moves the preset save location to target (Local or iCloud) after
+        copying the SoundFont library there, behind a progress alert with a
+        Cancel button. The location changes only when the copy succeeds;
+        otherwise the location combo returns to previousIndex. Returns at
+        once. Destroying the page stops the copy. */
+    void startSoundFontStorageMigration(vlm::PresetSaveLocation target, int previousIndex);
+    /** True from the start of this page's copy until its completion. */
+    bool isStorageMigrationRunning() const noexcept { return storageMigrationCancelFlag != nullptr; }
+
     /** Opens (true) or closes (false) the audio device panel over the host
         view; the tutorial host calls it for its places "audio" and "main". */
-    void showAudioSettingsComponent(bool show);
+    void showAudioSettingsComponent(bool show) override;
+
+    //==============================================================================
+    // What the editing view that shows the page gates while a tutorial runs
+    juce::Button* getCloseButton() override { return closeButton; }
+    juce::Button* getAudioTabButton() override { return audioTabButton; }
+    juce::Button* getAudioDeviceButton() override { return audioDeviceButton; }
+    std::vector<juce::Button*> getOtherTabButtons() override;
+    juce::Component* getAudioDevicePanel() override;
+    juce::Button* getAudioDevicePanelCloseButton() override;
+    juce::Component* getBufferSizeControl() override;
     /** Records the open place and tells a running tutorial. */
     void setCurrentPageName(const juce::String& name);
     void clearCurrentPageName();
@@ -173,6 +194,14 @@ private:
     void fillUiSizeCombo();
     void fillPresetSaveLocationCombo();
     void handleRemoteDeviceCombo();
+    void handlePresetSaveLocationCombo();
+    void askICloudQuestion(int previous);
+    void answerICloudQuestion(int result, int previous);
+    void saveUserBankOrWarn();
+    void disableSignOut();
+    void finishSoundFontStorageMigration(const juce::Result& result, vlm::PresetSaveLocation target,
+                                         int previousIndex, const std::shared_ptr<std::atomic<bool>>& flag,
+                                         bool cancelled);
     void handleUiSizeCombo();
     void refreshAllGlobals();
     void postTutorialEvent(const juce::String& event);

@@ -125,10 +125,7 @@ void ZefSettingsComponentBase::restoreFactoryPrograms()
 {
     if (!processor.loadFactoryPresets())
         return;
-    if (!processor.saveUserPresets())
-        q7juce::Q7AlertComponent::showMessage(
-            &getAlertHost(), "Error",
-            "Could not save a file, please try again. If the problem persists, please reboot your device.");
+    saveUserBankOrWarn();
     if (isStandalone())
         processor.saveStandaloneState();
 }

@@ -58,6 +58,11 @@ public:
     bool isBlinking() const { return isTimerRunning(); }
     int getBlinkTimerInterval() const { return getTimerInterval(); }
     bool getBlinkPhase() const noexcept { return blinkPhase; }
+    int getCursorColumn() const noexcept { return cursorColumn; }
+    int getCursorStyle() const noexcept { return cursorStyle; }
+    juce::Colour getLitColour() const noexcept { return litColour; }
+    juce::Colour getUnlitColour() const noexcept { return unlitColour; }
+    juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
 
     void paint(juce::Graphics& g) override;
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <csignal>
 #include <fcntl.h>
 #include <map>
@@ -184,11 +186,20 @@ protected:
     }
 
     /** Whether the play view's panel colour shows in the editor's top-right
-        corner, where the full editor shows its page. */
+        corner, where the full editor shows its page: the front panel's cream
+        faceplate at the top right, and its black display strip. */
     bool showsPlayView(XWindowDriver::WindowId window)
     {
-        const auto where = inWindow(window, 980, 20);
-        return driver.pixel(window, where.x, where.y) == 0x5a1e1e;
+        const auto channels = [&](int x, int y)
+        {
+            const auto where = inWindow(window, x, y);
+            const auto rgb = driver.pixel(window, where.x, where.y);
+            return std::array<int, 3>{(int)(rgb >> 16) & 0xff, (int)(rgb >> 8) & 0xff, (int)rgb & 0xff};
+        };
+        const auto cream = channels(980, 20);
+        const auto strip = channels(330, 100);
+        return cream[0] >= 0xc8 && cream[1] >= 0xc0 && cream[2] >= 0x98 && cream[0] - cream[2] >= 0x10 &&
+               strip[0] < 0x30 && strip[1] < 0x30 && strip[2] < 0x30;
     }
 
     juce::File settingsFile() const { return data.getChildFile("VELMORA.settings"); }

@@ -56,16 +56,6 @@ int blockValue(ZefManager& engine, int index)
     return engine.getModule(location.module).getParameter(location.localIndex);
 }
 
-/** Counts what reaches the program send's seam. */
-class AcknowledgementProbe : public ZEFAudioProcessor
-{
-public:
-    using ZEFAudioProcessor::ZEFAudioProcessor;
-    std::atomic<int> acknowledgements{0};
-
-protected:
-    void handleAcknowledgement() override { ++acknowledgements; }
-};
 } // namespace
 
 //==============================================================================
@@ -161,8 +151,13 @@ TEST_F(DeviceLinkTest, EverySysExIsLoggedWholeAndNothingElse)
 
 TEST_F(DeviceLinkTest, OnlyAcceptedAcknowledgementsReachTheSend)
 {
-    open<AcknowledgementProbe>(juce::AudioProcessor::wrapperType_Standalone);
-    auto& probe = static_cast<AcknowledgementProbe&>(*processor);
+    // A send whose device never answers by itself: each acknowledgement that
+    // reaches it sends exactly one message more, at once.
+    auto sent = std::make_shared<std::atomic<int>>(0);
+    ports->listen(device.getOutputIdentifier(), [sent](const juce::MidiMessage&) { ++*sent; });
+    ASSERT_TRUE(connect(device));
+    device.silent = true;
+    processor->sendProgramsToDevice(ZEFAudioProcessor::ProgramSendMode::AllPrograms, nullptr);
     const struct
     {
         Bytes message;
@@ -178,11 +173,12 @@ TEST_F(DeviceLinkTest, OnlyAcceptedAcknowledgementsReachTheSend)
     };
     for (const auto& c : cases)
     {
-        probe.acknowledgements = 0;
+        const int before = sent->load();
         processor->handleIncomingMidiMessage(nullptr, sysEx(c.message));
-        EXPECT_EQ(probe.acknowledgements.load(), c.counted)
+        EXPECT_EQ(sent->load() - before, c.counted)
             << juce::String::toHexString(c.message.data(), (int)c.message.size());
     }
+    processor->stopSendingPrograms();
 }
 
 //==============================================================================

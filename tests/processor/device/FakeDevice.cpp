@@ -139,7 +139,10 @@ void FakeDevice::handle(const std::vector<std::uint8_t>& bytes)
                     if (requested < 0)
                         program = currentProgram;
                 }
-                if (program >= 0 && program < 128)
+                const bool answers = programRequestsAnswered.load() != 0;
+                if (programRequestsAnswered.load() > 0)
+                    --programRequestsAnswered;
+                if (answers && program >= 0 && program < 128)
                     reply(makeDump(program));
             }
             break;

@@ -64,6 +64,9 @@ public:
     std::atomic<bool> truncateDumps{false};
     /** Acknowledges a store as well. */
     std::atomic<bool> acknowledgeStore{false};
+    /** When not negative: how many more program requests it answers; the
+        ones after that go unanswered. */
+    std::atomic<int> programRequestsAnswered{-1};
 
     /** Sends a dump of one of its programs without being asked. */
     void sendOwnDump(int program);

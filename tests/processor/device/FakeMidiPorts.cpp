@@ -27,6 +27,8 @@ struct FakeMidiPorts::State
     std::vector<Port> ports;
     juce::StringArray failing;
     std::vector<FakeInput*> openInputs;
+    /** The identifier of each open output, once per open instance. */
+    juce::StringArray openOutputs;
 
     Port* find(const juce::String& identifier, bool isInput)
     {
@@ -128,9 +130,17 @@ private:
 class FakeOutput : public vlm::MidiPortOutput
 {
 public:
+    /** Called with the ports' lock held. */
     FakeOutput(std::shared_ptr<FakeMidiPorts::State> ports, juce::MidiDeviceInfo device)
         : state(std::move(ports)), info(std::move(device))
     {
+        state->openOutputs.add(info.identifier);
+    }
+
+    ~FakeOutput() override
+    {
+        const std::lock_guard<std::mutex> lock(state->lock);
+        state->openOutputs.remove(state->openOutputs.indexOf(info.identifier));
     }
 
     juce::MidiDeviceInfo getDeviceInfo() const override { return info; }
@@ -225,6 +235,17 @@ int FakeMidiPorts::getNumOpenInputs(const juce::String& identifier) const
                                               return identifier.isEmpty() ||
                                                      input->getDeviceInfo().identifier == identifier;
                                           }));
+}
+
+int FakeMidiPorts::getNumOpenOutputs(const juce::String& identifier) const
+{
+    const std::lock_guard<std::mutex> lock(state->lock);
+    if (identifier.isEmpty())
+        return state->openOutputs.size();
+    int count = 0;
+    for (const auto& open : state->openOutputs)
+        count += open == identifier ? 1 : 0;
+    return count;
 }
 
 juce::Array<juce::MidiDeviceInfo> FakeMidiPorts::getInputs()

@@ -36,6 +36,8 @@ public:
     void sendFromInput(const juce::String& identifier, const juce::MidiMessage& message);
     /** Open instances of the input (any input when the identifier is empty). */
     int getNumOpenInputs(const juce::String& identifier = {}) const;
+    /** Open instances of the output (any output when the identifier is empty). */
+    int getNumOpenOutputs(const juce::String& identifier = {}) const;
 
     // --- the instrument's side ---
     juce::Array<juce::MidiDeviceInfo> getInputs() override;

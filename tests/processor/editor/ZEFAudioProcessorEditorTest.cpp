@@ -216,7 +216,7 @@ TEST_F(EditorShellTest, TheHooksSwitchBetweenTheFullEditorAndThePlayView)
     EXPECT_EQ(juce::String(bytes + state.getSize() - 5, 4), "VLUI");
     EXPECT_EQ(bytes[state.getSize() - 1], 0);
 
-    auto* back = findTextButton(editor->getPlayView()->getPanel(), "FULL EDITOR");
+    auto* back = &editor->getPlayView()->getPanel().getViewSwitchButton();
     ASSERT_NE(back, nullptr);
     clickOn(window, *back);
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return editor->getFullEditor() != nullptr; }));

@@ -1,5 +1,5 @@
 // Writes the fuzz target's seed corpus: small valid SoundFont 2 and DLS
-// files and truncated copies of them.
+// files and truncated copies of them, and a file that expands too far.
 //   vlm_soundfont_fuzz_seeds OUTPUT-FOLDER
 
 #include "tests/soundfont/DlsFixture.h"
@@ -42,6 +42,8 @@ int main(int argc, char** argv)
     sf2.instruments[0].zones = {{Sf2Fixture::gen(56, 50)},
                                 {Sf2Fixture::keyRange(0, 72), Sf2Fixture::sampleId(0)}};
     writeWithTruncations(folder, "globals.sf2", sf2.build());
+    // Four million zones asked for in 33 KB: the reader must refuse it.
+    write(folder, "zonebomb.sf2", Sf2Fixture::zoneBomb(2048, 2048).build());
 
     auto dls = DlsFixture::single();
     writeWithTruncations(folder, "single.dls", dls.build());

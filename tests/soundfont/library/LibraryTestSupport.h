@@ -57,36 +57,23 @@ struct FakeLibraryHost : ZefSoundFontLibraryHost
     bool isICloudSyncEnabled() const override { return iCloudSync; }
 };
 
-/** A named pipe that holds up whichever worker thread opens it for reading,
-    until release() lets every opening through to an empty read. Lets a test
-    keep a single-thread pool busy for as long as it likes. */
-class BlockingFifo
+/** A named pipe. Whatever opens it for reading would wait for a writer:
+    one comes by after two seconds and then every few milliseconds, so that a
+    test of code that must never open it fails instead of hanging. */
+class NamedPipe
 {
 public:
-    explicit BlockingFifo(const juce::File& location) : file(location)
+    explicit NamedPipe(const juce::File& location) : file(location)
     {
         file.getParentDirectory().createDirectory();
         EXPECT_EQ(mkfifo(file.getFullPathName().toRawUTF8(), 0600), 0);
-    }
-
-    ~BlockingFifo()
-    {
-        release();
-        releasing = false;
-        releaser.join();
-        file.deleteFile();
-    }
-
-    void release()
-    {
-        if (releaser.joinable())
-            return;
-
-        releasing = true;
-        releaser = std::thread(
+        writer = std::thread(
             [this]
             {
-                while (releasing)
+                for (int waited = 0; !done && waited < 2000; waited += 5)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+                while (!done)
                 {
                     // Succeeds only while a reader waits in its open.
                     const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
@@ -97,11 +84,18 @@ public:
             });
     }
 
+    ~NamedPipe()
+    {
+        done = true;
+        writer.join();
+        file.deleteFile();
+    }
+
     const juce::File file;
 
 private:
-    std::atomic<bool> releasing{false};
-    std::thread releaser;
+    std::atomic<bool> done{false};
+    std::thread writer;
 };
 
 /** A fresh library over a temporary local storage (the XDG data folder) and

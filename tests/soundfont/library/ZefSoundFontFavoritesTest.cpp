@@ -1,5 +1,11 @@
 #include "tests/soundfont/library/LibraryTestSupport.h"
 
+#include "soundfont/JuceSoundFontSource.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
 using namespace vlm::test;
 using PresetRef = ZefSoundFontLibrary::PresetRef;
 
@@ -28,6 +34,37 @@ protected:
     {
         return localRoot().getChildFile(ZefSoundFontLibrary::favoritesFileName);
     }
+
+    juce::Array<PresetRef> inFile() const
+    {
+        return ZefSoundFontFavoritesFile::read(favoritesFile()).value_or(juce::Array<PresetRef>{});
+    }
+};
+
+/** While it lives, no file of the process may grow: every write fails, as
+    in a folder that cannot be written, also for root, whom permissions do
+    not stop. */
+class NoFileMayGrow
+{
+public:
+    NoFileMayGrow()
+    {
+        getrlimit(RLIMIT_FSIZE, &former);
+        formerHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = former;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+
+    ~NoFileMayGrow()
+    {
+        setrlimit(RLIMIT_FSIZE, &former);
+        std::signal(SIGXFSZ, formerHandler);
+    }
+
+private:
+    rlimit former{};
+    void (*formerHandler)(int) = nullptr;
 };
 } // namespace
 
@@ -120,4 +157,55 @@ TEST_F(FavoritesTest, AFileReplacedFromOutsideIsReadWithinASecond)
     EXPECT_TRUE(pumpUntil([this] { return library->isFavorite("Theirs.sf2", 7); }, 3000));
     EXPECT_GT(library->getLibraryChangeCounter(), counter);
     EXPECT_FALSE(library->isFavorite("Mine.sf2", 0));
+}
+
+TEST_F(FavoritesTest, AFileThatCannotBeReadKeepsTheListAndIsNeverWrittenOver)
+{
+    const auto three = refs({{"A.sf2", 1}, {"B.sf2", 2}, {"C.sf2", 3}});
+    const auto counter = library->getLibraryChangeCounter();
+    {
+        const NamedPipe unreadable(favoritesFile());
+        library->loadFavorites();
+        library->toggleFavorite("D.sf2", 4);
+
+        EXPECT_EQ(library->getFavorites(), refs({{"D.sf2", 4}}));
+        EXPECT_FALSE(vlm::JuceSoundFontSource::isRegularFile(favoritesFile())) << "written over";
+        EXPECT_TRUE(library->getLibraryMessage().isNotEmpty());
+        EXPECT_GT(library->getLibraryChangeCounter(), counter);
+    }
+
+    if (geteuid() != 0) // permissions stop everyone but root
+    {
+        ASSERT_TRUE(ZefSoundFontFavoritesFile::write(favoritesFile(), three));
+        ASSERT_EQ(chmod(favoritesFile().getFullPathName().toRawUTF8(), 0), 0);
+        library->loadFavorites();
+        library->toggleFavorite("E.sf2", 5);
+        ASSERT_EQ(chmod(favoritesFile().getFullPathName().toRawUTF8(), 0600), 0);
+        EXPECT_EQ(inFile(), three);
+        favoritesFile().deleteFile();
+    }
+
+    // Once the file reads again, what it holds comes first.
+    ASSERT_TRUE(ZefSoundFontFavoritesFile::write(favoritesFile(), three));
+    library->toggleFavorite("D.sf2", 4);
+    const auto four = refs({{"A.sf2", 1}, {"B.sf2", 2}, {"C.sf2", 3}, {"D.sf2", 4}});
+    EXPECT_EQ(library->getFavorites(), four);
+    EXPECT_EQ(inFile(), four);
+    EXPECT_TRUE(library->getLibraryMessage().isEmpty());
+}
+
+TEST_F(FavoritesTest, ASaveThatFailsIsReportedThroughTheLibrary)
+{
+    const auto counter = library->getLibraryChangeCounter();
+    {
+        const NoFileMayGrow noWrites;
+        library->toggleFavorite("A.sf2", 1);
+    }
+    EXPECT_EQ(library->getLibraryMessage(), "The SoundFont favourites could not be saved");
+    EXPECT_GT(library->getLibraryChangeCounter(), counter);
+    EXPECT_FALSE(favoritesFile().exists());
+
+    library->toggleFavorite("B.sf2", 2);
+    EXPECT_TRUE(library->getLibraryMessage().isEmpty());
+    EXPECT_EQ(inFile(), refs({{"A.sf2", 1}, {"B.sf2", 2}}));
 }

@@ -44,6 +44,20 @@ TEST_F(ImportTest, RejectsWhatIsNotASoundFontWithItsReason)
     const auto emptySf2 = folders.scratch().getChildFile("Empty.sf2");
     emptySf2.replaceWithData(bytes.data(), bytes.size());
 
+    // Lists its preset, but its sample header points past the sample data:
+    // it could never load.
+    auto pastTheData = Sf2Fixture::single();
+    pastTheData.samples[0].end = 1000;
+    const auto damaged = folders.scratch().getChildFile("Damaged.sf2");
+    const auto damagedBytes = pastTheData.build();
+    damaged.replaceWithData(damagedBytes.data(), damagedBytes.size());
+
+    const auto bombBytes = Sf2Fixture::zoneBomb(2048, 2048).build();
+    const auto bomb = folders.scratch().getChildFile("Bomb.sf2");
+    bomb.replaceWithData(bombBytes.data(), bombBytes.size());
+
+    const NamedPipe pipe(folders.scratch().getChildFile("Pipe.sf2"));
+
     const struct
     {
         juce::File source;
@@ -55,6 +69,9 @@ TEST_F(ImportTest, RejectsWhatIsNotASoundFontWithItsReason)
         {outside("Strings.sf3"), "Not a SoundFont 2 or DLS file"},
         {textAsDls, nullptr},
         {emptySf2, "No presets found"},
+        {damaged, "SoundFont sample range is outside the sample data"},
+        {bomb, "SoundFont is damaged: its presets expand to too many zones"},
+        {pipe.file, "Not a SoundFont 2 or DLS file"},
     };
 
     for (const auto& c : cases)
@@ -71,6 +88,20 @@ TEST_F(ImportTest, RejectsWhatIsNotASoundFontWithItsReason)
     }
 
     EXPECT_EQ(localSoundFonts().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F(ImportTest, ACopyThatStopsHalfwayLeavesNoFileBehind)
+{
+    // Six blocks: the copy is told to stop before the fourth.
+    const auto source = outside("Big.sf2");
+    int blocks = 0;
+    const auto result = ZefSoundFontImporter::importFile(localSoundFonts(), source, false,
+                                                         [&blocks] { return ++blocks > 3; });
+
+    EXPECT_TRUE(result.failed());
+    EXPECT_EQ(blocks, 4);
+    // Hidden files included: the temporary file went too.
+    EXPECT_EQ(localSoundFonts().getNumberOfChildFiles(juce::File::findFiles), 0);
 }
 
 TEST_F(ImportTest, StoresACopyUnderAFreeName)
@@ -149,24 +180,45 @@ TEST_F(ImportTest, OtherUrlsAreDownloadedThroughTheTemporaryFolder)
 
 TEST_F(ImportTest, TheNewestWaitingImportWins)
 {
-    BlockingFifo busy(folders.scratch().getChildFile("Busy.sf2"));
+    juce::MemoryBlock soundFont;
+    ASSERT_TRUE(juce::File("/usr/share/sounds/sf2/basic.sf2").loadFileAsData(soundFont));
+    LocalHttpServer server({{"/Busy.sf2", soundFont}});
+    server.holdAnswers();
     const auto second = outside("Second.sf2");
     const auto third = outside("Third.sf2");
     juce::StringArray delivered;
 
-    library->importUrlAsync(juce::URL(busy.file), [&delivered](juce::Result) { delivered.add("busy"); });
-    pumpFor(200); // the pool's thread now waits in the pipe
+    library->importUrlAsync(server.urlFor("/Busy.sf2"),
+                            [&delivered](juce::Result) { delivered.add("busy"); });
+    ASSERT_TRUE(pumpUntil([&server] { return server.requestCount() == 1; })); // the pool's thread now waits
     library->importUrlAsync(juce::URL(second), [&delivered](juce::Result) { delivered.add("second"); });
     library->importUrlAsync(juce::URL(third),
                             [&delivered](juce::Result r) { delivered.add("third " + r.getErrorMessage()); });
 
-    busy.release();
+    server.releaseAnswers();
     ASSERT_TRUE(pumpUntil([&delivered] { return delivered.size() == 2; }));
     pumpFor(300);
 
     EXPECT_EQ(delivered, juce::StringArray("busy", "third "));
     EXPECT_FALSE(localSoundFonts().getChildFile("Second.sf2").exists());
     EXPECT_TRUE(localSoundFonts().getChildFile("Third.sf2").existsAsFile());
+    EXPECT_TRUE(localSoundFonts().getChildFile("Busy.sf2").existsAsFile());
+}
+
+TEST_F(ImportTest, DestroyingTheLibraryEndsADownloadThatGetsNoAnswer)
+{
+    LocalHttpServer server({{"/Silent.sf2", juce::MemoryBlock()}});
+    server.holdAnswers();
+    bool called = false;
+    library->importUrlAsync(server.urlFor("/Silent.sf2"), [&called](juce::Result) { called = true; });
+    ASSERT_TRUE(pumpUntil([&server] { return server.requestCount() == 1; }));
+
+    const auto start = juce::Time::getMillisecondCounter();
+    library.reset();
+    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 2000u);
+
+    pumpFor(300);
+    EXPECT_FALSE(called);
 }
 
 TEST_F(ImportTest, ADestroyedLibraryCallsNothingBack)

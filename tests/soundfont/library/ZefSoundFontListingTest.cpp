@@ -1,5 +1,6 @@
 #include "tests/soundfont/library/LibraryTestSupport.h"
 
+#include "platform/ICloudFiles.h"
 #include "soundfont/JuceSoundFontSource.h"
 
 using namespace vlm::test;
@@ -69,23 +70,30 @@ TEST_F(ListingTest, FilesOnlyInICloudAreLeftOut)
 
 TEST_F(ListingTest, TheNewestWaitingListingWins)
 {
-    BlockingFifo busy(folders.scratch().getChildFile("Busy.sf2"));
-    const auto tim = install(localSoundFonts(), "Tim.sf2");
+    // Outside the watched folder, so not known as cloud-only: the listing
+    // waits for a download that only the test completes.
+    CloudStandInFolders::setDownloadDelay(600000);
+    host.presetSaveLocation = vlm::PresetSaveLocation::iCloud;
+    const auto slow = folders.addCloudOnlyFile("Elsewhere/Slow.sf2", fluidR3Gs);
+    const auto tim = install(folders.documents().getChildFile("SoundFonts"), "Tim.sf2");
     makeLibrary();
     juce::StringArray delivered;
 
-    library->listPresetNamesAsync({busy.file}, [&delivered](auto list)
+    library->listPresetNamesAsync({slow}, [&delivered](auto list)
                                   { delivered.add("busy " + juce::String(list.size())); });
-    pumpFor(200);
+    pumpFor(300);
     library->listPresetNamesAsync({tim}, [&delivered](auto) { delivered.add("dropped"); });
     library->listPresetNamesAsync({tim}, [&delivered](auto list)
                                   { delivered.add(juce::String(list.isEmpty() ? "empty" : "tim")); });
 
-    busy.release();
+    ASSERT_TRUE(fluidR3Gs.copyFileTo(slow));
+    vlm::iCloudPlaceholderFor(slow).deleteFile();
     ASSERT_TRUE(pumpUntil([&delivered] { return delivered.size() == 2; }));
     pumpFor(300);
 
-    EXPECT_EQ(delivered, juce::StringArray("busy 0", "tim"));
+    std::string message;
+    const auto fluidCount = vlm::SoundFont::listPresets(vlm::JuceSoundFontSource(fluidR3Gs), message).size();
+    EXPECT_EQ(delivered, juce::StringArray("busy " + juce::String((int)fluidCount), "tim"));
 }
 
 TEST_F(ListingTest, DestroyingTheLibraryEndsAWaitingListing)

@@ -2,6 +2,8 @@
 
 #include "soundfont/JuceSoundFontSource.h"
 
+#include <filesystem>
+
 using namespace vlm::test;
 using LoadState = ZefSoundFontLibrary::LoadState;
 
@@ -245,6 +247,54 @@ TEST_F(LoadingTest, APlaceholderIsDownloadedBeforeItLoads)
     // The scan sees the download complete.
     EXPECT_TRUE(pumpUntil([this] { return library->getCloudOnlyFiles().isEmpty(); }));
     EXPECT_FALSE(library->isDownloading("Tim.sf2"));
+}
+
+TEST_F(LoadingTest, ANewerLoadEndsTheWaitsOfOutdatedOnesAtOnce)
+{
+    // Two programs on files whose download never completes would each hold
+    // one of the pool's two threads; the current program's file is here.
+    CloudStandInFolders::setDownloadDelay(600000);
+    folders.addCloudOnlyFile("SoundFonts/Never1.sf2", timGm6mb);
+    folders.addCloudOnlyFile("SoundFonts/Never2.sf2", timGm6mb);
+    install(folders.documents().getChildFile("SoundFonts"), "Here.sf2", fluidR3Gs);
+    host.presetSaveLocation = vlm::PresetSaveLocation::iCloud;
+    makeLibrary();
+    ASSERT_TRUE(waitForInstalled(3));
+
+    for (const auto* file : {"Never1.sf2", "Never2.sf2", "Here.sf2"})
+    {
+        ++host.currentProgram;
+        assignCurrent(file, 0);
+        library->currentProgramChanged();
+        pumpFor(300); // the load's job starts, and waits where it must
+    }
+
+    EXPECT_TRUE(waitForState(LoadState::Loaded, 5000)) << library->getStatusText();
+    EXPECT_NE(published(), nullptr);
+}
+
+TEST_F(LoadingTest, AFileWhoseNameIsNotUtf8IsListedReadablyAndLoadsFromItsRealPath)
+{
+    localSoundFonts().createDirectory();
+    const auto realPath = localSoundFonts().getFullPathName().toStdString() + "/Caf\xe9.sf2"; // Latin-1
+    std::error_code error;
+    ASSERT_TRUE(std::filesystem::copy_file(timGm6mb.getFullPathName().toStdString(), realPath, error));
+    makeLibrary();
+    ASSERT_TRUE(waitForInstalled(1));
+
+    const auto listed = library->getInstalledFiles()[0];
+    EXPECT_EQ(listed.getFileName(), juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9.sf2")));
+
+    assignCurrent(listed.getFileName(), 1);
+    library->loadForCurrentProgram();
+    ASSERT_TRUE(waitForState(LoadState::Loaded));
+    EXPECT_EQ(library->getStatusText(), displayNameOf(timGm6mb, 1));
+
+    std::optional<juce::Array<ZefSoundFontLibrary::PresetInfo>> presets;
+    library->listPresetNamesAsync({listed}, [&presets](auto list) { presets = list; });
+    ASSERT_TRUE(pumpUntil([&presets] { return presets.has_value(); }));
+    ASSERT_EQ(presets->size(), presetCountOf(timGm6mb));
+    EXPECT_EQ(presets->getFirst().file, listed.getFileName());
 }
 
 TEST_F(LoadingTest, DestroyingTheLibraryEndsAWaitingLoad)

@@ -1,5 +1,7 @@
 #include "tests/soundfont/library/LibraryTestSupport.h"
 
+#include "soundfont/library/ZefSoundFontFileFilter.h"
+
 using namespace vlm::test;
 
 namespace
@@ -42,6 +44,12 @@ TEST_F(ScanTest, ListsSoundFontsAndWhatPlaceholdersStandFor)
     writeBytes(folder.getChildFile("sub/c.sf2"), 100);
     writeBytes(folder.getChildFile("Upper.SF2"), 100);
     writeBytes(folder.getChildFile("notes.txt"), 100);
+    // Hidden files, the temporary files of a copy under way and pipes are
+    // not SoundFonts of the library.
+    writeBytes(folder.getChildFile(".hidden.sf2"), 100);
+    writeBytes(folder.getChildFile(".Huge_temp5e6f7a8b.sf2"), 100);
+    writeBytes(folder.getChildFile("Huge_temp1a2b3c4d.sf2"), 100);
+    const NamedPipe pipe(folder.getChildFile("Pipe.sf2"));
 
     makeLibrary();
     ASSERT_TRUE(waitForFirstScan());
@@ -95,7 +103,8 @@ TEST_F(ScanTest, StorageFollowsThePresetSaveLocation)
         host.presetSaveLocation = c.location;
         host.iCloudSync = c.sync;
         host.wrapperType = c.wrapperType;
-        EXPECT_FALSE(library->usesICloudStorage()) << static_cast<int>(c.location) << c.sync << static_cast<int>(c.wrapperType);
+        EXPECT_FALSE(library->usesICloudStorage())
+            << static_cast<int>(c.location) << c.sync << static_cast<int>(c.wrapperType);
         EXPECT_EQ(library->getStorageRoot(), localRoot());
     }
 
@@ -124,4 +133,32 @@ TEST_F(ScanTest, AVanishedStorageEmptiesTheList)
     localSoundFonts().deleteRecursively();
 
     EXPECT_TRUE(pumpUntil([this] { return library->getInstalledFiles().isEmpty(); }, 4000));
+}
+
+TEST(SoundFontFileFilter, TellsSoundFontsFromHiddenAndTemporaryFiles)
+{
+    const struct
+    {
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"Flute.sf2", true},
+        {"Drums.DLS", true},
+        {".Flute.sf2.icloud", true},
+        {"My_template.sf2", true},
+        {"Brass_temporal.sf2", true},
+        {"Huge_temp.sf2", true},
+        {"Huge_tempo1.sf2", true},
+        {"Flute.sf2.icloud", false},
+        {".Flute.sf2", false},
+        {"Huge_temp1a2b3c4d.sf2", false},
+        {"Huge_tempf.SF2", false},
+        {"Huge_temp1a2b3c4d_2.sf2", false},
+        {"Huge_temp1a2b3c4e2.sf2", false},
+        {".Huge_temp1a2b3c4d.sf2", false},
+        {"notes.txt", false},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ(ZefSoundFontFileFilter::matches(c.name), c.matches) << c.name;
 }

@@ -77,6 +77,10 @@ TEST_F(StorageCopyTest, CopiesTheSoundFontsAndWritesTheAssignments)
     writeRandomBytes(localSoundFonts().getChildFile(".d.sf2.icloud"), 20, 5);
     writeRandomBytes(cloudSoundFonts().getChildFile("a.SF2"), 100, 6);    // replaced
     writeRandomBytes(cloudSoundFonts().getChildFile("keep.sf2"), 100, 7); // stays
+    // Not SoundFonts of the library: hidden, a copy's leftover, a pipe.
+    writeRandomBytes(localSoundFonts().getChildFile(".hidden.sf2"), 100, 8);
+    writeRandomBytes(localSoundFonts().getChildFile("e_temp1a2b3c4d.sf2"), 100, 9);
+    const NamedPipe pipe(localSoundFonts().getChildFile("Pipe.sf2"));
 
     CopyOutcome outcome;
     ASSERT_TRUE(runCopy(StorageKind::Local, outcome, "{\"programs\": {}}"));
@@ -88,7 +92,8 @@ TEST_F(StorageCopyTest, CopiesTheSoundFontsAndWritesTheAssignments)
     EXPECT_TRUE(
         sameContent(localSoundFonts().getChildFile("b.dls"), cloudSoundFonts().getChildFile("b.dls")));
     EXPECT_TRUE(cloudSoundFonts().getChildFile("keep.sf2").existsAsFile());
-    for (const auto* absent : {"notes.txt", "sub", ".d.sf2.icloud", "d.sf2"})
+    for (const auto* absent :
+         {"notes.txt", "sub", ".d.sf2.icloud", "d.sf2", ".hidden.sf2", "e_temp1a2b3c4d.sf2", "Pipe.sf2"})
         EXPECT_FALSE(cloudSoundFonts().getChildFile(absent).exists()) << absent;
     EXPECT_EQ(cloudRoot().getChildFile(ZefSoundFontLibrary::programsFileName).loadFileAsString(),
               "{\"programs\": {}}");

@@ -3,6 +3,7 @@
 #include "tests/support/gui/UiTestHelpers.h"
 #include "ui/desktop/ZefMainLargeComponent.h"
 #include "ui/editors/ZefScopeComponent.h"
+#include "ui/programs/ZefProgramListLarge.h"
 #include "ui/toolkit/ZefToolkitAssets.h"
 
 #include <gtest/gtest.h>
@@ -458,6 +459,23 @@ TEST_F(DesktopWindowTest, TheProgramNameButtonTakesClicksOnTheValueDisplay)
     window->click(display, display.getLocalBounds().getCentre());
     nameButton.removeListener(&counter);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopWindowTest, TheProgramNameAndWriteKeyOpenTheLargeProgramList)
+{
+    auto& nameButton = childAt<juce::ImageButton>(*view, {464, 48, 264, 32});
+    auto& write = childAt<juce::ImageButton>(*view, {176, 56, 32, 32});
+    for (const bool writeMode : {false, true})
+    {
+        SCOPED_TRACE(writeMode ? "WRITE" : "program name");
+        clickOn(*window, writeMode ? static_cast<juce::Component&>(write) : nameButton);
+        auto* list = dynamic_cast<ZefProgramListLarge*>(view->getProgramList());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->isWriteMode(), writeMode);
+        EXPECT_EQ(list->getBounds(), view->getLocalBounds());
+        view->showProgramList(false, writeMode);
+        EXPECT_EQ(view->getProgramList(), nullptr);
+    }
 }
 
 TEST_F(DesktopWindowTest, ProgramKeysStepWithoutWrapping)

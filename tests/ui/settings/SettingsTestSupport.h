@@ -129,6 +129,16 @@ protected:
         toolkittest::pump(30);
     }
 
+    /** Checks that the alert over the page reports a file that could not be saved. */
+    static void expectSaveErrorAlert(juce::Component& alertHost)
+    {
+        auto* error = findAlert(alertHost);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getTitleLabel().getText(), "Error");
+        EXPECT_EQ(error->getMessageLabel().getText(),
+                  "Could not save a file, please try again. If the problem persists, please reboot your device.");
+    }
+
     static void flushMessages()
     {
         auto done = std::make_shared<std::atomic<bool>>(false);

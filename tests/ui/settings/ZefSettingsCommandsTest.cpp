@@ -162,11 +162,7 @@ TEST_F(SettingsPageTest, AFactoryRestoreThatCannotSaveTheBankSaysSo)
     click(*page.resetProgramsButton);
     answer(page, 1);
     answer(page, 1);
-    auto* error = findAlert(page);
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->getTitleLabel().getText(), "Error");
-    EXPECT_EQ(error->getMessageLabel().getText(),
-              "Could not save a file, please try again. If the problem persists, please reboot your device.");
+    expectSaveErrorAlert(page);
     answer(page, 1);
     bank.deleteRecursively();
 }

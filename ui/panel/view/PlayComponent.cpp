@@ -1,36 +1,169 @@
 #include "ui/panel/view/PlayComponent.h"
 
-#include "ui/editors/ZefDisplayText.h"
+#include "engine/ZefManager.h"
+#include "processor/ZEFAudioProcessor.h"
+#include "ui/panel/view/PlayComponentRuntime.h"
+#include "ui/panel/view/RerComponentRuntime.h"
+#include "ui/panel/view/RerPanelImages.h"
+#include "ui/settings/ZEFSettingsComponent.h"
+
+namespace
+{
+enum Module
+{
+    exciter = 1,
+    doubling,
+    delay,
+    reverb,
+    equaliser
+};
+} // namespace
+
+const std::array<PlayComponent::KnobPlace, PlayComponent::numKnobs> PlayComponent::knobPlaces = {{
+    {"EXC FREQ", exciter, 0, 164, 428, 0, 100},
+    {"EXC MIX", exciter, 1, 350, 428, 0, 100},
+    {"DOUBL TIME", doubling, 0, 642, 428, 0, 100},
+    {"DOUBL MIX", doubling, 1, 828, 428, 0, 100},
+    {"DELAY TIME", delay, 0, 216, 524, 0, 100},
+    {"DELAY DAMP", delay, 1, 402, 524, 0, 100},
+    {"DELAY FB", delay, 2, 588, 524, 0, 100},
+    {"DELAY MIX", delay, 3, 774, 524, 0, 100},
+    {"REVERB TIME", reverb, 0, 216, 620, 0, 100},
+    {"REVERB DAMP", reverb, 1, 402, 620, 0, 100},
+    {"REVERB WIDTH", reverb, 2, 588, 620, 0, 100},
+    {"REVERB MIX", reverb, 3, 774, 620, 0, 100},
+    {"EQ LOW", equaliser, 0, 310, 716, -18, 18},
+    {"EQ HIGH", equaliser, 1, 496, 716, -18, 18},
+    {"EQ GAIN", equaliser, 2, 682, 716, -18, 18},
+}};
+
+PlayComponent::OverlayFactory& PlayComponent::programListFactory()
+{
+    static OverlayFactory factory;
+    return factory;
+}
 
 PlayComponent::PlayComponent() : panel(std::make_unique<RerComponent>())
 {
-    setSize(designWidth, designHeight);
     addAndMakeVisible(*panel);
     panel->setBounds(0, 0, RerComponent::designWidth, RerComponent::designHeight);
-    addAndMakeVisible(standIn);
-    standIn.setBounds(0, RerComponent::designHeight, designWidth, designHeight - RerComponent::designHeight);
+    const auto strip = RerPanelImages::rackKnobStrip();
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& place = knobPlaces[i];
+        auto& knob = *(knobs[i] = std::make_unique<juce::Slider>());
+        addAndMakeVisible(knob);
+        knob.setRange(place.initialMinimum, place.initialMaximum, 1.0);
+        knob.setSliderStyle(juce::Slider::Rotary);
+        knob.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+        knob.addListener(this);
+        knobLooks[i].filmStrip = strip;
+        knobLooks[i].numFrames = RerPanelImages::knobFrames;
+        knobLooks[i].isVertical = true;
+        knob.setLookAndFeel(&knobLooks[i]);
+        knob.setBounds(place.x, place.y, knobSize, knobSize);
+    }
+    background.setSource(RerPanelImages::playBackground());
+    setSize(designWidth, designHeight);
 }
 
 PlayComponent::~PlayComponent()
 {
-    stopTimer();
+    // The runtimes hold callbacks on the knobs and the panel; every knob
+    // leaves its look before the looks go.
+    knobRuntime.reset();
+    panel.reset();
+    for (auto& knob : knobs)
+    {
+        knob->setLookAndFeel(nullptr);
+        knob.reset();
+    }
+    masterReference.clear();
 }
 
-void PlayComponent::bindProcessor(ZEFAudioProcessor& newProcessor)
+void PlayComponent::bindProcessor(ZEFAudioProcessor& processor, std::function<double()> panelClock)
 {
-    processor = &newProcessor;
-    timerCallback();
-    startTimer(refreshIntervalMs);
+    knobRuntime.reset();
+    auto runtime = std::make_unique<Runtime>(processor, panel.get());
+    const auto& manager = processor.getEngine();
+    for (size_t i = 0; i < knobs.size(); ++i)
+        runtime->bind(*knobs[i], manager.moduleStart[(size_t)knobPlaces[i].module] + knobPlaces[i].position,
+                      knobPlaces[i].label);
+    runtime->startTimer(Runtime::pollIntervalMs);
+    knobRuntime = std::move(runtime);
+
+    // The old panel runtime goes before the new one is made: its destructor
+    // clears the callbacks on the panel's controls that the new one sets.
+    panel->setRuntime(nullptr);
+    panel->setRuntime(std::make_unique<RerComponent::Runtime>(*panel, processor, std::move(panelClock)));
+    panel->onLcdClicked = [this, &processor] { showProgramList(processor); };
+    panel->onSettingsClicked = [this, &processor] { showSettings(processor); };
 }
 
-void PlayComponent::timerCallback()
+std::function<void()> PlayComponent::deferredClose(std::unique_ptr<juce::Component> PlayComponent::*overlay)
 {
-    if (processor != nullptr)
-        standIn.programLine.setText(vlm::displaytext::currentProgramLine(*processor),
-                                    juce::dontSendNotification);
+    juce::WeakReference<PlayComponent> view(this);
+    return [view, overlay] {
+        juce::MessageManager::callAsync([view, overlay] {
+            if (auto* v = view.get())
+                (v->*overlay).reset();
+        });
+    };
+}
+
+void PlayComponent::showOverlay(std::unique_ptr<juce::Component>& overlay)
+{
+    if (overlay->getParentComponent() != this)
+    {
+        addAndMakeVisible(*overlay);
+        overlay->setBounds(getLocalBounds());
+    }
+    overlay->toFront(true);
+    overlay->grabKeyboardFocus();
+}
+
+void PlayComponent::showProgramList(ZEFAudioProcessor& processor)
+{
+    if (programListOverlay == nullptr)
+    {
+        auto& factory = programListFactory();
+        if (!factory)
+            return;
+        programListOverlay = factory(processor, deferredClose(&PlayComponent::programListOverlay));
+        if (programListOverlay == nullptr)
+            return;
+    }
+    showOverlay(programListOverlay);
+}
+
+void PlayComponent::showSettings(ZEFAudioProcessor& processor)
+{
+    if (settingsOverlay == nullptr)
+    {
+        auto page = std::make_unique<ZEFSettingsComponent>(processor);
+        page->onClose = deferredClose(&PlayComponent::settingsOverlay);
+        settingsOverlay = std::move(page);
+    }
+    showOverlay(settingsOverlay);
 }
 
 void PlayComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
+    g.setColour(juce::Colours::black);
+    const auto& picture = background.getSource();
+    if (!picture.isValid())
+        return;
+    const float scale = juce::jmin((float)designWidth / (float)picture.getWidth(),
+                                   (float)designHeight / (float)picture.getHeight());
+    const int width = juce::roundToInt((float)picture.getWidth() * scale);
+    const int height = juce::roundToInt((float)picture.getHeight() * scale);
+    background.draw(g, {(designWidth - width) / 2, (designHeight - height) / 2, width, height});
+}
+
+void PlayComponent::resized()
+{
+    for (auto* overlay : {settingsOverlay.get(), programListOverlay.get()})
+        if (overlay != nullptr)
+            overlay->setBounds(getLocalBounds());
 }

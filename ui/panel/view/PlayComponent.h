@@ -1,42 +1,85 @@
 #pragma once
 
-#include "ui/editors/ZefViewStandIn.h"
+#include "ui/panel/view/FilmstripSliderLookAndFeel.h"
 #include "ui/panel/view/RerComponent.h"
+#include "ui/panel/view/ScaledImageCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class ZEFAudioProcessor;
 
-/** The desktop play view, 1024 x 768: the front panel above the effect
-    knobs. For now a stand-in: the panel stand-in, the view's name and the
-    program line, which it reads from the processor on its own timer (the
-    play view runs no change pump). */
-class PlayComponent : public juce::Component, private juce::Timer
+/** The desktop play view, 1024 x 768: the front panel above fifteen effect
+    knobs (exciter, doubling, delay, reverb, equaliser) over a picture of
+    five rack units that carries their captions. It runs no change pump:
+    the knobs follow the engine through the knob runtime, the panel through
+    its own. A click on the panel's LCD opens the program list and SETTINGS
+    the settings page, each over the whole view. */
+class PlayComponent : public juce::Component, public juce::Slider::Listener
 {
 public:
+    class Runtime;
+
     static constexpr int designWidth = 1024, designHeight = 768;
-    static constexpr int refreshIntervalMs = 33;
+    static constexpr int numKnobs = 15, knobSize = 32;
+
+    struct KnobPlace
+    {
+        const char* label;
+        int module;      // effect block, as ZefManager numbers its modules
+        int position;    // parameter within the block
+        int x, y;
+        int initialMinimum, initialMaximum;
+    };
+    /** The knobs in declaration, construction and binding order. */
+    static const std::array<KnobPlace, numKnobs> knobPlaces;
+
+    /** Makes the program list overlay for a processor; it calls close when
+        it asks to close. Empty: the LCD opens nothing. */
+    using OverlayFactory = std::function<std::unique_ptr<juce::Component>(ZEFAudioProcessor&, std::function<void()> close)>;
+    /** The program list the play view opens; set once, before any view is
+        made, by whoever links the program list in. */
+    static OverlayFactory& programListFactory();
 
     PlayComponent();
     ~PlayComponent() override;
 
-    /** Binds the view and its panel to the processor, which must outlive
-        the view. May be called again. */
-    void bindProcessor(ZEFAudioProcessor& processor);
+    /** Binds the knobs and the panel to the processor, which must outlive
+        the view. May be called again; each call replaces both runtimes.
+        The panel's runtime reads panelClock (empty: the real clock). */
+    void bindProcessor(ZEFAudioProcessor& processor, std::function<double()> panelClock = {});
 
-    /** The front panel. */
     RerComponent& getPanel() noexcept { return *panel; }
+    juce::Slider& getKnob(int index) noexcept { return *knobs[(size_t)index]; }
+    Runtime* getKnobRuntime() const noexcept { return knobRuntime.get(); }
+    juce::Component* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
+    juce::Component* getProgramListOverlay() const noexcept { return programListOverlay.get(); }
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
+    /** Knob behaviour lives in the knob runtime's callbacks. */
+    void sliderValueChanged(juce::Slider*) override {}
 
 private:
-    void timerCallback() override;
+    void showProgramList(ZEFAudioProcessor& processor);
+    void showSettings(ZEFAudioProcessor& processor);
+    /** Deletes an overlay on a later pass of the message loop, never from
+        inside its own callback, and not at all once the view is gone. */
+    std::function<void()> deferredClose(std::unique_ptr<juce::Component> PlayComponent::*overlay);
+    void showOverlay(std::unique_ptr<juce::Component>& overlay);
 
+    std::unique_ptr<juce::Component> settingsOverlay;
+    std::unique_ptr<juce::Component> programListOverlay;
+    std::unique_ptr<Runtime> knobRuntime;
     std::unique_ptr<RerComponent> panel;
-    ZefViewStandIn standIn{"PlayComponent", {}};
-    ZEFAudioProcessor* processor = nullptr;
+    std::array<std::unique_ptr<juce::Slider>, numKnobs> knobs;
+    std::array<FilmstripSliderLookAndFeel, numKnobs> knobLooks;
+    ScaledImageCache background; // 2048 x 1536, drawn at half size
+    juce::WeakReference<PlayComponent>::Master masterReference;
+    friend class juce::WeakReference<PlayComponent>;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlayComponent)
 };

@@ -1,0 +1,184 @@
+#include "ui/panel/view/PlayComponent.h"
+#include "ui/panel/view/PlayComponentRuntime.h"
+#include "ui/panel/view/RerComponentRuntime.h"
+#include "ui/settings/ZefSettingsComponentBase.h"
+
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
+#include "tests/support/gui/UiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A play view in a window, bound to a fresh processor, the panel's clock in the test's hand. */
+class PlayViewTest : public vlm::test::ProcessorTest
+{
+protected:
+    void SetUp() override
+    {
+        processor = makeProcessor();
+        window = std::make_unique<toolkittest::TestWindow>(1024, 768);
+        view = std::make_unique<PlayComponent>();
+        window->content().addAndMakeVisible(*view);
+        bind();
+        toolkittest::pump();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        window.reset();
+        processor.reset();
+    }
+
+    void bind() { view->bindProcessor(*processor, [this] { return clockMs; }); }
+
+    ZefManager& engine() { return processor->getEngine(); }
+
+    std::string lcdText()
+    {
+        std::string text;
+        for (int c = 0; c < 16; ++c)
+            text += (char)view->getPanel().getLcd().getCharacter(c, 0);
+        return text;
+    }
+
+    void tickPanel(double ms)
+    {
+        clockMs += ms;
+        view->getPanel().getRuntime()->timerCallback();
+    }
+
+    double clockMs = 1000.0;
+    std::unique_ptr<ZEFAudioProcessor> processor;
+    std::unique_ptr<toolkittest::TestWindow> window;
+    std::unique_ptr<PlayComponent> view;
+};
+
+constexpr int firstEffectParameter = 109, eqLow = 12;
+} // namespace
+
+TEST_F(PlayViewTest, KnobsSitAtTheirPlacesWithTheEnginesRangesDefaultsAndValues)
+{
+    EXPECT_EQ(view->getBounds(), juce::Rectangle<int>(0, 0, 1024, 768));
+    EXPECT_EQ(view->getPanel().getBounds(), juce::Rectangle<int>(0, 0, 1024, 384));
+    ASSERT_EQ(view->getKnobRuntime()->getBindings().size(), (size_t)PlayComponent::numKnobs);
+    for (int i = 0; i < PlayComponent::numKnobs; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto& place = PlayComponent::knobPlaces[(size_t)i];
+        auto& knob = view->getKnob(i);
+        EXPECT_EQ(knob.getBounds(), juce::Rectangle<int>(place.x, place.y, 32, 32));
+        const int parameter = firstEffectParameter + i;
+        EXPECT_EQ(view->getKnobRuntime()->getBindings()[(size_t)i].parameterIndex, parameter);
+        const auto& description = engine().getParameterDescriptions()[(size_t)parameter];
+        EXPECT_EQ(knob.getRange(), juce::Range<double>(description.minimum, description.maximum));
+        EXPECT_EQ(knob.getDoubleClickReturnValue(), description.defaultValue);
+        EXPECT_EQ(knob.getValue(), engine().getParameter(parameter));
+    }
+    // The exciter's mix is bipolar in the engine, unlike its initial range.
+    EXPECT_EQ(view->getKnob(1).getRange(), juce::Range<double>(-100, 100));
+
+    PlayComponent unbound;
+    EXPECT_EQ(unbound.getKnob(1).getRange(), juce::Range<double>(0, 100));
+    EXPECT_EQ(unbound.getKnob(eqLow).getRange(), juce::Range<double>(-18, 18));
+    unbound.getKnob(eqLow).setValue(5.0);
+    EXPECT_NE(engine().getParameter(firstEffectParameter + eqLow), 5);
+}
+
+TEST_F(PlayViewTest, AKnobEditsTheEngineSelectsTheParameterAndShowsItsLineOnTheLcd)
+{
+    auto& knob = view->getKnob(eqLow);
+    knob.setValue(-18.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().getParameter(firstEffectParameter + eqLow), -18);
+    EXPECT_EQ(engine().getSelectedParameter(), firstEffectParameter + eqLow);
+    EXPECT_EQ(lcdText(), RerComponent::Runtime::formatLcdMessage("EQ LOW", "-18").toStdString());
+    tickPanel(1100.0);
+    EXPECT_NE(lcdText(), RerComponent::Runtime::formatLcdMessage("EQ LOW", "-18").toStdString());
+}
+
+TEST_F(PlayViewTest, ThePollMovesKnobsToEditsMadeElsewhereAndSendsNothing)
+{
+    const int parameter = firstEffectParameter + 4;
+    engine().setParameter(parameter, 77);
+    const int selected = engine().getSelectedParameter();
+    view->getKnobRuntime()->timerCallback();
+    EXPECT_EQ(view->getKnob(4).getValue(), 77.0);
+    EXPECT_EQ(engine().getSelectedParameter(), selected);
+}
+
+TEST_F(PlayViewTest, BindingTwiceLeavesOneLiveSetOfCallbacksOnPanelAndKnobs)
+{
+    bind();
+    ASSERT_EQ(view->getKnobRuntime()->getBindings().size(), (size_t)PlayComponent::numKnobs);
+    view->getKnob(5).setValue(33.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().getParameter(firstEffectParameter + 5), 33);
+
+    auto& panelKnob = view->getPanel().getKnob(0); // TRANSPOSE, global 16
+    EXPECT_TRUE(panelKnob.onValueChange != nullptr);
+    panelKnob.setValue(panelKnob.getMaximum(), juce::sendNotificationSync);
+    EXPECT_EQ(engine().getGlobalParameter(16), (float)ZefManager::globalParameterInfo[16].max);
+    EXPECT_TRUE(view->getPanel().getDataFader().onValueChange != nullptr);
+    EXPECT_TRUE(view->getPanel().getPanelButton(0).onStateChange != nullptr
+                || view->getPanel().getPanelButton(0).onClick != nullptr);
+}
+
+TEST_F(PlayViewTest, SettingsOpensOverTheWholeViewOnceAndClosesOnALaterPass)
+{
+    clickOn(*window, view->getPanel().getSettingsButton());
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getSettingsOverlay() != nullptr; }));
+    auto* page = view->getSettingsOverlay();
+    EXPECT_EQ(page->getBounds(), view->getLocalBounds());
+    view->getPanel().onSettingsClicked();
+    EXPECT_EQ(view->getSettingsOverlay(), page);
+
+    view->setSize(1200, 900);
+    EXPECT_EQ(page->getBounds(), view->getLocalBounds());
+    EXPECT_EQ(view->getPanel().getBounds(), juce::Rectangle<int>(0, 0, 1024, 384));
+
+    dynamic_cast<ZefSettingsComponentBase*>(page)->onClose();
+    EXPECT_EQ(view->getSettingsOverlay(), page);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getSettingsOverlay() == nullptr; }));
+
+    // A close still queued when the view goes does nothing.
+    view->getPanel().onSettingsClicked();
+    dynamic_cast<ZefSettingsComponentBase*>(view->getSettingsOverlay())->onClose();
+    view.reset();
+    toolkittest::pump();
+}
+
+TEST_F(PlayViewTest, TheLcdOpensTheProgramListFromItsFactory)
+{
+    view->getPanel().onLcdClicked();
+    EXPECT_EQ(view->getProgramListOverlay(), nullptr); // no program list linked in
+
+    std::function<void()> close;
+    PlayComponent::programListFactory() = [&](ZEFAudioProcessor&, std::function<void()> onClose) {
+        close = std::move(onClose);
+        return std::make_unique<juce::Component>();
+    };
+    view->getPanel().onLcdClicked();
+    auto* list = view->getProgramListOverlay();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getBounds(), view->getLocalBounds());
+    view->getPanel().onLcdClicked();
+    EXPECT_EQ(view->getProgramListOverlay(), list);
+    close();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getProgramListOverlay() == nullptr; }));
+    PlayComponent::programListFactory() = nullptr;
+}
+
+TEST_F(PlayViewTest, ScreenshotOfThePlayView)
+{
+    const auto shot = view->createComponentSnapshot(view->getLocalBounds());
+    // The rack picture lies behind the knobs; the view is not black there.
+    const auto below = shot.getPixelAt(100, 500);
+    EXPECT_GT(below.getRed() + below.getGreen() + below.getBlue(), 0);
+    if (const char* dir = std::getenv("VLM_TEST_OUTPUT_DIR"))
+    {
+        juce::FileOutputStream out(juce::File(dir).getChildFile("PlayView.png"));
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+}

@@ -1,0 +1,249 @@
+// The wrapper's editor under the shared display: sizes kept at 4:3, the
+// loading view, the message when loading failed, and the resize grip.
+#include "processor/editor/ZEFAudioProcessorEditor.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
+#include "tests/wrapper/WrapperTestSupport.h"
+#include "wrapper/WrapperResizeGrip.h"
+#include "wrapper/YSK3_WrapperAudioProcessorEditor.h"
+
+using vlm::test::pumpFor;
+using vlm::test::pumpUntil;
+using Editor = YSK3_WrapperAudioProcessorEditor;
+
+namespace
+{
+class WrapperEditorTest : public vlm::test::WrapperTest
+{
+protected:
+    static std::unique_ptr<Editor> openEditor(YSK3_WrapperAudioProcessor& wrapper)
+    {
+        return std::unique_ptr<Editor>(dynamic_cast<Editor*>(wrapper.createEditorIfNeeded()));
+    }
+
+    static void closeEditor(YSK3_WrapperAudioProcessor& wrapper, std::unique_ptr<Editor>& editor)
+    {
+        wrapper.editorBeingDeleted(editor.get());
+        editor.reset();
+    }
+
+    /** Waits until the editor has settled its size. */
+    static void settle(Editor& editor)
+    {
+        pumpUntil([&] { return !editor.isResizePending(); }, 3000);
+    }
+
+    /** Records what the grip asks of the constrainer. */
+    struct RecordingConstrainer : juce::ComponentBoundsConstrainer
+    {
+        juce::Rectangle<int> asked;
+        void checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                         const juce::Rectangle<int>& limits, bool top, bool left, bool bottom, bool right) override
+        {
+            asked = bounds;
+            stretchesBottomRight = !top && !left && bottom && right;
+            juce::ComponentBoundsConstrainer::checkBounds(bounds, previous, limits, top, left, bottom, right);
+        }
+        bool stretchesBottomRight = false;
+    };
+};
+} // namespace
+
+TEST_F(WrapperEditorTest, TheOpeningSizeFollowsTheRememberedWidth)
+{
+    auto wrapper = makeReadyWrapper();
+    const std::pair<int, juce::Point<int>> cases[] = {
+        {-1, {1024, 768}}, {300, {512, 384}}, {1100, {1100, 825}}, {5000, {2048, 1536}}};
+    for (const auto& [remembered, size] : cases)
+    {
+        wrapper->savedWrapperEditorWidth = remembered;
+        auto editor = openEditor(*wrapper);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getWidth(), size.x) << remembered;
+        EXPECT_EQ(editor->getHeight(), size.y) << remembered;
+        closeEditor(*wrapper, editor);
+    }
+}
+
+TEST_F(WrapperEditorTest, TheInstrumentsEditorIsCentredAndTheWindowSettlesAt4To3)
+{
+    auto wrapper = makeReadyWrapper();
+    auto editor = openEditor(*wrapper);
+    ASSERT_NE(editor, nullptr);
+    auto* hosted = editor->getHostedEditor();
+    ASSERT_NE(hosted, nullptr);
+    EXPECT_NE(dynamic_cast<ZEFAudioProcessorEditor*>(hosted), nullptr);
+    EXPECT_EQ(hosted->getParentComponent(), editor.get());
+    settle(*editor);
+
+    const auto resizedAt = juce::Time::getMillisecondCounter();
+    editor->setSize(1300, 800);
+    EXPECT_EQ(hosted->getBounds(), juce::Rectangle<int>(117, 0, 1067, 800));
+    {
+        // The margins beside the centred 4:3 area show the window background.
+        const auto image = toolkittest::snapshot(*editor);
+        toolkittest::savePreview(image, "wrapper-editor-1300x800.png");
+        const auto background = editor->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+        EXPECT_EQ(toolkittest::countPixels(image, {0, 0, 117, 800}, background), 117 * 800);
+        EXPECT_EQ(toolkittest::countPixels(image, {1184, 0, 116, 800}, background), 116 * 800);
+        EXPECT_LT(toolkittest::countPixels(image, {117, 0, 1067, 800}, background), 1067 * 800 / 2);
+    }
+    pumpUntil([&] { return juce::Time::getMillisecondCounter() - resizedAt >= 120; });
+    if (juce::Time::getMillisecondCounter() - resizedAt < 145)
+        EXPECT_EQ(editor->getWidth(), 1300) << "settled before 150 ms had passed";
+    settle(*editor);
+    EXPECT_EQ(editor->getWidth(), 1066);
+    EXPECT_EQ(editor->getHeight(), 800);
+    EXPECT_EQ(wrapper->savedWrapperEditorWidth.load(), 1066);
+    EXPECT_EQ(wrapper->savedWrapperEditorHeight.load(), 800);
+    // The settling step's own change starts no further settling.
+    EXPECT_FALSE(editor->isResizePending());
+
+    editor->setSize(1000, 1000);
+    settle(*editor);
+    EXPECT_EQ(editor->getBounds().getWidth(), 1000);
+    EXPECT_EQ(editor->getHeight(), 750);
+
+    editor->setSize(1024, 768);
+    settle(*editor);
+    EXPECT_EQ(editor->getWidth(), 1024);
+    EXPECT_EQ(editor->getHeight(), 768);
+    EXPECT_EQ(wrapper->savedWrapperEditorWidth.load(), 1024);
+
+    // Closing tells the instance first; reopening makes a new instrument
+    // editor at the remembered width.
+    closeEditor(*wrapper, editor);
+    EXPECT_EQ(wrapper->getHostedInstance()->getActiveEditor(), nullptr);
+    wrapper->savedWrapperEditorWidth = 1100;
+    editor = openEditor(*wrapper);
+    EXPECT_EQ(editor->getWidth(), 1100);
+    EXPECT_NE(editor->getHostedEditor(), nullptr);
+    closeEditor(*wrapper, editor);
+}
+
+TEST_F(WrapperEditorTest, TheLoadingViewGivesWayToTheInstrumentsEditor)
+{
+    auto wrapper = makeLoadingWrapper();
+    auto editor = openEditor(*wrapper);
+    auto* loading = editor->getLoadingComponent();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ(loading->getLabel().getText(), "Loading plugin...");
+    EXPECT_EQ(loading->getLabel().getBounds(), juce::Rectangle<int>(1024 / 2 - 80, 768 / 2 - 52, 160, 24));
+    EXPECT_EQ(loading->getSpinner().getBounds(), juce::Rectangle<int>(1024 / 2 - 16, 768 / 2 - 16, 32, 32));
+    const auto image = toolkittest::snapshot(*editor);
+    toolkittest::savePreview(image, "wrapper-loading.png");
+    EXPECT_EQ(image.getPixelAt(10, 10), juce::Colours::black);
+    EXPECT_GT(toolkittest::countPixels(image, {1024 / 2 - 80, 768 / 2 - 52, 160, 24}, juce::Colours::white, 60), 20)
+        << "no loading text";
+
+    pumpFor(200);
+    EXPECT_NE(editor->getLoadingComponent(), nullptr);
+    AudioUnitStandInFormat::releaseHeldCreations();
+    const auto readyAt = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE(pumpUntil([&] { return editor->getHostedEditor() != nullptr; }));
+    EXPECT_LE(juce::Time::getMillisecondCounter() - readyAt, 300u);
+    EXPECT_EQ(editor->getLoadingComponent(), nullptr);
+    closeEditor(*wrapper, editor);
+}
+
+TEST_F(WrapperEditorTest, WhenLoadingFailsTheMessageShowsAloneInTheMiddle)
+{
+    const auto checkMessage = [](Editor& editor)
+    {
+        EXPECT_EQ(editor.getHostedEditor(), nullptr);
+        EXPECT_EQ(editor.getLoadingComponent(), nullptr);
+        const auto image = toolkittest::snapshot(editor);
+        toolkittest::savePreview(image, "wrapper-failed.png");
+        const auto background = editor.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+        const int w = image.getWidth(), h = image.getHeight();
+        const juce::Rectangle<int> band(0, h / 2 - 12, w, 24);
+        const int white = toolkittest::countPixels(image, band, juce::Colours::white, 40);
+        EXPECT_GT(white, 100) << "no message";
+        // Outside the band: the window background only.
+        const juce::Rectangle<int> whole(0, 0, w, h);
+        const int backgroundPixels = toolkittest::countPixels(image, whole, background, 0);
+        EXPECT_EQ(backgroundPixels + toolkittest::countPixels(image, band, background, 255) -
+                      toolkittest::countPixels(image, band, background, 0),
+                  w * h);
+    };
+
+    // Opened before the failure: the loading view goes at the next poll.
+    auto wrapper = makeLoadingWrapper();
+    auto editor = openEditor(*wrapper);
+    ASSERT_NE(editor->getLoadingComponent(), nullptr);
+    component.uninstall();
+    AudioUnitStandInFormat::releaseHeldCreations();
+    ASSERT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::failed);
+    ASSERT_TRUE(pumpUntil([&] { return editor->getLoadingComponent() == nullptr; }));
+    checkMessage(*editor);
+    closeEditor(*wrapper, editor);
+
+    // Opened after it, the application removed.
+    AudioUnitStandInFormat::setCreationMode(AudioUnitStandInFormat::CreationMode::complete);
+    component.install();
+    component.removeApplication();
+    auto failed = makeWrapper();
+    ASSERT_TRUE(waitUntilLoaded(*failed));
+    ASSERT_EQ(failed->getLoadState(), YSK3_WrapperAudioProcessor::failed);
+    editor = openEditor(*failed);
+    checkMessage(*editor);
+    closeEditor(*failed, editor);
+}
+
+TEST_F(WrapperEditorTest, TheGripSitsInTheCornerOnlyOnScreenAndDragsThroughTheConstrainer)
+{
+    auto wrapper = makeReadyWrapper();
+    auto editor = openEditor(*wrapper);
+    EXPECT_EQ(editor->getResizerOverlay().getGrip(), nullptr) << "a grip without a window";
+
+    toolkittest::TestWindow window(1400, 1000);
+    window.content().addAndMakeVisible(*editor);
+    editor->setTopLeftPosition(0, 0);
+    auto* grip = editor->getResizerOverlay().getGrip();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->getBounds(), juce::Rectangle<int>(1024 - 16, 768 - 16, 16, 16));
+    EXPECT_EQ(editor->getChildComponent(editor->getNumChildComponents() - 1), grip);
+    settle(*editor);
+
+    RecordingConstrainer recording;
+    recording.setSizeLimits(512, 384, 2048, 1536);
+    recording.setFixedAspectRatio(4.0 / 3.0);
+    editor->setConstrainer(&recording);
+    // Points in the editor's coordinates: its top-left corner stays put
+    // while the grip moves with the drag.
+    const juce::Point<int> press(1024 - 8, 768 - 8);
+    window.mouseDown(*editor, press);
+    window.mouseDrag(*editor, press + juce::Point<int>(50, 25));
+    window.mouseDrag(*editor, press + juce::Point<int>(100, 50));
+    window.mouseUp(*editor, press + juce::Point<int>(100, 50));
+    EXPECT_EQ(recording.asked, juce::Rectangle<int>(0, 0, 1124, 818));
+    EXPECT_TRUE(recording.stretchesBottomRight);
+    EXPECT_EQ(editor->getPosition(), juce::Point<int>(0, 0));
+    EXPECT_NEAR(static_cast<double>(editor->getWidth()) / editor->getHeight(), 4.0 / 3.0, 0.01);
+    // Still in the corner, in front.
+    EXPECT_EQ(grip->getRight(), editor->getWidth());
+    EXPECT_EQ(grip->getBottom(), editor->getHeight());
+    editor->setConstrainer(&editor->getWrapperConstrainer());
+
+    window.content().removeChildComponent(editor.get());
+    closeEditor(*wrapper, editor);
+}
+
+TEST_F(WrapperEditorTest, ARestoredSizeResizesTheOpenEditorThroughAPostedCall)
+{
+    auto wrapper = makeReadyWrapper();
+    auto editor = openEditor(*wrapper);
+    juce::MemoryBlock state;
+    wrapper->savedWrapperEditorWidth = 1200;
+    wrapper->savedWrapperEditorHeight = 900;
+    wrapper->getStateInformation(state);
+    wrapper->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(editor->getWidth(), 1024);
+    ASSERT_TRUE(pumpUntil([&] { return editor->getWidth() == 1200; }));
+    EXPECT_EQ(editor->getHeight(), 900);
+
+    // Gone before the call runs: nothing happens.
+    wrapper->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    closeEditor(*wrapper, editor);
+    pumpFor(50);
+}

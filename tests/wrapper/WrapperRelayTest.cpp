@@ -1,0 +1,292 @@
+// The parameter relay between the host and the hosted instrument.
+#include "tests/wrapper/ParameterRecorder.h"
+#include "tests/wrapper/PlayedNotes.h"
+#include "tests/wrapper/WrapperTestSupport.h"
+#include "wrapper/ParameterUpdateQueue.h"
+
+#include <thread>
+
+using vlm::test::pumpFor;
+using vlm::test::pumpUntil;
+
+namespace
+{
+class WrapperRelayTest : public vlm::test::WrapperTest
+{
+};
+
+float normalised(const juce::AudioProcessorParameter* parameter, int value)
+{
+    return static_cast<const juce::RangedAudioParameter*>(parameter)->convertTo0to1(static_cast<float>(value));
+}
+} // namespace
+
+TEST_F(WrapperRelayTest, TheParametersAreTheEnginesWithPlainDecimalTexts)
+{
+    auto wrapper = makeWrapper();
+    const auto& parameters = wrapper->getParameters();
+    ASSERT_EQ(parameters.size(), ZefManager::numParameters);
+    const ZefManager engine;
+    bool sawNegative = false, sawHundred = false;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(parameters[i]);
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_EQ(parameter->getParameterID(), juce::String(i));
+        EXPECT_EQ(parameter->getVersionHint(), 1);
+        const auto& description = engine.getParameterDescriptions()[static_cast<size_t>(i)];
+        EXPECT_EQ(parameter->getName(100), juce::String::fromUTF8(description.name));
+        if (description.valueNames != nullptr)
+        {
+            ASSERT_NE(dynamic_cast<juce::AudioParameterChoice*>(parameter), nullptr) << i;
+            EXPECT_EQ(parameter->getAllValueStrings().size(), description.numValueNames);
+            EXPECT_EQ(parameter->getText(0.0f, 100), juce::String::fromUTF8(description.valueNames[0]));
+            continue;
+        }
+        ASSERT_NE(dynamic_cast<juce::AudioParameterInt*>(parameter), nullptr) << i;
+        EXPECT_EQ(parameter->getNormalisableRange().start, static_cast<float>(description.minimum));
+        EXPECT_EQ(parameter->getNormalisableRange().end, static_cast<float>(description.maximum));
+        for (const int value : {description.minimum, description.maximum})
+        {
+            // Whatever length the host asks for.
+            EXPECT_EQ(parameter->getText(normalised(parameter, value), 1), juce::String(value));
+            sawNegative |= value == -3 || value < 0;
+            sawHundred |= value == 100;
+        }
+        EXPECT_EQ(parameter->getDefaultValue(), normalised(parameter, description.defaultValue));
+    }
+    EXPECT_TRUE(sawNegative);
+    EXPECT_TRUE(sawHundred);
+}
+
+TEST_F(WrapperRelayTest, TheQueueHoldsAtMost1023AndServesSeveralWriters)
+{
+    ParameterUpdateQueue queue;
+    int accepted = 0;
+    for (int i = 0; i < 1100; ++i)
+        accepted += queue.push({i % 124, 0.5f}) ? 1 : 0;
+    EXPECT_EQ(accepted, 1023);
+    std::vector<int> order;
+    EXPECT_EQ(queue.drain([&](const ParameterUpdate& u) { order.push_back(u.index); }), 1023);
+    ASSERT_EQ(order.size(), 1023u);
+    for (size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(order[i], static_cast<int>(i % 124));
+
+    // Four writers and the reader at once: nothing lost or doubled, each
+    // writer's changes in its own order.
+    std::atomic<bool> writing{true};
+    std::vector<int> lastSeen(4, -1);
+    int received = 0;
+    std::thread reader(
+        [&]
+        {
+            const auto take = [&](const ParameterUpdate& u)
+            {
+                const int writer = u.index;
+                const int sequence = static_cast<int>(u.value);
+                EXPECT_GT(sequence, lastSeen[static_cast<size_t>(writer)]);
+                lastSeen[static_cast<size_t>(writer)] = sequence;
+                ++received;
+            };
+            while (writing)
+                queue.drain(take);
+            queue.drain(take);
+        });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back(
+            [&queue, w]
+            {
+                for (int n = 0; n < 5000; ++n)
+                    while (!queue.push({w, static_cast<float>(n)}))
+                        std::this_thread::yield();
+            });
+    for (auto& writer : writers)
+        writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(received, 20000);
+}
+
+TEST_F(WrapperRelayTest, HostAutomationReachesTheEngineInTheNextBlockAndDoesNotComeBack)
+{
+    auto wrapper = makeReadyWrapper();
+    wrapper->prepareToPlay(48000.0, 256);
+    vlm::test::ParameterRecorder recorder(*wrapper);
+    auto& engine = instrumentOf(*wrapper).getEngine();
+
+    auto* parameter = wrapper->getParameters()[12];
+    const auto& range = static_cast<juce::RangedAudioParameter*>(parameter)->getNormalisableRange();
+    const int value = static_cast<int>(range.end) - 2;
+    parameter->setValueNotifyingHost(normalised(parameter, value));
+    EXPECT_NE(engine.getParameter(12), value);
+    runBlock(*wrapper);
+    EXPECT_EQ(engine.getParameter(12), value);
+    pumpFor(50);
+    // Only the host's own change: the instrument's report was its echo.
+    EXPECT_EQ(recorder.takeReports().size(), 1u);
+
+    // An echo flag absorbs one report: the next change the instrument makes
+    // of the same parameter goes to the host.
+    auto& inner = instrumentOf(*wrapper).getHostParameter(12);
+    inner.setValueNotifyingHost(inner.convertTo0to1(static_cast<float>(value - 1)));
+    pumpUntil([&] { return parameter->getValue() == inner.getValue(); });
+    EXPECT_FLOAT_EQ(parameter->getValue(), inner.getValue());
+}
+
+TEST_F(WrapperRelayTest, A1100ChangeBurstBetweenTwoBlocksRelays1023)
+{
+    auto wrapper = makeReadyWrapper();
+    vlm::test::ParameterRecorder instrumentReports(*wrapper->getHostedInstance());
+    for (int i = 0; i < 1100; ++i)
+        wrapper->getParameters()[9 + i % 100]->setValueNotifyingHost(static_cast<float>(i % 5) / 4.0f);
+    runBlock(*wrapper);
+    EXPECT_EQ(instrumentReports.takeReports().size(), 1023u);
+    runBlock(*wrapper);
+    EXPECT_TRUE(instrumentReports.takeReports().empty());
+}
+
+TEST_F(WrapperRelayTest, AKnobOfTheInstrumentReachesTheHostAndGoesBackOnce)
+{
+    auto wrapper = makeReadyWrapper();
+    vlm::test::ParameterRecorder hostSide(*wrapper);
+    vlm::test::ParameterRecorder instrumentSide(*wrapper->getHostedInstance());
+    auto& inner = instrumentOf(*wrapper).getHostParameter(20);
+
+    // As the instrument's editor drives its parameter.
+    inner.beginChangeGesture();
+    inner.setValueNotifyingHost(inner.convertTo0to1(7.0f));
+    inner.endChangeGesture();
+    ASSERT_TRUE(pumpUntil([&] { return wrapper->getParameters()[20]->getValue() == inner.getValue(); }));
+    pumpFor(30);
+    const auto hostReports = hostSide.takeReports();
+    ASSERT_EQ(hostReports.size(), 1u);
+    EXPECT_EQ(hostReports[0].index, 20);
+    const auto gestures = hostSide.takeGestures();
+    ASSERT_EQ(gestures.size(), 2u);
+    EXPECT_TRUE(gestures[0].starting);
+    EXPECT_FALSE(gestures[1].starting);
+
+    // Back to the instrument once, with the same value, and no further.
+    instrumentSide.takeReports();
+    runBlock(*wrapper);
+    const auto back = instrumentSide.takeReports();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_FLOAT_EQ(back[0].value, inner.getValue());
+    pumpFor(50);
+    runBlock(*wrapper);
+    EXPECT_TRUE(hostSide.takeReports().empty());
+    EXPECT_TRUE(instrumentSide.takeReports().empty());
+}
+
+TEST_F(WrapperRelayTest, ChangesWhileLoadingAreReplayedWithTheirValueAtReplay)
+{
+    auto wrapper = makeLoadingWrapper();
+    auto* three = wrapper->getParameters()[3];
+    auto* five = wrapper->getParameters()[5];
+    three->setValueNotifyingHost(0.1f);
+    five->setValueNotifyingHost(1.0f);
+    three->setValueNotifyingHost(normalised(three, 1));
+    AudioUnitStandInFormat::releaseHeldCreations();
+    ASSERT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
+
+    const auto& hosted = wrapper->getHostedInstance()->getParameters();
+    EXPECT_FLOAT_EQ(hosted[3]->getValue(), three->getValue());
+    EXPECT_FLOAT_EQ(hosted[5]->getValue(), five->getValue());
+    auto& instrument = instrumentOf(*wrapper);
+    EXPECT_EQ(instrument.getEngine().getParameter(3), 1);
+    // The others keep the instrument's own.
+    const ZefManager fresh;
+    EXPECT_EQ(instrument.getEngine().getParameter(4), fresh.getParameter(4));
+}
+
+TEST_F(WrapperRelayTest, AStateKeptWhileLoadingWinsOverEarlierChanges)
+{
+    auto donor = makeReadyWrapper();
+    juce::MemoryBlock instrumentState;
+    donor->getHostedInstance()->getStateInformation(instrumentState);
+    const int donorValue = instrumentOf(*donor).getEngine().getParameter(30);
+
+    auto wrapper = makeLoadingWrapper();
+    auto* parameter = wrapper->getParameters()[30];
+    parameter->setValueNotifyingHost(parameter->getValue() > 0.5f ? 0.0f : 1.0f);
+    wrapper->setStateInformation(instrumentState.getData(), static_cast<int>(instrumentState.getSize()));
+    auto* later = wrapper->getParameters()[31];
+    later->setValueNotifyingHost(normalised(later, 2));
+    AudioUnitStandInFormat::releaseHeldCreations();
+    ASSERT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
+    runBlock(*wrapper);
+    EXPECT_EQ(instrumentOf(*wrapper).getEngine().getParameter(30), donorValue);
+    EXPECT_EQ(instrumentOf(*wrapper).getEngine().getParameter(31), 2);
+}
+
+TEST_F(WrapperRelayTest, AGestureOnAnotherThreadReachesTheHostInOrderOnTheMessageThread)
+{
+    auto wrapper = makeReadyWrapper();
+    vlm::test::ParameterRecorder hostSide(*wrapper);
+    std::thread other(
+        [&]
+        {
+            wrapper->AUParameterGestureChanged(40, true);
+            wrapper->AUParameterGestureChanged(40, false);
+            wrapper->AUParameterGestureChanged(41, true);
+            wrapper->AUParameterGestureChanged(41, false);
+        });
+    other.join();
+    EXPECT_TRUE(hostSide.takeGestures().empty());
+    pumpFor(50);
+    const auto gestures = hostSide.takeGestures();
+    ASSERT_EQ(gestures.size(), 4u);
+    const std::pair<int, bool> expected[] = {{40, true}, {40, false}, {41, true}, {41, false}};
+    for (size_t g = 0; g < 4; ++g)
+    {
+        EXPECT_EQ(gestures[g].index, expected[g].first);
+        EXPECT_EQ(gestures[g].starting, expected[g].second);
+        EXPECT_EQ(gestures[g].thread, std::this_thread::get_id());
+    }
+    // Host gestures stay with the host.
+    vlm::test::ParameterRecorder instrumentSide(*wrapper->getHostedInstance());
+    wrapper->getParameters()[40]->beginChangeGesture();
+    wrapper->getParameters()[40]->endChangeGesture();
+    EXPECT_TRUE(instrumentSide.takeGestures().empty());
+}
+
+TEST_F(WrapperRelayTest, ThreadStressHostAudioAndInstrumentThreadsAtOnce)
+{
+    std::atomic<bool> running{true};
+    auto wrapper = makeReadyWrapper();
+    wrapper->prepareToPlay(48000.0, 256);
+    auto& inner = instrumentOf(*wrapper).getHostParameter(50);
+    auto audio = vlm::test::startAudioThread(*wrapper, running);
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+                wrapper->getParameters()[9 + i % 30]->setValueNotifyingHost(static_cast<float>(i % 9) / 8.0f);
+        });
+    std::thread instrumentThread(
+        [&]
+        {
+            for (int i = 0; i < 300; ++i)
+            {
+                inner.beginChangeGesture();
+                inner.setValueNotifyingHost(static_cast<float>(i % 4) / 3.0f);
+                inner.endChangeGesture();
+            }
+        });
+    // Another processor destroyed while its creation is held.
+    AudioUnitStandInFormat::setCreationMode(AudioUnitStandInFormat::CreationMode::hold);
+    auto held = makeWrapper();
+    pumpUntil([] { return AudioUnitStandInFormat::countHeldCreations() == 1; });
+    std::thread destroyer([&] { held.reset(); });
+    for (int i = 0; i < 50; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    destroyer.join();
+    host.join();
+    instrumentThread.join();
+    pumpFor(50);
+    running = false;
+    audio.join();
+    EXPECT_EQ(AudioUnitStandInFormat::countHeldCreations(), 0);
+    EXPECT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
+}

@@ -1,0 +1,464 @@
+#include "ui/programs/ZefProgramListBase.h"
+
+#include "engine/ZefManager.h"
+#include "processor/ZEFAudioProcessor.h"
+#include "soundfont/library/ZefSoundFontLibrary.h"
+#include "ui/editors/ZefMobileEditorBase.h"
+#include "ui/toolkit/Q7AlertComponent.h"
+
+#include <EditorsBinaryData.h>
+
+#include <algorithm>
+
+namespace
+{
+const juce::Colour rowColour(0xff00ffbf);
+const juce::Colour evenRowFill(0x1000ffbf);
+const juce::Colour rowLineColour(0x4000ffbf);
+const juce::Colour writeModeFill(0xff800000);
+const juce::Colour playModeFill(0xff323e44);
+
+/** Controller 2, the breath controller: a held key blows at 100. */
+constexpr std::uint8_t breathController = 2, breathWhileHeld = 100;
+
+const char* const saveFailedMessage =
+    "Could not save a file, please try again. If the problem persists, please reboot your device.";
+} // namespace
+
+ZefProgramListBase::ZefProgramListBase(ZEFAudioProcessor& owner, bool isWriteMode, bool reloadUserBank)
+    : processor(owner), manager(&owner.getEngine()), writeMode(isWriteMode)
+{
+    if (reloadUserBank)
+        processor.loadUserPresets(false);
+}
+
+ZefProgramListBase::~ZefProgramListBase()
+{
+    releaseEngineLinks();
+}
+
+void ZefProgramListBase::releaseEngineLinks()
+{
+    if (linked)
+    {
+        linked = false;
+        stopTimer();
+        manager->removeListener(this);
+        keyboardState.removeListener(this);
+    }
+    if (programsMoved)
+    {
+        programsMoved = false;
+        processor.saveUserPresets();
+        processor.saveStandaloneState();
+    }
+}
+
+void ZefProgramListBase::finishInitialisation()
+{
+    if (linked || initialised)
+        return;
+
+    if (listBox != nullptr)
+    {
+        listBox->updateContent();
+        selectCurrentProgramRow();
+        listBox->getViewport()->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
+    }
+
+    if (writeMode)
+    {
+        juce::Component* const unused[] = {moveUpButton,    moveDownButton,  importSingleButton, importAllButton,
+                                           exportSingleButton, exportAllButton, importRerButton, exportRerButton,
+                                           keyboard,        reorderLabel,    importLabel,        exportLabel};
+        for (auto* control : unused)
+            if (control != nullptr)
+                control->setVisible(false);
+        if (promptLabel != nullptr)
+            promptLabel->setText("Select a destination and click WRITE.", juce::dontSendNotification);
+        prepareNameEditor();
+        if (listBox != nullptr)
+            listBox->setMultipleSelectionEnabled(false);
+    }
+    else
+    {
+        for (juce::Component* control : {static_cast<juce::Component*>(writeButton),
+                                         static_cast<juce::Component*>(nameEditor),
+                                         static_cast<juce::Component*>(nameLabel)})
+            if (control != nullptr)
+                control->setVisible(false);
+    }
+
+    // Only from here on does a selection load a program: the one above
+    // merely shows where the player is.
+    initialised = true;
+
+    keyboardState.addListener(this);
+    manager->addListener(this);
+    linked = true;
+    startTimer(refreshIntervalMs);
+}
+
+//==============================================================================
+std::unique_ptr<juce::TextButton> ZefProgramListBase::addButton(juce::TextButton*& reference, const juce::String& text,
+                                                                juce::Button::Listener& layout,
+                                                                juce::Rectangle<int> bounds)
+{
+    auto button = std::make_unique<juce::TextButton>(text);
+    addAndMakeVisible(*button);
+    button->addListener(&layout);
+    if (!bounds.isEmpty())
+        button->setBounds(bounds);
+    reference = button.get();
+    return button;
+}
+
+std::unique_ptr<juce::Label> ZefProgramListBase::addLabel(juce::Label*& reference, const juce::String& text,
+                                                          juce::Rectangle<int> bounds)
+{
+    auto label = std::make_unique<juce::Label>(juce::String(), text);
+    addAndMakeVisible(*label);
+    label->setFont(juce::Font(15.0f, juce::Font::plain).withTypefaceStyle("Regular"));
+    label->setJustificationType(juce::Justification::centredLeft);
+    label->setEditable(false, false, false);
+    if (!bounds.isEmpty())
+        label->setBounds(bounds);
+    reference = label.get();
+    return label;
+}
+
+void ZefProgramListBase::addNameEditor(juce::TextEditor& editor)
+{
+    addAndMakeVisible(editor);
+    editor.setMultiLine(false);
+    editor.setReadOnly(false);
+    editor.setText(juce::String(), false);
+    editor.setColour(juce::TextEditor::textColourId, juce::Colours::black);
+    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff03e918));
+    editor.setColour(juce::TextEditor::highlightColourId, juce::Colour(0xbf000000));
+    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
+    editor.setColour(juce::TextEditor::shadowColourId, juce::Colour(0x8d000000));
+    editor.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xff3e3e3e));
+    nameEditor = &editor;
+}
+
+std::unique_ptr<juce::ListBox> ZefProgramListBase::addListBox()
+{
+    auto box = std::make_unique<juce::ListBox>(juce::String(), this);
+    addAndMakeVisible(*box);
+    listBox = box.get();
+    return box;
+}
+
+std::unique_ptr<juce::MidiKeyboardComponent> ZefProgramListBase::addKeyboard()
+{
+    auto keys =
+        std::make_unique<juce::MidiKeyboardComponent>(keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
+    addAndMakeVisible(*keys);
+    keyboard = keys.get();
+    return keys;
+}
+
+void ZefProgramListBase::finishLayout(int designWidth, int designHeight)
+{
+    setSize(designWidth, designHeight);
+    if (listBox != nullptr)
+    {
+        listBox->setRowHeight(rowHeight);
+        listBox->updateContent();
+    }
+    finishInitialisation();
+}
+
+//==============================================================================
+void ZefProgramListBase::close()
+{
+    if (onClose)
+    {
+        // The callback may delete the list, and with it onClose.
+        const auto callback = onClose;
+        callback();
+        return;
+    }
+    if (auto* view = dynamic_cast<ZefMobileEditorBase*>(getParentComponent()))
+        view->showProgramList(false, false);
+}
+
+int ZefProgramListBase::getSelectedRow() const
+{
+    return listBox != nullptr ? listBox->getSelectedRow(0) : -1;
+}
+
+void ZefProgramListBase::loadProgram(int row)
+{
+    if (row >= 0 && row < numRows)
+        manager->setCurrentProgram(row);
+}
+
+//==============================================================================
+void ZefProgramListBase::handleButton(juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    if (button == closeButton)
+        close();
+    else if (button == moveUpButton)
+        moveSelectedProgram(-1);
+    else if (button == moveDownButton)
+        moveSelectedProgram(1);
+    else if (button == writeButton)
+        askToWriteProgram(getSelectedRow());
+    else if (button == importSingleButton)
+        importSingleProgram();
+    else if (button == importAllButton)
+        importAllPrograms();
+    else if (button == importRerButton)
+        importRerPrograms();
+    else if (button == exportRerButton)
+        exportRerPrograms();
+    else if (button == exportSingleButton)
+        exportSingleProgram();
+    else if (button == exportAllButton)
+        exportAllPrograms();
+}
+
+void ZefProgramListBase::moveSelectedProgram(int step)
+{
+    const int row = getSelectedRow();
+    if (row < 0)
+        return;
+    const int target = row + step;
+    if (target < 0 || target >= numRows)
+        return;
+
+    // The moved program becomes current; the engine's notifications bring
+    // the selection to it on the next tick.
+    manager->swapPrograms(row, target);
+    if (auto* library = processor.getSoundFontLibrary())
+        library->swapProgramAssignments(row, target);
+    programsMoved = true;
+}
+
+//==============================================================================
+void ZefProgramListBase::prepareNameEditor()
+{
+    if (nameEditor == nullptr)
+        return;
+    const auto font = nameFont();
+    nameEditor->setFont(font);
+    nameEditor->applyFontToAllText(font);
+    nameEditor->setInputRestrictions(maxNameLength, allowedNameCharacters());
+    nameEditor->setText(juce::String::fromUTF8(manager->getProgramName(manager->getCurrentProgram()).c_str()),
+                        true);
+}
+
+juce::String ZefProgramListBase::allowedNameCharacters()
+{
+    juce::String characters;
+    for (juce::juce_wchar c = 0x20; c <= 0x7E; ++c)
+        characters += juce::String::charToString(c);
+    return characters + juce::String::charToString(0x00A5);
+}
+
+juce::Font ZefProgramListBase::nameFont()
+{
+    // Found through its typeface, never by family name: a font loaded from
+    // memory is not among the system's families.
+    static const juce::Typeface::Ptr typeface =
+        juce::Typeface::createSystemTypefaceFor(EditorsBinaryData::Lcd5x7_otf, EditorsBinaryData::Lcd5x7_otfSize);
+    return juce::Font(typeface).withHeight(nameFontHeight);
+}
+
+void ZefProgramListBase::askToWriteProgram(int slot)
+{
+    if (slot < 0 || slot >= numRows)
+        return;
+    const auto oldName = juce::String::fromUTF8(manager->getProgramName(slot).c_str()).trimEnd();
+    const auto newName = (nameEditor != nullptr ? nameEditor->getText() : juce::String()).trimEnd();
+    const auto message = "Are you sure to overwrite " + juce::String::formatted("%03d", slot) + ": " + newName +
+                         " -> " + oldName + " ?";
+
+    juce::Component::SafePointer<ZefProgramListBase> list(this);
+    q7juce::Q7AlertComponent::showYesNo(this, "Write a program", message,
+                                        [list, slot](int result)
+                                        {
+                                            if (result == 1 && list != nullptr)
+                                                list->writeProgram(slot);
+                                        });
+}
+
+void ZefProgramListBase::writeProgram(int slot)
+{
+    processor.changeProgramName(manager->getCurrentProgram(),
+                                nameEditor != nullptr ? nameEditor->getText() : juce::String());
+    manager->storeProgram(slot);
+    manager->setCurrentProgram(slot);
+    const bool saved = processor.saveUserPresets();
+    processor.saveStandaloneState();
+
+    if (!saved)
+    {
+        // Shown over the window, not the list: the list goes away below.
+        auto* top = getTopLevelComponent();
+        if (top != nullptr && top != this)
+            q7juce::Q7AlertComponent::showMessage(top, "Error", saveFailedMessage);
+    }
+    close();
+}
+
+//==============================================================================
+// The file and tape commands come with the list's program file support.
+void ZefProgramListBase::importSingleProgram() {}
+void ZefProgramListBase::importAllPrograms() {}
+void ZefProgramListBase::exportSingleProgram() {}
+void ZefProgramListBase::exportAllPrograms() {}
+void ZefProgramListBase::importRerPrograms() {}
+void ZefProgramListBase::exportRerPrograms() {}
+
+//==============================================================================
+void ZefProgramListBase::programChanged()
+{
+    refreshPending = true;
+}
+
+void ZefProgramListBase::programNameChanged()
+{
+    refreshPending = true;
+}
+
+void ZefProgramListBase::programSlotChanged(int)
+{
+    refreshPending = true;
+}
+
+void ZefProgramListBase::timerCallback()
+{
+    if (!refreshPending)
+        return;
+    refreshPending = false;
+    if (listBox != nullptr)
+    {
+        // A rename or a moved program changes the rows' text as well.
+        listBox->repaint();
+        selectCurrentProgramRow();
+    }
+}
+
+void ZefProgramListBase::selectCurrentProgramRow()
+{
+    const int row = manager->getCurrentProgram();
+    listBox->selectRow(row, true, true);
+    scrollRowIntoView(row);
+}
+
+void ZefProgramListBase::scrollRowIntoView(int row)
+{
+    auto* viewport = listBox->getViewport();
+    const int rowHeight = listBox->getRowHeight();
+    if (viewport == nullptr || rowHeight <= 0)
+        return;
+    const int top = viewport->getViewPositionY();
+    const int visibleHeight = viewport->getViewHeight();
+    const int firstWhole = (top + rowHeight - 1) / rowHeight;
+    const int lastWhole = (top + visibleHeight) / rowHeight - 1;
+    if (row < firstWhole)
+        viewport->setViewPosition(viewport->getViewPositionX(), row * rowHeight);
+    else if (row >= lastWhole)
+        viewport->setViewPosition(viewport->getViewPositionX(),
+                                  std::max(0, (row + 1) * rowHeight - visibleHeight));
+}
+
+//==============================================================================
+int ZefProgramListBase::getNumRows()
+{
+    return numRows;
+}
+
+void ZefProgramListBase::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    if (selected)
+    {
+        g.fillAll(rowColour);
+    }
+    else
+    {
+        if (row % 2 == 0)
+            g.fillAll(evenRowFill);
+        g.setColour(rowLineColour);
+        g.drawLine(0.0f, h - 1.0f, w, h - 1.0f, 1.0f);
+    }
+    g.setColour(rowLineColour);
+    g.drawLine(w - 1.0f, 0.0f, w - 1.0f, h, 1.0f);
+
+    g.setColour(selected ? juce::Colours::black : rowColour);
+    g.setFont(static_cast<float>(height - 16));
+    const auto text =
+        juce::String::formatted("%03d", row) + ": " + juce::String::fromUTF8(manager->getProgramName(row).c_str());
+    g.drawText(text, 8, 0, width - 16, height, juce::Justification::centredLeft, true);
+}
+
+void ZefProgramListBase::selectedRowsChanged(int lastRow)
+{
+    if (writeMode || !initialised)
+        return;
+    loadProgram(lastRow);
+}
+
+void ZefProgramListBase::listBoxItemDoubleClicked(int row, const juce::MouseEvent&)
+{
+    openRow(row);
+}
+
+void ZefProgramListBase::returnKeyPressed(int lastRow)
+{
+    openRow(lastRow);
+}
+
+void ZefProgramListBase::openRow(int row)
+{
+    if (writeMode)
+    {
+        askToWriteProgram(row);
+        return;
+    }
+    loadProgram(row);
+    close();
+}
+
+//==============================================================================
+int ZefProgramListBase::midiVelocity(float velocity) noexcept
+{
+    return std::clamp(static_cast<int>(velocity * 127.0f), 0, 127);
+}
+
+void ZefProgramListBase::handleNoteOn(juce::MidiKeyboardState*, int, int note, float velocity)
+{
+    // Always channel 1, into the instrument only, never to the device.
+    processor.injectMidiMessage(0x90, static_cast<std::uint8_t>(note),
+                                static_cast<std::uint8_t>(midiVelocity(velocity)));
+    processor.injectMidiMessage(0xB0, breathController, breathWhileHeld);
+}
+
+void ZefProgramListBase::handleNoteOff(juce::MidiKeyboardState*, int, int note, float velocity)
+{
+    processor.injectMidiMessage(0x80, static_cast<std::uint8_t>(note),
+                                static_cast<std::uint8_t>(midiVelocity(velocity)));
+    processor.injectMidiMessage(0xB0, breathController, 0);
+}
+
+//==============================================================================
+void ZefProgramListBase::paint(juce::Graphics& g)
+{
+    g.fillAll(writeMode ? writeModeFill : playModeFill);
+}
+
+bool ZefProgramListBase::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        close();
+        return true;
+    }
+    return false;
+}

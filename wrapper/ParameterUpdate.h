@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+/** One queued parameter change between the wrapper's host and the hosted
+    instrument. */
+struct ParameterUpdate
+{
+    /** The flat parameter index, 0 to 123. */
+    std::int32_t index = 0;
+    /** The parameter's normalised value, 0 to 1. */
+    float value = 0.0f;
+};

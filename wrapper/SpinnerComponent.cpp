@@ -1,0 +1,11 @@
+#include "wrapper/SpinnerComponent.h"
+
+SpinnerComponent::SpinnerComponent() { startTimer(intervalMs); }
+SpinnerComponent::~SpinnerComponent() { stopTimer(); }
+
+void SpinnerComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::transparentBlack);
+    juce::LookAndFeel_V4 defaultLook;
+    defaultLook.drawSpinningWaitAnimation(g, juce::Colours::white, 0, 0, getWidth(), getHeight());
+}
