@@ -22,8 +22,9 @@ packages=(
   timgm6mb-soundfont fluid-soundfont-gs freewheeling calf-plugins sox fluidsynth
   # the tape codec's tests: sox's FLAC, Ogg Vorbis and AIFF formats, an outside FSK modem
   libsox-fmt-all minimodem
-  # asset generators in tools/ (fontTools builds the LCD font)
-  python3 python3-fonttools
+  # asset generators in tools/ (fontTools builds the LCD font and the brand
+  # face, which it makes from fonts-dseg's DSEG14)
+  python3 python3-fonttools fonts-dseg
   # a real host for the VST3 plug-in: ardour's headless plug-in scanner and
   # Lua session tool (about 195 MB, 64 packages without recommends)
   ardour

@@ -24,6 +24,38 @@ void fillRadialGlow(juce::Graphics& g, juce::Point<float> centre, float radius, 
     g.fillEllipse(circle(centre, radius));
 }
 
+void drawPlateBevel(juce::Graphics& g, juce::Rectangle<float> plate, float corner)
+{
+    juce::ColourGradient bevel(juce::Colour(0xb0ffffff), plate.getTopLeft(), juce::Colour(0x60000000),
+                               plate.getBottomLeft(), false);
+    bevel.addColour(0.12, juce::Colour(0x30ffffff));
+    bevel.addColour(0.88, juce::Colour(0x18000000));
+    g.setGradientFill(bevel);
+    g.drawRoundedRectangle(plate.reduced(0.4f), corner, 0.8f);
+}
+
+void drawTitleRules(juce::Graphics& g, juce::Rectangle<float> text, juce::Rectangle<int> bounds)
+{
+    const float start = (float)bounds.getX() + 6.0f, end = (float)bounds.getRight() - 6.0f;
+    const float y = text.getCentreY();
+    if (text.getX() - 4.0f - start > 4.0f)
+        g.fillRect(juce::Rectangle<float>(start, y - 0.4f, text.getX() - 4.0f - start, 0.8f));
+    if (end - text.getRight() - 4.0f > 4.0f)
+        g.fillRect(
+            juce::Rectangle<float>(text.getRight() + 4.0f, y - 0.4f, end - text.getRight() - 4.0f, 0.8f));
+}
+
+juce::Rectangle<float> labelInk(const juce::Font& font, const juce::String& text, juce::Rectangle<int> bounds,
+                                juce::Justification justification)
+{
+    const auto area = bounds.withTrimmedLeft(5).withTrimmedRight(5).withTrimmedTop(1).withTrimmedBottom(1);
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText(font, text, (float)area.getX(), (float)area.getY(), (float)area.getWidth(),
+                         (float)area.getHeight(), justification,
+                         juce::jmax(1, (int)((float)area.getHeight() / font.getHeight())), 0.0f);
+    return glyphs.getBoundingBox(0, -1, true);
+}
+
 juce::Path textPath(const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/art-common/KeyDrawing.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** The section pages' small control images, drawn at their final size. */
@@ -8,12 +10,7 @@ namespace controlart
 /** 120 x 40: the LCD that the VCO page lays over its source display. */
 juce::Image renderLcd();
 
-enum class KeyState
-{
-    normal,
-    over,
-    down
-};
+using KeyState = artdrawing::KeyState;
 
 /** 128 x 128: a light square key seen from above, transparent around it;
     lighter while the mouse is over it, darker while pressed. */
@@ -27,6 +24,7 @@ constexpr int ledFrameWidth = 64;
 constexpr int ledFrameHeight = 24;
 
 /** 64 x 264: eleven frames of a rectangular red LED stacked from top to
-    bottom, from dark (frame 0) to fully lit (frame 10). */
+    bottom, from dark red 0xFF5E0000 (frame 0) to fully lit 0xFFFF0000
+    (frame 10) in the middle of its lens. */
 juce::Image renderLedStrip();
 } // namespace controlart

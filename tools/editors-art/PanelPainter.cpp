@@ -2,7 +2,7 @@
 
 #include "tools/art-common/ArtDrawing.h"
 #include "tools/art-common/ArtSurfaces.h"
-#include "tools/art-common/ToolkitKnobGeometry.h"
+#include "tools/art-common/KnobDial.h"
 #include "tools/editors-art/ControlArt.h"
 
 #include <ToolkitBinaryData.h>
@@ -11,6 +11,7 @@
 
 namespace
 {
+using artdrawing::degrees;
 using artdrawing::drawRecess;
 using artdrawing::textPath;
 using juce::Colour;
@@ -25,12 +26,6 @@ const Colour plateTop(0xffd9d8d2), plateBottom(0xffc8c7c0);
 const Colour ink(0xff1f2225);
 const Colour accent(0xff3f6184);
 
-constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
-// The toolkit's sweep of -150 to +150 degrees, in the steps that these
-// pages' dials were first computed with (a bit apart from the strips' own).
-constexpr float dialStart = -150.0f * degrees;
-constexpr float dialSweep = 300.0f * degrees;
-constexpr float knobCentreHeight = toolkitknob::centreY / (float)toolkitknob::frameSize;
 // Radius of the dial's dots for a 52-unit knob: just outside its skirt.
 constexpr float dotRadiusFor52 = 25.5f;
 constexpr float markingHeight = 7.0f;
@@ -71,14 +66,7 @@ juce::Font PanelPainter::labelFont(float height) const
 
 Rectangle<float> PanelPainter::labelInk(const PageText& text) const
 {
-    const auto font = labelFont(text.height);
-    const auto area =
-        text.bounds.withTrimmedLeft(5).withTrimmedRight(5).withTrimmedTop(1).withTrimmedBottom(1);
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText(font, text.text, (float)area.getX(), (float)area.getY(), (float)area.getWidth(),
-                         (float)area.getHeight(), text.justification,
-                         juce::jmax(1, (int)((float)area.getHeight() / font.getHeight())), 0.0f);
-    return glyphs.getBoundingBox(0, -1, true);
+    return artdrawing::labelInk(labelFont(text.height), text.text, text.bounds, text.justification);
 }
 
 juce::Image PanelPainter::render(const SectionPageArt& page, bool withDials) const
@@ -126,13 +114,7 @@ void PanelPainter::drawPlate(Graphics& g, Rectangle<int> cell) const
     g.setGradientFill(face);
     g.fillRoundedRectangle(plate, corner);
 
-    // Bevel: lit along the top, in shade along the bottom.
-    ColourGradient bevel(Colour(0xb0ffffff), plate.getTopLeft(), Colour(0x60000000), plate.getBottomLeft(),
-                         false);
-    bevel.addColour(0.12, Colour(0x30ffffff));
-    bevel.addColour(0.88, Colour(0x18000000));
-    g.setGradientFill(bevel);
-    g.drawRoundedRectangle(plate.reduced(0.4f), corner, 0.8f);
+    artdrawing::drawPlateBevel(g, plate, corner);
 }
 
 void PanelPainter::drawGrille(Graphics& g, Rectangle<int> cell) const
@@ -152,24 +134,7 @@ void PanelPainter::drawGrille(Graphics& g, Rectangle<int> cell) const
         plate.getTopLeft().translated(7.0f, 6.5f), plate.getTopRight().translated(-7.0f, 6.5f),
         plate.getBottomLeft().translated(7.0f, -6.5f), plate.getBottomRight().translated(-7.0f, -6.5f)};
     for (int i = 0; i < 4; ++i)
-    {
-        const auto centre = screws[i];
-        const float radius = 2.6f;
-        artdrawing::fillRadialGlow(g, centre.translated(0.0f, 0.6f), radius + 1.0f, Colour(0x50000000), 0.7f);
-        ColourGradient head(Colour(0xfff2f2f0), centre.translated(-1.2f, -1.5f), Colour(0xff7c7f84),
-                            centre.translated(1.8f, 2.2f), true);
-        g.setGradientFill(head);
-        g.fillEllipse(artdrawing::circle(centre, radius));
-        g.setColour(Colour(0xff3a3d41));
-        g.drawEllipse(artdrawing::circle(centre, radius), 0.35f);
-        // Cross slots at different turns, as screws are driven.
-        const float turn = (20.0f + 37.0f * (float)i) * degrees;
-        g.setColour(Colour(0xff2e3135));
-        for (const float a : {turn, turn + 90.0f * degrees})
-            g.drawLine(juce::Line<float>(artdrawing::polar(centre, 1.6f, a),
-                                         artdrawing::polar(centre, 1.6f, a + 180.0f * degrees)),
-                       0.55f);
-    }
+        artdrawing::drawScrewHead(g, screws[i], 1.0f, (20.0f + 37.0f * (float)i) * degrees);
 }
 
 void PanelPainter::drawTitleRule(Graphics& g, const PageText& title) const
@@ -188,14 +153,8 @@ void PanelPainter::drawTitleRule(Graphics& g, const PageText& title) const
 
 void PanelPainter::drawGroupTitleRules(Graphics& g, const PageText& title) const
 {
-    const auto text = labelInk(title);
-    const float start = (float)title.bounds.getX() + 6.0f, end = (float)title.bounds.getRight() - 6.0f;
-    const float y = text.getCentreY();
     g.setColour(ink);
-    if (text.getX() - 4.0f - start > 4.0f)
-        g.fillRect(Rectangle<float>(start, y - 0.4f, text.getX() - 4.0f - start, 0.8f));
-    if (end - text.getRight() - 4.0f > 4.0f)
-        g.fillRect(Rectangle<float>(text.getRight() + 4.0f, y - 0.4f, end - text.getRight() - 4.0f, 0.8f));
+    artdrawing::drawTitleRules(g, labelInk(title), title.bounds);
 }
 
 void PanelPainter::drawKeyWell(Graphics& g, const PageKey& key) const
@@ -279,24 +238,18 @@ void PanelPainter::drawPictogram(Graphics& g, const PagePictogram& pictogram) co
 void PanelPainter::drawDial(Graphics& g, const PageKnob& knob) const
 {
     const auto bounds = knob.bounds.toFloat();
-    const Point<float> centre(bounds.getCentreX(), bounds.getY() + bounds.getHeight() * knobCentreHeight);
+    const auto centre = artdrawing::knobCentre(bounds);
     const float radius = dotRadiusFor52 * bounds.getWidth() / 52.0f;
     const auto& scale = knob.scale;
     const auto angleOf = [&scale](float value)
-    { return dialStart + dialSweep * (value - scale.minimum) / (scale.maximum - scale.minimum); };
+    { return artdrawing::dialAngle(value, scale.minimum, scale.maximum); };
 
     g.setColour(ink);
-    const int steps = juce::roundToInt((scale.maximum - scale.minimum) / scale.dotStep);
-    for (int i = 0; i <= steps; ++i)
-    {
-        const float value = scale.minimum + scale.dotStep * (float)i;
-        const bool major = i == 0 || i == steps || (value == 0.0f && scale.minimum < 0.0f);
-        g.fillEllipse(
-            artdrawing::circle(artdrawing::polar(centre, radius, angleOf(value)), major ? 1.2f : 0.8f));
-    }
+    artdrawing::drawDialDots(g, centre, radius, scale.minimum, scale.maximum, scale.dotStep);
 
     if (scale.waveSymbols)
     {
+        const int steps = juce::roundToInt((scale.maximum - scale.minimum) / scale.dotStep);
         for (int wave = 0; wave <= steps; ++wave)
             drawMarking(g, centre, angleOf((float)wave), radius, waveSymbol(wave));
         return;

@@ -135,6 +135,11 @@ void ZefMobileEditorBase::finishInitialisation()
 void ZefMobileEditorBase::startChangePump()
 {
     manager->addListener(this);
+    startRegisteredChangePump();
+}
+
+void ZefMobileEditorBase::startRegisteredChangePump()
+{
     if (!pumpCounted)
     {
         processor.changePumpStarted();

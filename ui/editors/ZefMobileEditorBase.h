@@ -234,6 +234,9 @@ protected:
         finishInitialisation: the view joins the engine's listeners once more
         and its pump starts. */
     void startChangePump();
+    /** The same for a view that stays in the engine's listeners only once,
+        as the base registered it: its pump is counted and its timer starts. */
+    void startRegisteredChangePump();
 
     /** Finishes a main view that is not built yet: the stand-in covers the
         view and its program line is the display line; then the view

@@ -186,9 +186,8 @@ protected:
     }
 
     /** Whether the play view's panel colour shows in the editor's top-right
-        corner, where the full editor is black. */
-    /** The front panel's cream faceplate at the top right, and its black
-        display strip. */
+        corner, where the full editor shows its page: the front panel's cream
+        faceplate at the top right, and its black display strip. */
     bool showsPlayView(XWindowDriver::WindowId window)
     {
         const auto channels = [&](int x, int y)
@@ -262,7 +261,7 @@ TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
         auto app = start();
         const auto window = waitForWindow(*app);
         ASSERT_NE(window, 0u);
-        const auto button = inWindow(window, 152, 160); // the full editor's PLAY VIEW button
+        const auto button = inWindow(window, 144, 17); // the full editor's button over the maker's name
         ASSERT_TRUE(waitFor([&] { return driver.pixel(window, button.x, button.y) != 0; }, 10000))
             << "the button is drawn";
         EXPECT_FALSE(showsPlayView(window));

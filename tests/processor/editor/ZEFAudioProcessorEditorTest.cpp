@@ -202,10 +202,8 @@ TEST_F(EditorShellTest, TheHooksSwitchBetweenTheFullEditorAndThePlayView)
     window.content().addAndMakeVisible(*editor);
     toolkittest::pump();
 
-    // The full editor's stand-in button asks for the play view.
-    auto* button = findTextButton(*editor->getFullEditor(), "PLAY VIEW");
-    ASSERT_NE(button, nullptr);
-    clickOn(window, *button);
+    // The button over the full editor's maker's name asks for the play view.
+    clickOn(window, editor->getFullEditor()->getViewSwitchButton());
     EXPECT_NE(editor->getFullEditor(), nullptr) << "the switch is posted";
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return editor->getPlayView() != nullptr; }));
     EXPECT_EQ(editor->getFullEditor(), nullptr);
@@ -369,7 +367,9 @@ TEST_F(EditorShellTest, DeletingTheEditorDeletesItsViewsAndTheirListenerEntries)
     const int before = listenerCount(processor->getEngine());
     {
         HostedEditor editor(*processor);
-        EXPECT_EQ(listenerCount(processor->getEngine()), before + 2);
+        // The full editor is in the list once; the small-screen views, not
+        // built yet, twice.
+        EXPECT_EQ(listenerCount(processor->getEngine()), before + 1);
         editor->setUIType(ZEFAudioProcessorEditor::portrait, false);
         EXPECT_EQ(listenerCount(processor->getEngine()), before + 2);
     }

@@ -1,0 +1,98 @@
+// Renders the desktop page's art at its final size with JUCE's own software
+// renderer and writes it as PNG files:
+//   vlm_desktop_art <output folder> [--preview <folder>]
+// The output is committed under resources/desktop/; run this again only when
+// the art changes. Everything is drawn from fixed numbers, so two runs give
+// the same files. The preview shows the page as it will look, at rest and
+// busy, and the parts enlarged, with the names in the brand face that
+// tools/make_brand_font.py writes into the same folder.
+
+#include "tools/art-common/ArtDrawing.h"
+#include "tools/desktop-art/DesktopControlArt.h"
+#include "tools/desktop-art/DesktopIconArt.h"
+#include "tools/desktop-art/DesktopPreview.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <iostream>
+
+namespace
+{
+using artdrawing::KeyState;
+
+constexpr KeyState shades[] = {KeyState::normal, KeyState::over, KeyState::down};
+const char* const shadeNames[] = {"Normal", "Over", "Down"};
+
+// Written by tools/make_brand_font.py; only the preview uses it.
+const char* const brandFontName = "VlmSegment14-Regular.ttf";
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 && !(argc == 4 && juce::String(argv[2]) == "--preview"))
+    {
+        std::cerr << "usage: vlm_desktop_art <output folder> [--preview <folder>]" << std::endl;
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const juce::File folder = cwd.getChildFile(argv[1]);
+    folder.createDirectory();
+
+    const DesktopPanelPainter painter;
+    const auto page = desktopPageLayout();
+    DesktopPreview::Parts parts;
+    parts.panel = painter.render(page);
+    parts.breathSmoothCover = painter.renderBreathSmoothCover(page);
+    for (size_t i = 0; i < std::size(shades); ++i)
+    {
+        parts.wideKey[i] = desktopart::renderKey(DesktopKeyShape::wide, shades[i]);
+        parts.redKey[i] = desktopart::renderKey(DesktopKeyShape::red, shades[i]);
+        parts.valueKey[i] = desktopart::renderKey(DesktopKeyShape::value, shades[i]);
+        parts.toggleKey[i] = desktopart::renderKey(DesktopKeyShape::toggle, shades[i]);
+        parts.keyboardIcon[i] = desktopicons::renderKeyboardIcon(shades[i]);
+        parts.gearIcon[i] = desktopicons::renderGearIcon(shades[i]);
+    }
+    parts.meterOneSided = desktopart::renderMeterStrip(false);
+    parts.meterCentred = desktopart::renderMeterStrip(true);
+    parts.squareLamp = desktopart::renderSquareLampStrip();
+
+    std::vector<std::pair<const juce::Image*, juce::String>> files = {
+        {&parts.panel, "DesktopPanel.png"},          {&parts.breathSmoothCover, "BreathSmoothCover.png"},
+        {&parts.meterOneSided, "MeterOneSided.png"}, {&parts.meterCentred, "MeterCentred.png"},
+        {&parts.squareLamp, "SquareLamp.png"},
+    };
+    for (size_t i = 0; i < std::size(shades); ++i)
+    {
+        const juce::String shade = shadeNames[i];
+        files.push_back({&parts.wideKey[i], "WideKey" + shade + ".png"});
+        files.push_back({&parts.redKey[i], "RedKey" + shade + ".png"});
+        files.push_back({&parts.valueKey[i], "ValueKey" + shade + ".png"});
+        files.push_back({&parts.toggleKey[i], "ToggleKey" + shade + ".png"});
+        files.push_back({&parts.keyboardIcon[i], "KeyboardIcon" + shade + ".png"});
+        files.push_back({&parts.gearIcon[i], "GearIcon" + shade + ".png"});
+    }
+    bool ok = true;
+    for (const auto& [image, name] : files)
+        ok = artdrawing::writePng(*image, folder.getChildFile(name)) && ok;
+
+    if (argc == 4)
+    {
+        const juce::File previewFolder = cwd.getChildFile(argv[3]);
+        previewFolder.createDirectory();
+        juce::MemoryBlock font;
+        if (folder.getChildFile(brandFontName).loadFileAsData(font))
+            parts.brandTypeface = juce::Typeface::createSystemTypefaceFor(font.getData(), font.getSize());
+        const DesktopPreview preview(painter, parts);
+        ok = artdrawing::writePng(preview.renderPage(page, false),
+                                  previewFolder.getChildFile("PreviewPage.png")) &&
+             ok;
+        ok = artdrawing::writePng(preview.renderPage(page, true),
+                                  previewFolder.getChildFile("PreviewPageBusy.png")) &&
+             ok;
+        ok =
+            artdrawing::writePng(preview.renderParts(), previewFolder.getChildFile("PreviewParts.png")) && ok;
+    }
+    return ok ? 0 : 1;
+}
