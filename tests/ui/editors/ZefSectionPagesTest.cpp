@@ -915,3 +915,16 @@ TEST_F(SectionPagesTest, MasterPageRangesGlobalsAndItsOwnSelection)
     doubleClick(*master->getOutputLevelKnob());
     EXPECT_EQ(engine().getGlobalParameter(0), 100.0f);
 }
+
+TEST_F(SectionPagesTest, TheMeterPageOpensAtTheAnchorAndLeavesTheEngineWhenClosed)
+{
+    auto& meter = open(meterPage, 1);
+    EXPECT_EQ(meter.getName(), "METER1");
+    EXPECT_EQ(meter.getBounds(), view->anchor.getBounds());
+    EXPECT_TRUE(meter.isShowing());
+    EXPECT_EQ(meter.getNumChildComponents(), 4);
+    const ZefManagerListener* closed = &meter;
+    EXPECT_EQ(listenerEntries(engine(), closed), 1);
+    view->showSectionEditor(vcoPage);
+    EXPECT_EQ(listenerEntries(engine(), closed), 0);
+}
