@@ -29,10 +29,34 @@ int ZefCaptureBuffer::copyNewest(float* destination, int maxCount) const noexcep
     return copyEndingAt(destination, maxCount, false, endsAtTrigger);
 }
 
+int ZefCaptureBuffer::copyNewest(float* destination, int maxCount, std::uint64_t& endCount) const noexcept
+{
+    bool endsAtTrigger = false;
+    return copyRun(destination, maxCount, false, 0, endsAtTrigger, endCount);
+}
+
+int ZefCaptureBuffer::copyEndingAtCount(float* destination, int maxCount,
+                                        std::uint64_t endCount) const noexcept
+{
+    if (endCount == 0)
+        return 0;
+    bool endsAtTrigger = false;
+    std::uint64_t end = 0;
+    return copyRun(destination, maxCount, false, endCount, endsAtTrigger, end);
+}
+
 int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtTrigger,
                                    bool& endsAtTrigger) const noexcept
 {
+    std::uint64_t end = 0;
+    return copyRun(destination, maxCount, endAtTrigger, 0, endsAtTrigger, end);
+}
+
+int ZefCaptureBuffer::copyRun(float* destination, int maxCount, bool endAtTrigger, std::uint64_t fixedEnd,
+                              bool& endsAtTrigger, std::uint64_t& endCount) const noexcept
+{
     endsAtTrigger = false;
+    endCount = 0;
     if (destination == nullptr || maxCount <= 0)
         return 0;
     // The oldest places of a full ring are those the writer may be storing
@@ -47,6 +71,12 @@ int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtT
         const std::uint64_t end = written.load(std::memory_order_acquire);
         std::uint64_t stop = end;
         endsAtTrigger = false;
+        if (fixedEnd != 0)
+        {
+            if (fixedEnd > end)
+                return 0; // not published yet
+            stop = fixedEnd;
+        }
         if (endAtTrigger)
         {
             // The six buffers of the voice are fed in step, so a crossing of
@@ -59,6 +89,8 @@ int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtT
             }
         }
         const std::uint64_t oldest = end > history ? end - history : 0;
+        if (stop <= oldest)
+            return 0; // overwritten
         const std::uint64_t count = std::min(wanted, stop - oldest);
         const std::uint64_t first = stop - count;
         for (std::uint64_t k = 0; k < count; ++k)
@@ -70,7 +102,12 @@ int ZefCaptureBuffer::copyEndingAt(float* destination, int maxCount, bool endAtT
         std::atomic_thread_fence(std::memory_order_acquire);
         const std::uint64_t after = written.load(std::memory_order_relaxed);
         if (after - first <= history)
+        {
+            endCount = stop;
             return static_cast<int>(count);
+        }
+        if (fixedEnd != 0 && after - fixedEnd >= history)
+            return 0; // gone for good
     }
     endsAtTrigger = false;
     return 0;

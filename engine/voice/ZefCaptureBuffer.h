@@ -90,6 +90,15 @@ public:
     /** The newest samples, at most maxCount (and at most size - publishInterval),
         oldest first; returns how many. */
     int copyNewest(float* destination, int maxCount) const noexcept;
+    /** The same, and where the copy ends: the number of samples published
+        when it was taken (its newest sample is the one before). */
+    int copyNewest(float* destination, int maxCount, std::uint64_t& endCount) const noexcept;
+    /** The samples published before endCount, at most maxCount, oldest
+        first; returns how many. For a buffer fed in step with another
+        (the voice's six are), an end that copyNewest of the other reported
+        gives the same stretch of time in both. 0 when this buffer has not
+        published that far yet, or has overwritten the samples since. */
+    int copyEndingAtCount(float* destination, int maxCount, std::uint64_t endCount) const noexcept;
 
     /** The buffer whose trigger index is used for display; null: this one. */
     ZefRelaxed<const ZefCaptureBuffer*> triggerSource{nullptr};
@@ -117,6 +126,11 @@ private:
     /** Copies the samples before position end (exclusive) that are still in
         the ring, at most maxCount; 0 when the writer keeps overtaking. */
     int copyEndingAt(float* destination, int maxCount, bool endAtTrigger, bool& endsAtTrigger) const noexcept;
+    /** The copy itself: before the display trigger's crossing (endAtTrigger),
+        before a given count (fixedEnd, 0: none), or the newest; endCount
+        receives where it ended. */
+    int copyRun(float* destination, int maxCount, bool endAtTrigger, std::uint64_t fixedEnd,
+                bool& endsAtTrigger, std::uint64_t& endCount) const noexcept;
 
     std::unique_ptr<float[]> samples;
     /** Samples published since construction: the ring position is its low

@@ -1,9 +1,13 @@
 #include "ui/editors/ZefSectionPageFactory.h"
 
+#include "ui/editors/pages/ZefMobileBreathEditor.h"
+#include "ui/editors/pages/ZefMobileFxEditor.h"
+#include "ui/editors/pages/ZefMobileMasterEditor.h"
+#include "ui/editors/pages/ZefMobileMeterEditor.h"
 #include "ui/editors/pages/ZefMobileVcaEditor.h"
 #include "ui/editors/pages/ZefMobileVcfEditor.h"
 #include "ui/editors/pages/ZefMobileVcoEditor.h"
-#include "ui/editors/ZefSectionPageStandIn.h"
+#include "ui/editors/pages/ZefMobileVibEffEditor.h"
 
 #include <array>
 
@@ -55,9 +59,6 @@ juce::String ZefSectionPageFactory::componentName(int page, int sourceIndex)
 std::unique_ptr<ZefMobileEditorBase> ZefSectionPageFactory::create(int page, ZEFAudioProcessor& processor,
                                                                    int sourceIndex)
 {
-    if (!isPage(page))
-        return nullptr;
-    // Each page's own editor takes its case here as it is built.
     switch (page)
     {
         case 0:
@@ -66,9 +67,17 @@ std::unique_ptr<ZefMobileEditorBase> ZefSectionPageFactory::create(int page, ZEF
             return std::make_unique<ZefMobileVcfEditor>(processor, sourceIndex);
         case 2:
             return std::make_unique<ZefMobileVcaEditor>(processor, sourceIndex);
+        case 3:
+            return std::make_unique<ZefMobileBreathEditor>(processor, sourceIndex);
+        case 4:
+            return std::make_unique<ZefMobileVibEffEditor>(processor, sourceIndex);
+        case 5:
+            return std::make_unique<ZefMobileFxEditor>(processor, sourceIndex);
+        case 6:
+            return std::make_unique<ZefMobileMasterEditor>(processor, sourceIndex);
+        case 7:
+            return std::make_unique<ZefMobileMeterEditor>(processor, sourceIndex);
         default:
-            break;
+            return nullptr;
     }
-    return std::make_unique<ZefSectionPageStandIn>(processor, sourceIndex,
-                                                   pages[static_cast<size_t>(page)].componentPrefix);
 }

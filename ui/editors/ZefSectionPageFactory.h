@@ -26,10 +26,8 @@ class ZefMobileEditorBase;
 
     A section editor is a ZefMobileEditorBase of 288 x 288 design units built
     with (processor, sourceIndex) that registers its controls, calls
-    finishInitialisation and starts its change pump in its constructor.
-    create() builds the page's editor; a page whose editor does not exist yet
-    gets ZefSectionPageStandIn, a plain page of that size that shows the
-    page's title. */
+    finishInitialisation and starts its change pump in its constructor; the
+    meter page, which has no controls, does none of these. */
 class ZefSectionPageFactory
 {
 public:

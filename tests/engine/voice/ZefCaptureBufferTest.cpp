@@ -155,3 +155,36 @@ TEST(ZefCaptureBufferThreads, CopiesTakenWhileTheVoiceWritesAreUnbroken)
     writer.join();
     EXPECT_EQ(breaks, 0);
 }
+
+TEST(ZefCaptureBuffer, ACopyOfOneBufferCanBeMatchedInAnotherFedInStep)
+{
+    Transparent display, linked;
+    const auto feed = [&](int from, int to)
+    {
+        for (int n = from; n < to; ++n)
+        {
+            display.push(static_cast<float>(n));
+            linked.push(static_cast<float>(-n));
+        }
+        display.publish();
+        linked.publish();
+    };
+    feed(0, 300);
+    std::vector<float> a(100), b(100);
+    std::uint64_t end = 0;
+    ASSERT_EQ(display.copyNewest(a.data(), 100, end), 100);
+    EXPECT_EQ(end, 300u);
+    EXPECT_EQ(a[99], 299.0f);
+
+    // The other buffer went on meanwhile: the matched copy still ends there.
+    feed(300, 340);
+    ASSERT_EQ(linked.copyEndingAtCount(b.data(), 100, end), 100);
+    for (size_t k = 0; k < 100; ++k)
+        ASSERT_EQ(b[k], -a[k]) << k;
+    EXPECT_EQ(linked.copyEndingAtCount(b.data(), 100, 40), 40) << "fewer samples before the end than asked";
+
+    EXPECT_EQ(linked.copyEndingAtCount(b.data(), 100, 341), 0) << "not published yet";
+    EXPECT_EQ(linked.copyEndingAtCount(b.data(), 100, 0), 0);
+    feed(340, 340 + ZefCaptureBuffer::size);
+    EXPECT_EQ(linked.copyEndingAtCount(b.data(), 100, end), 0) << "overwritten since";
+}

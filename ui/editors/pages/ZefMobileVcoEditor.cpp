@@ -49,12 +49,7 @@ ZefMobileVcoEditor::ZefMobileVcoEditor(ZEFAudioProcessor& owner, int source) : Z
     auto& balanceKnob = addKnob({214, 226, 52, 52}, -100, 100);
     auto& syncCaption = addCaption("SYNC", {208, 24, 64, 24});
 
-    syncButton = &addChild<juce::ImageButton>({216, 64, 48, 32}, juce::String());
-    syncButton->addListener(this);
-    syncButton->setImages(false, true, false, ZefEditorsAssets::keyNormal(), 1.0f,
-                          juce::Colours::transparentBlack, ZefEditorsAssets::keyOver(), 1.0f,
-                          juce::Colours::transparentBlack, ZefEditorsAssets::keyDown(), 1.0f,
-                          juce::Colours::transparentBlack, 0.0f);
+    syncButton = &addKey({216, 64, 48, 32}, false); // stretched over the key
     syncLed =
         &addChild<q7juce::Q7Led>({232, 53, 16, 6}, ZefEditorsAssets::ledStrip(), ZefEditorsAssets::ledFrames);
 

@@ -1,6 +1,7 @@
 #include "ui/editors/pages/ZefSectionEditor.h"
 
 #include "engine/ZefManager.h"
+#include "ui/editors/pages/ZefEditorsAssets.h"
 
 ZefSectionEditor::ZefSectionEditor(ZEFAudioProcessor& owner, int source) : ZefMobileEditorBase(owner, source)
 {
@@ -51,7 +52,8 @@ juce::Label& ZefSectionEditor::addTitleLabel(const juce::String& text)
 {
     auto& label = styleCaption(addChild<juce::Label>({0, 0, getWidth(), titleHeight}, juce::String(), text),
                                18.0f, juce::Justification::topLeft);
-    titleLabel = &label;
+    if (titleLabel == nullptr)
+        titleLabel = &label;
     return label;
 }
 
@@ -63,6 +65,18 @@ ZefKnob& ZefSectionEditor::addKnob(juce::Rectangle<int> bounds, int minimum, int
     knob.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     knob.addListener(this);
     return knob;
+}
+
+juce::ImageButton& ZefSectionEditor::addKey(juce::Rectangle<int> bounds, bool keepProportions)
+{
+    auto& key = addChild<juce::ImageButton>(bounds, juce::String());
+    if (auto* listener = dynamic_cast<juce::Button::Listener*>(this))
+        key.addListener(listener);
+    key.setImages(false, true, keepProportions, ZefEditorsAssets::keyNormal(), 1.0f,
+                  juce::Colours::transparentBlack, ZefEditorsAssets::keyOver(), 1.0f,
+                  juce::Colours::transparentBlack, ZefEditorsAssets::keyDown(), 1.0f,
+                  juce::Colours::transparentBlack, 0.0f);
+    return key;
 }
 
 void ZefSectionEditor::makeAqua(juce::Slider& slider)

@@ -48,6 +48,11 @@ public:
         source. */
     static juce::String sourceTitle(int sourceIndex, const juce::String& section);
 
+    /** The caption look on any label: black text in the look-and-feel's
+        typeface, regular, at a height and justification, not editable,
+        transparent behind its editor. */
+    static juce::Label& styleCaption(juce::Label& label, float height, juce::Justification justification);
+
     /** The label every page creates last, titled for SOURCE 1 until finishPage. */
     juce::Label* getTitleLabel() const noexcept { return titleLabel; }
 
@@ -69,11 +74,16 @@ protected:
     juce::Label& addCaption(const juce::String& text, juce::Rectangle<int> bounds);
     /** A caption of height 12, centred-left. */
     juce::Label& addSmallCaption(const juce::String& text, juce::Rectangle<int> bounds);
-    /** The title label, top-left, height 18; resized gives it its bounds. */
+    /** A title label, top-left, height 18. The first one made is the
+        page's title, which resized places and finishPage names. */
     juce::Label& addTitleLabel(const juce::String& text);
     /** A rotary knob of minimum to maximum in steps of 1 without a text box,
         this page listening to it; it stays unnamed until it is registered. */
     ZefKnob& addKnob(juce::Rectangle<int> bounds, int minimum, int maximum);
+    /** The square key (plain, lighter under the mouse, darker when down),
+        not resized to its images, this page listening to it. Stretched over
+        the button, or square in its middle with keepProportions. */
+    juce::ImageButton& addKey(juce::Rectangle<int> bounds, bool keepProportions);
 
     /** A caption and its knob centred below it, as the knob pages set them
         out on a 72-unit grid. */
@@ -106,8 +116,6 @@ protected:
     static void makeAqua(juce::Slider& slider);
 
 private:
-    juce::Label& styleCaption(juce::Label& label, float height, juce::Justification justification);
-
     std::vector<std::unique_ptr<juce::Component>> ownedChildren;
     juce::Label* titleLabel = nullptr;
 
