@@ -6,6 +6,7 @@
 #include "processor/device/ProgramReceiver.h"
 #include "tests/processor/device/DeviceTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <ostream>
@@ -303,9 +304,13 @@ TEST_F(ProgramTransferTest, TransfersRunWhileTheMessageThreadEditsAndStoresProgr
     ASSERT_TRUE(waitForDone(sendLog));
     EXPECT_EQ(sendLog.last(), (Report{1.0, true, "Completed."}));
     // Generous: under ThreadSanitizer the device's last store trails the
-    // report by seconds.
-    ASSERT_TRUE(device.waitForReceived([](auto& r) { return !r.empty() && r.back()[4] == 0x12 && r.back()[5] == 127; },
-                                       60000));
+    // report by seconds. The edits' own renames may still follow it, so it
+    // need not be the newest message.
+    ASSERT_TRUE(device.waitForReceived(
+        [](auto& r) {
+            return std::any_of(r.begin(), r.end(), [](auto& m) { return m.size() > 5 && m[4] == 0x12 && m[5] == 127; });
+        },
+        60000));
     // The send carried the bank as it was when it started.
     for (int p = 0; p < numPrograms; ++p)
     {
