@@ -191,7 +191,7 @@ TEST_F(ProgramTransferViewTest, SendingShowsThePanelOverTheCurrentViewUntilTheSe
 TEST_F(ProgramTransferViewTest, ReceivingShowsThePanelAndTheRequestUntilTheProgramArrives)
 {
     processor->getEngine().setCurrentProgram(14);
-    ASSERT_NE(clickTransferButton(false, 1000), nullptr);
+    ASSERT_NE(clickTransferButton(false, 3000), nullptr);
     bool sawRequest = false;
     ASSERT_TRUE(pumpUntil([&] {
         if (auto* shown = view->panel(); shown != nullptr)
@@ -206,7 +206,9 @@ TEST_F(ProgramTransferViewTest, ReceivingShowsThePanelAndTheRequestUntilTheProgr
 
 TEST_F(ProgramTransferViewTest, CancelWhileReportsAreQueuedStopsTheSendAndRemovesThePanel)
 {
-    auto* panel = clickTransferButton(true, 10);
+    // Slow enough that the send is still running when the click arrives,
+    // even on a loaded machine.
+    auto* panel = clickTransferButton(true, 50);
     ASSERT_NE(panel, nullptr);
     // The message loop stands still while the send runs: its reports queue up.
     ASSERT_TRUE(device.waitForReceived([](auto& r) { return r.size() >= 30; }));
