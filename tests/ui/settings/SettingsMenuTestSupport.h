@@ -67,8 +67,8 @@ protected:
         ASSERT_NE(shell, nullptr);
         window->content().addAndMakeVisible(*shell);
         shell->setUIType(layout, false);
-        shell->setSize(layout == ZEFAudioProcessorEditor::landscape ? 852 : 480,
-                       layout == ZEFAudioProcessorEditor::landscape ? 480 : 852);
+        shell->setSize(layout == ZEFAudioProcessorEditor::landscape ? 710 : 400,
+                       layout == ZEFAudioProcessorEditor::landscape ? 400 : 710);
     }
 
     ZefMobileEditorBase& view()
@@ -103,7 +103,10 @@ protected:
             for (auto* suffix : {".opened", ".closed"})
                 known.add(juce::String(place) + suffix);
         const juce::String layout = view().getLayoutName();
-        const juce::String card = "\"" + layout + "\": {\"card\": {\"x\": 0, \"y\": 0, \"w\": 10, \"h\": 10}}";
+        // The card sits in a corner where no control of the menu or the
+        // audio panel is clicked.
+        const juce::String corner = layout == "landscape" ? "\"x\": 540, \"y\": 290" : "\"x\": 290, \"y\": 540";
+        const juce::String card = "\"" + layout + "\": {\"card\": {" + corner + ", \"w\": 20, \"h\": 20}}";
         juce::StringArray steps;
         for (int i = 0; i < expected.size(); ++i)
         {

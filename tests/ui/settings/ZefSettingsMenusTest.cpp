@@ -24,7 +24,7 @@ template <typename Page> bool shows(ZefSettingsComponentBase& menu)
     return dynamic_cast<Page*>(menu.getCurrentPage()) != nullptr;
 }
 
-juce::String layoutName(const testing::TestParamInfo<Layout>& info)
+std::string layoutName(const testing::TestParamInfo<Layout>& info)
 {
     return info.param == ZEFAudioProcessorEditor::landscape ? "Landscape" : "Portrait";
 }
@@ -104,7 +104,8 @@ TEST_P(MenuTest, TheMenuIsBuiltAtItsBoundsAndOpensOnItsMidiPage)
                         && tab->isConnectedOnBottom());
         EXPECT_EQ(c.control->isVisible(), c.control != menu.miscTabButton) << "MISC alone is hidden";
     }
-    EXPECT_EQ(menu.closeButton->getConnectedEdges(), 0);
+    EXPECT_FALSE(menu.closeButton->isConnectedOnLeft() || menu.closeButton->isConnectedOnRight()
+                 || menu.closeButton->isConnectedOnTop() || menu.closeButton->isConnectedOnBottom());
     EXPECT_EQ(menu.titleLabel->getText(), "MIDI") << "\"placeholder\" is never seen";
     EXPECT_FLOAT_EQ(menu.titleLabel->getFont().getHeight(), 20.0f);
     EXPECT_EQ(menu.titleLabel->getFont().getTypefaceStyle(), "Regular");
