@@ -1,3 +1,4 @@
+#include "tests/support/gui/PopupMenuClicks.h"
 #include "tests/ui/settings/SettingsMenuTestSupport.h"
 
 #include "ui/settings/ZefMobileMidiSettingsComponent.h"
@@ -136,8 +137,10 @@ TEST_F(MenuPagesTest, TheMidiPageBuildsItsControlsAndSetsItsGlobals)
     expectValueBox(*page.vibratoDepthSlider, 40);
     echoedGlobals();
 
-    page.breathCcCombo->setSelectedItemIndex(0, juce::sendNotificationSync);
-    EXPECT_EQ(global(2), 0.0f) << "00:BANK";
+    ASSERT_TRUE(toolkittest::chooseInComboByClicks(*page.breathCcCombo, "00:BANK"));
+    ASSERT_TRUE(pumpUntil([&] { return global(2) == 0.0f; }));
+    // The last of 97 items lies below the list's scrolled part: chosen as
+    // the list would report it.
     page.vibratoCcCombo->setSelectedItemIndex(96, juce::sendNotificationSync);
     EXPECT_EQ(global(4), 96.0f) << "AFT TOUCH";
     EXPECT_EQ(echoedGlobals(), (std::set<int>{2, 4}));
