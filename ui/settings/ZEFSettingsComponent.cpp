@@ -2,14 +2,11 @@
 
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
+#include "ui/settings/ZefSettingsControlStyle.h"
 
 namespace
 {
 const juce::Colour pageFill(0xff323e44);
-const juce::Colour labelText(0xffffffff);
-const juce::Colour sliderBoxText(0xffe0e0e0);
-const juce::Colour sliderBoxBackground(0xff263238);
-const juce::Colour sliderBoxOutline(0x008e989b);
 
 juce::Rectangle<int> at(int x, int y, int w, int h)
 {
@@ -140,10 +137,7 @@ ZEFSettingsComponent::~ZEFSettingsComponent()
 juce::Label& ZEFSettingsComponent::addLabel(const juce::String& text, float height, juce::Rectangle<int> bounds)
 {
     auto& label = *labels.emplace_back(std::make_unique<juce::Label>(juce::String(), text));
-    label.setFont(juce::Font(height, juce::Font::plain).withTypefaceStyle("Regular"));
-    label.setJustificationType(juce::Justification::centredLeft);
-    label.setEditable(false, false, false);
-    label.setColour(juce::Label::textColourId, labelText);
+    ZefSettingsControlStyle::styleLabel(label, height);
     label.setBounds(bounds);
     addAndMakeVisible(label);
     return label;
@@ -184,12 +178,7 @@ juce::Slider& ZEFSettingsComponent::addSlider(juce::Rectangle<int> bounds, doubl
                                               double step, int textBoxWidth)
 {
     auto& slider = *sliders.emplace_back(std::make_unique<juce::Slider>());
-    slider.setSliderStyle(juce::Slider::LinearHorizontal);
-    slider.setTextBoxStyle(juce::Slider::TextBoxRight, false, textBoxWidth, 15);
-    slider.setColour(juce::Slider::textBoxTextColourId, sliderBoxText);
-    slider.setColour(juce::Slider::textBoxBackgroundColourId, sliderBoxBackground);
-    slider.setColour(juce::Slider::textBoxOutlineColourId, sliderBoxOutline);
-    slider.setRange(minimum, maximum, step);
+    ZefSettingsControlStyle::styleValueSlider(slider, minimum, maximum, step, textBoxWidth);
     slider.addListener(this);
     slider.setBounds(bounds);
     addAndMakeVisible(slider);

@@ -1,19 +1,15 @@
 #include "ui/settings/ZefMobileIcloudSettingsComponent.h"
 
+#include "ui/settings/ZefSettingsControlStyle.h"
+
 ZefMobileIcloudSettingsComponent::ZefMobileIcloudSettingsComponent(ZEFAudioProcessor& p)
     : ZefSettingsComponentBase(p), locationLabel({}, "PRESET SAVE LOCATION"), signOut({}, {})
 {
-    locationLabel.setFont(juce::Font(17.0f, juce::Font::plain).withTypefaceStyle("Regular"));
-    locationLabel.setJustificationType(juce::Justification::centredLeft);
-    locationLabel.setEditable(false, false, false);
-    locationLabel.setColour(juce::Label::textColourId, juce::Colour(0xffffffff));
+    ZefSettingsControlStyle::styleLabel(locationLabel, 17.0f);
     locationLabel.setBounds(16, 16, 288, 24);
     addAndMakeVisible(locationLabel);
 
-    locationCombo.setEditableText(false);
-    locationCombo.setJustificationType(juce::Justification::centredLeft);
-    locationCombo.setTextWhenNothingSelected({});
-    locationCombo.setTextWhenNoChoicesAvailable("(no choices)");
+    ZefSettingsControlStyle::styleCombo(locationCombo);
     locationCombo.addListener(this);
     locationCombo.setBounds(16, 48, 184, 24);
     addAndMakeVisible(locationCombo);

@@ -1,0 +1,28 @@
+#include "ui/settings/ZefMobileAudioSettingsComponent.h"
+
+#include "engine/ZefManager.h"
+#include "processor/ZEFAudioProcessor.h"
+
+ZefMobileAudioSettingsComponent::ZefMobileAudioSettingsComponent(ZEFAudioProcessor& p)
+    : ZefSettingsComponentBase(p)
+{
+    addAndMakeVisible(viewport);
+    initialiseSettingsControls();
+    setSize(pageSize, pageSize);
+    processor.getEngine().addListener(this);
+}
+
+ZefMobileAudioSettingsComponent::~ZefMobileAudioSettingsComponent()
+{
+    processor.getEngine().removeListener(this);
+}
+
+void ZefMobileAudioSettingsComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff323e44));
+}
+
+void ZefMobileAudioSettingsComponent::resized()
+{
+    viewport.setBounds(0, 0, pageSize, getHeight());
+}

@@ -1,0 +1,43 @@
+#include "ui/settings/ZefMobileResetSettingsComponent.h"
+
+ZefMobileResetSettingsComponent::ZefMobileResetSettingsComponent(ZEFAudioProcessor& p)
+    : ZefSettingsComponentBase(p),
+      allPrograms("ALL PROGRAMS"),
+      midiControlSettings("MIDI CONTROL SETTINGS"),
+      allSettings("ALL SETTINGS")
+{
+    int y = 16;
+    for (juce::TextButton* button : {&allPrograms, &midiControlSettings, &allSettings})
+    {
+        button->addListener(this);
+        button->setBounds(16, y, 288, 24);
+        addAndMakeVisible(*button);
+        y += 40;
+    }
+
+    resetProgramsButton = &allPrograms;
+    resetMidiSettingsButton = &midiControlSettings;
+    resetAllSettingsButton = &allSettings;
+    initialiseSettingsControls();
+    setSize(pageSize, pageSize);
+}
+
+ZefMobileResetSettingsComponent::~ZefMobileResetSettingsComponent()
+{
+    for (juce::TextButton* button : {&allPrograms, &midiControlSettings, &allSettings})
+        button->removeListener(this);
+}
+
+void ZefMobileResetSettingsComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff323e44));
+}
+
+void ZefMobileResetSettingsComponent::resized()
+{
+}
+
+void ZefMobileResetSettingsComponent::buttonClicked(juce::Button* button)
+{
+    handleButton(button);
+}
