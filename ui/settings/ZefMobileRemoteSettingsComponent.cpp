@@ -76,13 +76,6 @@ void ZefMobileRemoteSettingsComponent::comboBoxChanged(juce::ComboBox* combo)
 
 void ZefMobileRemoteSettingsComponent::buttonClicked(juce::Button* button)
 {
-    // The accuracy is set again even by a click on the lit toggle, so that a
-    // device that missed the value gets it once more.
-    if (button == &medium)
-        setAccuracy(0);
-    else if (button == &high)
-        setAccuracy(1);
-    else if (button == &max)
-        setAccuracy(2);
+    handleAccuracyButton(button);
     handleButton(button);
 }
