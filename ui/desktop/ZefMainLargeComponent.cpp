@@ -4,6 +4,7 @@
 #include "processor/ZEFAudioProcessor.h"
 #include "ui/editors/ZefScopeComponent.h"
 #include "ui/programs/ZefProgramListLarge.h"
+#include "ui/settings/ZEFSettingsComponent.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <DesktopBinaryData.h>
@@ -576,6 +577,11 @@ void ZefMainLargeComponent::buttonClicked(juce::Button* button)
         return;
     }
     handleButton(button);
+}
+
+std::unique_ptr<ZefSettingsOverlay> ZefMainLargeComponent::createSettingsComponent(ZEFAudioProcessor& owner)
+{
+    return std::make_unique<ZEFSettingsComponent>(owner);
 }
 
 std::unique_ptr<ZefProgramListOverlay> ZefMainLargeComponent::createProgramList(ZEFAudioProcessor& owner,

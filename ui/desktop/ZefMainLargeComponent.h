@@ -52,6 +52,8 @@ public:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* combo) override;
 
+    /** A ZEFSettingsComponent for the processor. */
+    std::unique_ptr<ZefSettingsOverlay> createSettingsComponent(ZEFAudioProcessor& owner) override;
     /** A ZefProgramListLarge in the requested mode. */
     std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner,
                                                              bool writeMode) override;

@@ -1,6 +1,7 @@
 #include "ui/mobile/ZefMainMobileLSComponent.h"
 
 #include "ui/programs/ZefProgramListLS.h"
+#include "ui/settings/ZefMobileLSSettingsComponent.h"
 
 ZefMainMobileLSComponent::ZefMainMobileLSComponent(ZEFAudioProcessor& processor)
     : ZefMobileEditorBase(processor, 0)
@@ -14,4 +15,9 @@ ZefMainMobileLSComponent::~ZefMainMobileLSComponent() = default;
 std::unique_ptr<ZefProgramListOverlay> ZefMainMobileLSComponent::createProgramList(ZEFAudioProcessor& owner, bool writeMode)
 {
     return std::make_unique<ZefProgramListLS>(owner, writeMode);
+}
+
+std::unique_ptr<ZefSettingsOverlay> ZefMainMobileLSComponent::createSettingsComponent(ZEFAudioProcessor& owner)
+{
+    return std::make_unique<ZefMobileLSSettingsComponent>(owner);
 }

@@ -1,6 +1,7 @@
 #include "ui/mobile/ZefMainMobilePTComponent.h"
 
 #include "ui/programs/ZefProgramListPT.h"
+#include "ui/settings/ZefMobilePTSettingsComponent.h"
 
 ZefMainMobilePTComponent::ZefMainMobilePTComponent(ZEFAudioProcessor& processor)
     : ZefMobileEditorBase(processor, 0)
@@ -14,4 +15,9 @@ ZefMainMobilePTComponent::~ZefMainMobilePTComponent() = default;
 std::unique_ptr<ZefProgramListOverlay> ZefMainMobilePTComponent::createProgramList(ZEFAudioProcessor& owner, bool writeMode)
 {
     return std::make_unique<ZefProgramListPT>(owner, writeMode);
+}
+
+std::unique_ptr<ZefSettingsOverlay> ZefMainMobilePTComponent::createSettingsComponent(ZEFAudioProcessor& owner)
+{
+    return std::make_unique<ZefMobilePTSettingsComponent>(owner);
 }

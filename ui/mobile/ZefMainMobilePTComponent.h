@@ -15,6 +15,8 @@ public:
 
     /** A ZefProgramListPT in the requested mode. */
     std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner, bool writeMode) override;
+    /** A ZefMobilePTSettingsComponent for the processor. */
+    std::unique_ptr<ZefSettingsOverlay> createSettingsComponent(ZEFAudioProcessor& owner) override;
 
     juce::String getLayoutName() override { return "portrait"; }
 

@@ -5,6 +5,7 @@
 #include "processor/ZEFAudioProcessor.h"
 #include "processor/editor/ZEFAudioProcessorEditor.h"
 #include "ui/editors/ZefMobileEditorBase.h"
+#include "ui/editors/ZefProgramSendReceiveProgressComponent.h"
 #include "ui/editors/ZefSettingsHost.h"
 #include "ui/settings/ZefRaspiAudioSettingsLSComponent.h"
 #include "ui/toolkit/Q7AlertComponent.h"
@@ -81,6 +82,10 @@ ZefSettingsComponentBase::~ZefSettingsComponentBase()
     storageMigrationCancelFlag.reset();
     currentPageName.clear();
     remoteDeviceIdentifiers.clear();
+    // A transfer still running reports into the void: its posted work finds
+    // neither this page nor its panel.
+    transferProgressPanel.reset();
+    currentPage.reset();
     audioSettingsPanel.reset();
     onClose = nullptr;
 }
@@ -140,6 +145,9 @@ void ZefSettingsComponentBase::initialiseSettingsControls()
              remoteSectionLabel, remoteNoteLabel, remoteDeviceLabel, remoteDeviceCombo, sendAllProgramsButton,
              receiveAllProgramsButton, miscTabButton})
         setVisibleIfSet(c, false);
+
+    // A settings menu opens on its MIDI page.
+    showMidiPage();
 
     refreshControllerCombos();
     fillUiModeCombo();

@@ -12,6 +12,7 @@
 
 class ZEFAudioProcessor;
 class ZefCore;
+class ZefProgramSendReceiveProgressComponent;
 class ZefRaspiAudioSettingsLSComponent;
 
 /** The base of every settings page. A page creates and lays out its own
@@ -78,6 +79,24 @@ public:
     /** Opens (true) or closes (false) the audio device panel over the host
         view; the tutorial host calls it for its places "audio" and "main". */
     void showAudioSettingsComponent(bool show) override;
+
+    //==============================================================================
+    // Pages of a settings menu (a page that fills the tab roles)
+    /** Shows the MIDI page in the page area, titled "MIDI", and records the
+        place "midi" without telling the tutorial. Nothing without a MIDI tab. */
+    void showMidiPage();
+    /** Shows the test page, titled "TEST"; the recorded place and the
+        tutorial are left alone. Nothing without a TEST tab. */
+    void showTestPage();
+    /** The page the menu shows, or null. */
+    ZefSettingsComponentBase* getCurrentPage() const noexcept { return currentPage.get(); }
+
+    /** The panel over the host view while all programs travel to or from
+        the device, else null. */
+    ZefProgramSendReceiveProgressComponent* getTransferProgressPanel() const noexcept
+    {
+        return transferProgressPanel.get();
+    }
 
     //==============================================================================
     // What the editing view that shows the page gates while a tutorial runs
@@ -214,10 +233,22 @@ private:
     void restoreFactoryPrograms();
     void resetMidiSettings();
     void resetAllSettings();
+    /** Shows a tab's page; true when the button is one of the tabs. */
+    bool handleTabButton(juce::Button* button);
+    /** Unless the shown page is already a Page: a new one replaces it, at the
+        page area's corner and in front, and the title takes the text. */
+    template <typename Page> void showPageOfClass(const juce::String& title);
+    void setTitleText(const juce::String& title);
+    /** Sends (true) or receives all programs behind the progress panel. */
+    void startAllProgramsTransfer(bool send);
+    /** Removes the panel when it is still the one a transfer put up. */
+    void closeTransferPanel(const ZefProgramSendReceiveProgressComponent* panel);
 
     juce::StringArray remoteDeviceIdentifiers;
     juce::String currentPageName;
     std::unique_ptr<ZefRaspiAudioSettingsLSComponent> audioSettingsPanel;
+    std::unique_ptr<ZefSettingsComponentBase> currentPage;
+    std::unique_ptr<ZefProgramSendReceiveProgressComponent> transferProgressPanel;
     std::shared_ptr<std::atomic<bool>> storageMigrationCancelFlag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefSettingsComponentBase)

@@ -4,6 +4,7 @@
 #include "engine/ZefGlobals.h"
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
+#include "ui/editors/ZefProgramSendReceiveProgressComponent.h"
 #include "ui/editors/ZefSettingsHost.h"
 #include "ui/settings/BluetoothMidiPairing.h"
 #include "ui/settings/ZefRaspiAudioSettingsLSComponent.h"
@@ -58,6 +59,9 @@ void ZefSettingsComponentBase::handleButton(juce::Button* button)
         return;
     }
 
+    if (handleTabButton(button))
+        return;
+
     if (button == audioDeviceButton)
     {
         if (isStandalone())
@@ -68,6 +72,12 @@ void ZefSettingsComponentBase::handleButton(juce::Button* button)
     if (button == bluetoothMidiButton)
     {
         openBluetoothMidiPairing(getAlertHost());
+        return;
+    }
+
+    if (button == sendAllProgramsButton || button == receiveAllProgramsButton)
+    {
+        startAllProgramsTransfer(button == sendAllProgramsButton);
         return;
     }
 
@@ -149,6 +159,64 @@ void ZefSettingsComponentBase::resetAllSettings()
     refreshAllGlobals();
     if (isStandalone())
         processor.saveStandaloneState();
+}
+
+//==============================================================================
+void ZefSettingsComponentBase::startAllProgramsTransfer(bool send)
+{
+    auto* host = findHostView();
+    if (host == nullptr)
+        return;
+    // Without the device's output the processor starts nothing and never
+    // reports, so no report would ever take the panel away again.
+    if (processor.getRemoteMidiOutput() == nullptr)
+        return;
+
+    transferProgressPanel.reset();
+    transferProgressPanel = std::make_unique<ZefProgramSendReceiveProgressComponent>();
+    transferProgressPanel->setSize(host->getWidth(), host->getHeight());
+
+    // The reports and the Cancel click only post; what they post checks that
+    // this page and this very panel still exist.
+    const SafePointer<ZefSettingsComponentBase> page(this);
+    const SafePointer<ZefProgramSendReceiveProgressComponent> panel(transferProgressPanel.get());
+    transferProgressPanel->cancelButton.onClick = [page, panel] {
+        juce::MessageManager::callAsync([page, panel] {
+            if (page == nullptr)
+                return;
+            // Ends a send only: a receive runs on in the processor until it
+            // completes or times out, and its reports find no panel.
+            page->processor.stopSendingPrograms();
+            page->closeTransferPanel(panel.getComponent());
+        });
+    };
+    transferProgressPanel->setVisible(true);
+    host->addAndMakeVisible(*transferProgressPanel);
+    transferProgressPanel->toFront(false);
+
+    auto report = [page, panel](double progress, bool done, const juce::String& text) {
+        juce::MessageManager::callAsync([page, panel, progress, done, text] {
+            if (page == nullptr || panel == nullptr || page->transferProgressPanel.get() != panel.getComponent())
+                return;
+            if (done)
+            {
+                page->closeTransferPanel(panel.getComponent());
+                return;
+            }
+            panel->statusLabel.setText(text, juce::dontSendNotification);
+            panel->progress = progress;
+        });
+    };
+    if (send)
+        processor.sendProgramsToDevice(ZEFAudioProcessor::ProgramSendMode::AllPrograms, std::move(report));
+    else
+        processor.receiveProgramsFromDevice(ZEFAudioProcessor::ProgramReceiveMode::AllPrograms, std::move(report));
+}
+
+void ZefSettingsComponentBase::closeTransferPanel(const ZefProgramSendReceiveProgressComponent* panel)
+{
+    if (panel != nullptr && transferProgressPanel.get() == panel)
+        transferProgressPanel.reset();
 }
 
 //==============================================================================

@@ -20,6 +20,11 @@ public:
     /** Kept for the settings pages, which pass the component an on-screen
         keyboard would attach to; it changes nothing here. */
     void setKeyboardParentProvider(std::function<juce::Component*()> provider);
+    /** The provider set last; an empty function until one is set. */
+    const std::function<juce::Component*()>& getKeyboardParentProvider() const noexcept
+    {
+        return keyboardParentProvider;
+    }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

@@ -1,6 +1,7 @@
 #include "tests/ui/settings/SettingsTestSupport.h"
 
 #include "engine/ZefGlobals.h"
+#include "ui/editors/ZefProgramSendReceiveProgressComponent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -268,4 +269,95 @@ TEST_F(SettingsPageTest, AlertsCoverTheOutermostSettingsPage)
     EXPECT_EQ(&outer.getAlertHost(), &outer);
     EXPECT_EQ(inner->findHostView(), &host);
     inner.reset();
+}
+
+//==============================================================================
+namespace
+{
+int panelsOver(juce::Component& host)
+{
+    int count = 0;
+    for (auto* child : host.getChildren())
+        count += dynamic_cast<ZefProgramSendReceiveProgressComponent*>(child) != nullptr ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST_F(SettingsPageTest, SendAllProgramsShowsThePanelOverTheViewUntilTheSendEnds)
+{
+    makeInstrument();
+    connectDevice();
+    auto& page = openPage();
+    page.sendAllProgramsButton->triggerClick(); // hidden: no pointer reaches it
+    ASSERT_TRUE(pumpUntil([&] { return page.getTransferProgressPanel() != nullptr; }));
+    auto* panel = page.getTransferProgressPanel();
+    EXPECT_EQ(panel->getParentComponent(), &host);
+    EXPECT_EQ(panel->getBounds(), host.getLocalBounds());
+    EXPECT_EQ(host.getIndexOfChildComponent(panel), host.getNumChildComponents() - 1);
+
+    ASSERT_TRUE(pumpUntil([&] { return page.getTransferProgressPanel() == nullptr || panel->progress > 0.0; }));
+    ASSERT_NE(page.getTransferProgressPanel(), nullptr);
+    EXPECT_FALSE(panel->statusLabel.getText().isEmpty());
+    EXPECT_TRUE(panel->statusLabel.isShowing());
+
+    // All 128 programs take a minute; the device let go ends the send
+    // early, and its last report takes the panel away.
+    ASSERT_TRUE(device.waitForReceived([](auto& r) { return r.size() > 130; }));
+    processor->setRemoteMidiOut("None");
+    ASSERT_TRUE(pumpUntil([&] { return page.getTransferProgressPanel() == nullptr; }, 10000));
+    EXPECT_EQ(panelsOver(host), 0);
+    EXPECT_GE(device.getReceived(0x12).size(), 1u) << "beyond the first program: all are sent";
+    EXPECT_LT(device.getReceived(0x12).size(), 128u);
+}
+
+TEST_F(SettingsPageTest, CancelDuringAReceiveRemovesThePanelAtOnceAndItsReportsAreDropped)
+{
+    makeInstrument();
+    connectDevice();
+    device.replyDelayMs = 200;
+    auto& page = openPage();
+    page.receiveAllProgramsButton->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return page.getTransferProgressPanel() != nullptr; }));
+    auto* panel = page.getTransferProgressPanel();
+    ASSERT_TRUE(device.waitForReceived([](auto& r) { return !r.empty(); }));
+    click(panel->cancelButton);
+    ASSERT_TRUE(pumpUntil([&] { return page.getTransferProgressPanel() == nullptr; }));
+    EXPECT_EQ(panelsOver(host), 0);
+
+    // The receive runs on in the processor; its reports find no panel.
+    const auto requests = device.getReceived().size();
+    pumpFor(800);
+    EXPECT_GT(device.getReceived().size(), requests);
+    EXPECT_EQ(page.getTransferProgressPanel(), nullptr);
+    EXPECT_EQ(panelsOver(host), 0);
+}
+
+TEST_F(SettingsPageTest, APageDeletedDuringATransferCausesNothing)
+{
+    makeInstrument();
+    connectDevice();
+    auto& page = openPage();
+    page.sendAllProgramsButton->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return page.getTransferProgressPanel() != nullptr; }));
+    ASSERT_TRUE(device.waitForReceived([](auto& r) { return r.size() >= 20; }));
+    host.page.reset();
+    EXPECT_EQ(panelsOver(host), 0) << "the panel goes with its page";
+    pumpFor(300);
+    EXPECT_EQ(panelsOver(host), 0);
+}
+
+TEST_F(SettingsPageTest, WithoutTheDevicesOutputOrAHostViewNoTransferStarts)
+{
+    makeInstrument();
+    auto& page = openPage();
+    page.handleButton(page.sendAllProgramsButton);
+    page.handleButton(page.receiveAllProgramsButton);
+    EXPECT_EQ(page.getTransferProgressPanel(), nullptr) << "no report would ever take it away";
+
+    connectDevice();
+    ZEFSettingsComponent loose(*processor);
+    loose.handleButton(loose.sendAllProgramsButton);
+    EXPECT_EQ(loose.getTransferProgressPanel(), nullptr);
+    pumpFor(100);
+    EXPECT_TRUE(device.getReceived().empty());
 }

@@ -352,6 +352,32 @@ TEST_F(SettingsPageTest, InTheDesktopShellTheLayoutAndSizeCombosFollowTheEditor)
     editor.reset();
 }
 
+TEST_F(SettingsPageTest, TheDesktopViewOpensTheDesktopPageAndClosesIt)
+{
+    makeInstrument();
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
+    auto* shell = dynamic_cast<ZEFAudioProcessorEditor*>(editor.get());
+    ASSERT_NE(shell, nullptr);
+    window->content().addAndMakeVisible(*shell);
+    auto* view = shell->getFullEditor();
+    ASSERT_NE(view, nullptr);
+    view->showSettings(true);
+    ZEFSettingsComponent* page = nullptr;
+    for (auto* child : view->getChildren())
+        if (auto* found = dynamic_cast<ZEFSettingsComponent*>(child))
+            page = found;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getBounds(), view->getLocalBounds());
+    EXPECT_TRUE(page->isShowing());
+    juce::Component::SafePointer<juce::Component> alive(page);
+    systemSettingsFile().deleteFile();
+    click(*page->closeButton);
+    EXPECT_EQ(alive, nullptr) << "the view deletes it";
+    EXPECT_TRUE(systemSettingsFile().existsAsFile());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+}
+
 class PageSavingTest : public SettingsPageTest, public testing::WithParamInterface<bool>
 {
 };

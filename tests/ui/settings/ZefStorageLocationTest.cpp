@@ -1,3 +1,4 @@
+#include "tests/support/gui/PopupMenuClicks.h"
 #include "tests/ui/settings/SettingsTestSupport.h"
 #include "ui/settings/ZefMobileIcloudSettingsComponent.h"
 #include "ui/toolkit/Q7CloudManager.h"
@@ -37,7 +38,8 @@ protected:
         makeInstrument();
         library = processor->getSoundFontLibrary();
         ASSERT_NE(library, nullptr);
-        cloudHost.setBounds(0, 0, 400, 400);
+        // Beside the desktop page's location combo, so that clicks reach both.
+        cloudHost.setBounds(600, 0, 400, 400);
         window->content().addAndMakeVisible(cloudHost);
     }
 
@@ -66,15 +68,34 @@ protected:
         processor->setPresetSaveLocation(location);
     }
 
-    /** Chooses a location in the combo as a user's choice does: the combo's
-        listeners hear it at once. */
-    static void choose(juce::ComboBox& combo, int index)
+    /** Chooses a location in the combo as a user does: a click opens its
+        list, a click on the item chooses it, and the change reaches the
+        page through the message loop. atChange runs in the same message,
+        right after the page has handled the change (a short copy may end
+        before the loop would let a test look). */
+    static void choose(juce::ComboBox& combo, int index, std::function<void()> atChange = {})
     {
-        // The combo reports only a change of its item.
         if (combo.getSelectedItemIndex() == index)
+        {
+            // A click on the item shown already changes nothing, so no
+            // click reaches the choice of the location in use again: the
+            // change is made as the combo would report one.
             combo.setSelectedItemIndex(-1, juce::dontSendNotification);
-        combo.setSelectedItemIndex(index, juce::sendNotificationSync);
-        toolkittest::pump(20);
+            combo.setSelectedItemIndex(index, juce::sendNotificationSync);
+            toolkittest::pump(20);
+            return;
+        }
+        bool changed = false;
+        combo.onChange = [&] {
+            changed = true;
+            if (atChange)
+                atChange();
+        };
+        const bool clicked = toolkittest::chooseInComboByClicks(combo, combo.getItemText(index));
+        const bool reached = clicked && pumpUntil([&] { return changed; });
+        combo.onChange = nullptr;
+        ASSERT_TRUE(clicked);
+        ASSERT_TRUE(reached);
     }
 
     juce::File cloudSoundFonts() const { return folders.documents().getChildFile("SoundFonts"); }
@@ -213,11 +234,14 @@ TEST_F(StorageLocationTest, YesMovesTheLibraryToICloudAndLocalMovesItBack)
     EXPECT_TRUE(settings.isNotEmpty());
 
     // And back to local storage.
-    page.presetSaveLocationCombo->setSelectedItemIndex(0, juce::sendNotificationSync);
-    progress = findAlert(page);
-    ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->getMessageLabel().getText(), "Copying SoundFonts to Local storage...");
-    EXPECT_EQ(page.presetSaveLocationCombo->getText(), "Local");
+    juce::String progressText, comboText;
+    choose(*page.presetSaveLocationCombo, 0, [&] {
+        if (auto* shown = findAlert(page))
+            progressText = shown->getMessageLabel().getText();
+        comboText = page.presetSaveLocationCombo->getText();
+    });
+    EXPECT_EQ(progressText, "Copying SoundFonts to Local storage...");
+    EXPECT_EQ(comboText, "Local");
     ASSERT_TRUE(waitForIdle(page));
     flushMessages();
     EXPECT_EQ(findAlert(page), nullptr);
