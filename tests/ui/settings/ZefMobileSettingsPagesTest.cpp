@@ -41,19 +41,6 @@ juce::Label* findLabel(juce::Component& root, const juce::String& text)
     return nullptr;
 }
 
-/** Whether any open alert is shown anywhere below root. */
-bool anyAlertBelow(juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child); alert != nullptr && !alert->isClosed())
-            return true;
-        if (anyAlertBelow(*child))
-            return true;
-    }
-    return false;
-}
-
 enum class PageKind
 {
     audio,
@@ -109,21 +96,6 @@ protected:
     {
         page = std::move(made);
         host.addAndMakeVisible(*page);
-    }
-
-    /** Sets globals as an NRPN message on the MIDI input would, through a
-        block on an audio thread of its own; the change pump then runs. */
-    void sendGlobalsByNrpn(std::initializer_list<std::pair<int, float>> globals)
-    {
-        juce::MidiBuffer midi;
-        int time = 0;
-        for (auto [index, value] : globals)
-            for (const auto& m : vlm::parameterMessage::nrpn(vlm::parameterMessage::globalMsb, index,
-                                                             ZefGlobals::toTransport(index, value)))
-                midi.addEvent(m.data(), 3, time++);
-        std::thread audio([&] { render(*processor, 64, midi); });
-        audio.join();
-        processor->getEngine().deliverPendingChanges();
     }
 
     std::unique_ptr<ZefSettingsComponentBase> page;
@@ -205,7 +177,7 @@ TEST_F(MobilePageTest, OnlyTheListeningPagesAnswerARemoteDeviceFailure)
         // The handshake gives up after 500 ms.
         pumpFor(800);
         EXPECT_EQ(processor->getRemoteInputIdentifier(), "None");
-        EXPECT_EQ(anyAlertBelow(window->content()), c.alerts);
+        EXPECT_EQ(openAlertsBelow(window->content()), c.alerts ? 1 : 0);
         page.reset();
     }
 }
