@@ -200,19 +200,7 @@ void ZEFSettingsComponent::resized()
 
 void ZEFSettingsComponent::buttonClicked(juce::Button* button)
 {
-    // A click on one accuracy button turns the lit one off through the radio
-    // group, which reports that as a click too: only the button that ends
-    // up lit sets the accuracy.
-    const bool accuracyButton =
-        button == accuracyMediumButton || button == accuracyHighButton || button == accuracyMaxButton;
-    if (accuracyButton && !button->getToggleState())
-        return;
-    if (button == accuracyMediumButton)
-        setAccuracy(0);
-    else if (button == accuracyHighButton)
-        setAccuracy(1);
-    else if (button == accuracyMaxButton)
-        setAccuracy(2);
+    handleAccuracyButton(button);
     handleButton(button);
 }
 

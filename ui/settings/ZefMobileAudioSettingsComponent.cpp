@@ -2,6 +2,7 @@
 
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
+#include "ui/settings/SettingsPageControls.h"
 
 ZefMobileAudioSettingsComponent::ZefMobileAudioSettingsComponent(ZEFAudioProcessor& p)
     : ZefSettingsComponentBase(p)
@@ -19,7 +20,7 @@ ZefMobileAudioSettingsComponent::~ZefMobileAudioSettingsComponent()
 
 void ZefMobileAudioSettingsComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff323e44));
+    g.fillAll(vlm::settings::pageFill);
 }
 
 void ZefMobileAudioSettingsComponent::resized()

@@ -1,44 +1,26 @@
 #include "ui/settings/ZefMobileRemoteSettingsComponent.h"
 
-#include "ui/settings/ZefSettingsControlStyle.h"
+#include "ui/settings/SettingsPageControls.h"
 
 ZefMobileRemoteSettingsComponent::ZefMobileRemoteSettingsComponent(ZEFAudioProcessor& p)
-    : ZefSettingsComponentBase(p),
-      deviceLabel({}, "DEVICE"),
-      sectionLabel({}, "VELMORAM REMOTE"),
-      sendAll("SEND ALL PROGRAMS"),
-      receiveAll("RECEIVE ALL PROGRAMS"),
-      accuracyLabel({}, "ACCURACY"),
-      medium("MEDIUM"),
-      high("HIGH"),
-      max("MAX")
+    : ZefSettingsComponentBase(p), medium("MEDIUM"), high("HIGH"), max("MAX")
 {
-    const auto place = [this](juce::Component& control, juce::Rectangle<int> bounds) {
-        control.setBounds(bounds);
-        addAndMakeVisible(control);
-    };
-    ZefSettingsControlStyle::styleCombo(deviceCombo);
-    deviceCombo.addListener(this);
-    place(deviceCombo, {80, 200, 224, 24});
-    ZefSettingsControlStyle::styleLabel(deviceLabel, 15.0f);
-    place(deviceLabel, {16, 200, 64, 24});
-    ZefSettingsControlStyle::styleLabel(sectionLabel, 17.0f);
-    place(sectionLabel, {16, 168, 288, 24});
-    sendAll.addListener(this);
-    place(sendAll, {16, 240, 288, 24});
-    receiveAll.addListener(this);
-    place(receiveAll, {16, 280, 288, 24});
-    ZefSettingsControlStyle::styleLabel(accuracyLabel, 20.0f);
-    place(accuracyLabel, {16, 16, 288, 24});
-
+    using namespace vlm::settings;
+    addCombo(*this, deviceCombo, *this, {80, 200, 224, 24});
+    addLabel(*this, deviceLabel, "DEVICE", 15.0f, {16, 200, 64, 24});
+    addLabel(*this, sectionLabel, "VELMORAM REMOTE", 17.0f, {16, 168, 288, 24});
+    sendAll.setButtonText("SEND ALL PROGRAMS");
+    addButton(*this, sendAll, *this, {16, 240, 288, 24});
+    receiveAll.setButtonText("RECEIVE ALL PROGRAMS");
+    addButton(*this, receiveAll, *this, {16, 280, 288, 24});
+    addLabel(*this, accuracyLabel, "ACCURACY", 20.0f, {16, 16, 288, 24});
     const std::array<std::pair<juce::ToggleButton*, juce::Rectangle<int>>, 3> toggles{
         {{&medium, {16, 48, 88, 24}}, {&high, {112, 48, 88, 24}}, {&max, {208, 48, 96, 24}}}};
     for (const auto& [toggle, bounds] : toggles)
     {
         toggle->setClickingTogglesState(true);
         toggle->setRadioGroupId(accuracyGroup, juce::dontSendNotification);
-        toggle->addListener(this);
-        place(*toggle, bounds);
+        addButton(*this, *toggle, *this, bounds);
     }
 
     remoteSectionLabel = &sectionLabel;
@@ -62,7 +44,7 @@ ZefMobileRemoteSettingsComponent::~ZefMobileRemoteSettingsComponent()
 
 void ZefMobileRemoteSettingsComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff323e44));
+    g.fillAll(vlm::settings::pageFill);
 }
 
 void ZefMobileRemoteSettingsComponent::resized()
@@ -76,13 +58,6 @@ void ZefMobileRemoteSettingsComponent::comboBoxChanged(juce::ComboBox* combo)
 
 void ZefMobileRemoteSettingsComponent::buttonClicked(juce::Button* button)
 {
-    // The accuracy is set again even by a click on the lit toggle, so that a
-    // device that missed the value gets it once more.
-    if (button == &medium)
-        setAccuracy(0);
-    else if (button == &high)
-        setAccuracy(1);
-    else if (button == &max)
-        setAccuracy(2);
+    handleAccuracyButton(button);
     handleButton(button);
 }

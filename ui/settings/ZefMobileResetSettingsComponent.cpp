@@ -1,5 +1,7 @@
 #include "ui/settings/ZefMobileResetSettingsComponent.h"
 
+#include "ui/settings/SettingsPageControls.h"
+
 ZefMobileResetSettingsComponent::ZefMobileResetSettingsComponent(ZEFAudioProcessor& p)
     : ZefSettingsComponentBase(p),
       allPrograms("ALL PROGRAMS"),
@@ -9,9 +11,7 @@ ZefMobileResetSettingsComponent::ZefMobileResetSettingsComponent(ZEFAudioProcess
     int y = 16;
     for (juce::TextButton* button : {&allPrograms, &midiControlSettings, &allSettings})
     {
-        button->addListener(this);
-        button->setBounds(16, y, 288, 24);
-        addAndMakeVisible(*button);
+        vlm::settings::addButton(*this, *button, *this, {16, y, 288, 24});
         y += 40;
     }
 
@@ -30,7 +30,7 @@ ZefMobileResetSettingsComponent::~ZefMobileResetSettingsComponent()
 
 void ZefMobileResetSettingsComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff323e44));
+    g.fillAll(vlm::settings::pageFill);
 }
 
 void ZefMobileResetSettingsComponent::resized()

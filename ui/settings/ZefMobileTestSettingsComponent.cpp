@@ -2,7 +2,7 @@
 
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
-#include "ui/settings/ZefSettingsControlStyle.h"
+#include "ui/settings/SettingsPageControls.h"
 
 namespace
 {
@@ -19,6 +19,7 @@ struct SliderRow
 ZefMobileTestSettingsComponent::ZefMobileTestSettingsComponent(ZEFAudioProcessor& p)
     : ZefSettingsComponentBase(p)
 {
+    using namespace vlm::settings;
     // The bandwidth slider spans only the useful part of its global's
     // range; a larger value set elsewhere shows at the slider's end.
     const std::array<SliderRow, 6> rows{{{apfFrequency, apfFrequencyName, "FREQ", 40, 0.0, 1.0, 0.001},
@@ -29,25 +30,11 @@ ZefMobileTestSettingsComponent::ZefMobileTestSettingsComponent(ZEFAudioProcessor
                                          {bpfGain, bpfGainName, "GAIN", 232, -30.0, 30.0, 0.1}}};
     for (const auto& row : rows)
     {
-        ZefSettingsControlStyle::styleValueSlider(row.slider, row.minimum, row.maximum, row.step, 64);
-        row.slider.addListener(this);
-        row.slider.setBounds(64, row.y, 240, 24);
-        addAndMakeVisible(row.slider);
-
-        row.label.setText(row.name, juce::dontSendNotification);
-        ZefSettingsControlStyle::styleLabel(row.label, 15.0f);
-        row.label.setBounds(16, row.y, 48, 24);
-        addAndMakeVisible(row.label);
+        addValueSlider(*this, row.slider, *this, {64, row.y, 240, 24}, row.minimum, row.maximum, row.step, 64);
+        addLabel(*this, row.label, row.name, 15.0f, {16, row.y, 48, 24});
     }
-
-    for (auto& [title, text, y] : std::array<std::tuple<juce::Label&, const char*, int>, 2>{
-             {{filter1Title, "FILTER=1", 8}, {filter2Title, "FILTER=2", 136}}})
-    {
-        title.setText(text, juce::dontSendNotification);
-        ZefSettingsControlStyle::styleLabel(title, 15.0f);
-        title.setBounds(16, y, 288, 24);
-        addAndMakeVisible(title);
-    }
+    addLabel(*this, filter1Title, "FILTER=1", 15.0f, {16, 8, 288, 24});
+    addLabel(*this, filter2Title, "FILTER=2", 15.0f, {16, 136, 288, 24});
 
     apfFrequencySlider = &apfFrequency;
     apfResonanceSlider = &apfResonance;
@@ -69,7 +56,7 @@ ZefMobileTestSettingsComponent::~ZefMobileTestSettingsComponent()
 
 void ZefMobileTestSettingsComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff323e44));
+    g.fillAll(vlm::settings::pageFill);
 }
 
 void ZefMobileTestSettingsComponent::resized()

@@ -379,6 +379,18 @@ void ZefSettingsComponentBase::setAccuracy(int accuracy)
     editGlobal(ZefGlobals::accuracy, static_cast<float>(accuracy));
 }
 
+void ZefSettingsComponentBase::handleAccuracyButton(juce::Button* button)
+{
+    if (button == nullptr || !button->getToggleState())
+        return;
+    if (button == accuracyMediumButton)
+        setAccuracy(0);
+    else if (button == accuracyHighButton)
+        setAccuracy(1);
+    else if (button == accuracyMaxButton)
+        setAccuracy(2);
+}
+
 int ZefSettingsComponentBase::globalOfSlider(const juce::Slider* slider) const
 {
     const std::array<std::pair<const juce::Slider*, int>, 14> roles{{{a4Slider, 1},

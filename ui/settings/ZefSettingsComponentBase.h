@@ -61,6 +61,11 @@ public:
     void handleSlider(juce::Slider* slider);
     /** 0 MEDIUM, 1 HIGH, 2 MAX. */
     void setAccuracy(int accuracy);
+    /** For a click on an accuracy role: sets the accuracy of the toggle when
+        it is lit, the lit one clicked again too. The toggle that the radio
+        group turns off reports a click as well; it sets nothing, so the
+        device hears one value per click. */
+    void handleAccuracyButton(juce::Button* button);
 
     /** Moves the preset save location to target (Local or iCloud) after
         copying the SoundFont library there, behind a progress alert with a

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ZefGlobals.h"
+#include "processor/ParameterMessages.h"
 #include "processor/device/DeviceSysExMessage.h"
 #include "tests/processor/device/FakeDevice.h"
 #include "tests/processor/device/FakeMidiPorts.h"
@@ -141,6 +143,34 @@ protected:
         EXPECT_EQ(error->getTitleLabel().getText(), "Error");
         EXPECT_EQ(error->getMessageLabel().getText(),
                   "Could not save a file, please try again. If the problem persists, please reboot your device.");
+    }
+
+    /** Sets globals as NRPN messages on the MIDI input would, in one block
+        on an audio thread of its own; the engine then announces them. */
+    void sendGlobalsByNrpn(std::initializer_list<std::pair<int, float>> globals)
+    {
+        juce::MidiBuffer midi;
+        int time = 0;
+        for (auto [index, value] : globals)
+            for (const auto& m : vlm::parameterMessage::nrpn(vlm::parameterMessage::globalMsb, index,
+                                                             ZefGlobals::toTransport(index, value)))
+                midi.addEvent(m.data(), 3, time++);
+        std::thread audio([&] { render(*processor, 64, midi); });
+        audio.join();
+        processor->getEngine().deliverPendingChanges();
+    }
+
+    /** The open alerts anywhere below root. */
+    static int openAlertsBelow(juce::Component& root)
+    {
+        int count = 0;
+        for (auto* child : root.getChildren())
+        {
+            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child); alert != nullptr && !alert->isClosed())
+                ++count;
+            count += openAlertsBelow(*child);
+        }
+        return count;
     }
 
     static void flushMessages()
