@@ -5,6 +5,7 @@
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefMobileEditorBase.h"
 #include "ui/toolkit/Q7AlertComponent.h"
+#include "ui/toolkit/Q7TextEditor.h"
 
 #include <EditorsBinaryData.h>
 
@@ -35,6 +36,7 @@ ZefProgramListBase::ZefProgramListBase(ZEFAudioProcessor& owner, bool isWriteMod
 ZefProgramListBase::~ZefProgramListBase()
 {
     releaseEngineLinks();
+    controls.clear();
 }
 
 void ZefProgramListBase::releaseEngineLinks()
@@ -100,36 +102,109 @@ void ZefProgramListBase::finishInitialisation()
 }
 
 //==============================================================================
-std::unique_ptr<juce::TextButton> ZefProgramListBase::addButton(juce::TextButton*& reference, const juce::String& text,
-                                                                juce::Button::Listener& layout,
-                                                                juce::Rectangle<int> bounds)
+juce::Rectangle<int> ZefProgramListBase::Placement::resolve(int w, int h) const
 {
-    auto button = std::make_unique<juce::TextButton>(text);
-    addAndMakeVisible(*button);
-    button->addListener(&layout);
-    if (!bounds.isEmpty())
-        button->setBounds(bounds);
-    reference = button.get();
-    return button;
+    return {x.resolve(w, h), y.resolve(w, h), width.resolve(w, h), height.resolve(w, h)};
 }
 
-std::unique_ptr<juce::Label> ZefProgramListBase::addLabel(juce::Label*& reference, const juce::String& text,
-                                                          juce::Rectangle<int> bounds)
+void ZefProgramListBase::buildLayout(const Layout& table, juce::Button::Listener& buttonListener)
 {
-    auto label = std::make_unique<juce::Label>(juce::String(), text);
-    addAndMakeVisible(*label);
-    label->setFont(juce::Font(15.0f, juce::Font::plain).withTypefaceStyle("Regular"));
-    label->setJustificationType(juce::Justification::centredLeft);
-    label->setEditable(false, false, false);
-    if (!bounds.isEmpty())
-        label->setBounds(bounds);
-    reference = label.get();
-    return label;
+    jassert(layout == nullptr);
+    layout = &table;
+    for (const auto& placement : table.controls)
+    {
+        auto control = makeControl(placement.control, buttonListener);
+        if (placement.isFixed())
+            control->setBounds(placement.resolve(0, 0));
+        controls.push_back(std::move(control));
+    }
+
+    setSize(table.designWidth, table.designHeight);
+    if (listBox != nullptr)
+    {
+        listBox->setRowHeight(rowHeight);
+        listBox->updateContent();
+    }
+    finishInitialisation();
 }
 
-void ZefProgramListBase::addNameEditor(juce::TextEditor& editor)
+std::unique_ptr<juce::Component> ZefProgramListBase::makeControl(Control control,
+                                                                 juce::Button::Listener& buttonListener)
 {
-    addAndMakeVisible(editor);
+    const auto button = [&](juce::TextButton*& reference, const char* text)
+    {
+        auto made = std::make_unique<juce::TextButton>(text);
+        made->addListener(&buttonListener);
+        reference = made.get();
+        return made;
+    };
+    const auto label = [&](juce::Label*& reference, const char* text)
+    {
+        auto made = std::make_unique<juce::Label>(juce::String(), text);
+        styleLabel(*made);
+        reference = made.get();
+        return made;
+    };
+
+    std::unique_ptr<juce::Component> made;
+    switch (control)
+    {
+        case Control::closeButton: made = button(closeButton, "X"); break;
+        case Control::moveUpButton: made = button(moveUpButton, "MOVE UP"); break;
+        case Control::moveDownButton: made = button(moveDownButton, "MOVE DOWN"); break;
+        case Control::writeButton: made = button(writeButton, "WRITE"); break;
+        case Control::importSingleButton: made = button(importSingleButton, "SINGLE"); break;
+        case Control::importAllButton: made = button(importAllButton, "ALL"); break;
+        case Control::exportSingleButton: made = button(exportSingleButton, "SINGLE"); break;
+        case Control::exportAllButton: made = button(exportAllButton, "ALL"); break;
+        case Control::importRerButton: made = button(importRerButton, "RER"); break;
+        case Control::exportRerButton: made = button(exportRerButton, "RER"); break;
+        case Control::promptLabel: made = label(promptLabel, "Select a program to play."); break;
+        case Control::reorderLabel: made = label(reorderLabel, "REORDER"); break;
+        case Control::nameLabel: made = label(nameLabel, "NAME"); break;
+        case Control::importLabel: made = label(importLabel, "IMPORT"); break;
+        case Control::exportLabel: made = label(exportLabel, "EXPORT"); break;
+        case Control::nameEditor:
+        {
+            std::unique_ptr<juce::TextEditor> editor;
+            if (layout->toolkitNameEditor)
+                editor = std::make_unique<q7juce::Q7TextEditor>();
+            else
+                editor = std::make_unique<juce::TextEditor>();
+            styleNameEditor(*editor);
+            nameEditor = editor.get();
+            made = std::move(editor);
+            break;
+        }
+        case Control::listBox:
+        {
+            auto box = std::make_unique<juce::ListBox>(juce::String(), this);
+            listBox = box.get();
+            made = std::move(box);
+            break;
+        }
+        case Control::keyboard:
+        {
+            auto keys = std::make_unique<juce::MidiKeyboardComponent>(
+                keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
+            keyboard = keys.get();
+            made = std::move(keys);
+            break;
+        }
+    }
+    addAndMakeVisible(*made);
+    return made;
+}
+
+void ZefProgramListBase::styleLabel(juce::Label& label)
+{
+    label.setFont(juce::Font(15.0f, juce::Font::plain).withTypefaceStyle("Regular"));
+    label.setJustificationType(juce::Justification::centredLeft);
+    label.setEditable(false, false, false);
+}
+
+void ZefProgramListBase::styleNameEditor(juce::TextEditor& editor)
+{
     editor.setMultiLine(false);
     editor.setReadOnly(false);
     editor.setText(juce::String(), false);
@@ -139,35 +214,24 @@ void ZefProgramListBase::addNameEditor(juce::TextEditor& editor)
     editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
     editor.setColour(juce::TextEditor::shadowColourId, juce::Colour(0x8d000000));
     editor.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xff3e3e3e));
-    nameEditor = &editor;
 }
 
-std::unique_ptr<juce::ListBox> ZefProgramListBase::addListBox()
+void ZefProgramListBase::resized()
 {
-    auto box = std::make_unique<juce::ListBox>(juce::String(), this);
-    addAndMakeVisible(*box);
-    listBox = box.get();
-    return box;
-}
-
-std::unique_ptr<juce::MidiKeyboardComponent> ZefProgramListBase::addKeyboard()
-{
-    auto keys =
-        std::make_unique<juce::MidiKeyboardComponent>(keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
-    addAndMakeVisible(*keys);
-    keyboard = keys.get();
-    return keys;
-}
-
-void ZefProgramListBase::finishLayout(int designWidth, int designHeight)
-{
-    setSize(designWidth, designHeight);
-    if (listBox != nullptr)
+    if (layout == nullptr)
+        return;
+    const int w = getWidth(), h = getHeight();
+    const auto place = [&](const std::vector<Placement>& placements)
     {
-        listBox->setRowHeight(rowHeight);
-        listBox->updateContent();
-    }
-    finishInitialisation();
+        for (size_t i = 0; i < placements.size(); ++i)
+            if (!placements[i].isFixed())
+                for (size_t c = 0; c < layout->controls.size(); ++c)
+                    if (layout->controls[c].control == placements[i].control)
+                        controls[c]->setBounds(placements[i].resolve(w, h));
+    };
+    place(layout->controls);
+    if (writeMode)
+        place(layout->writeModeControls);
 }
 
 //==============================================================================
@@ -450,7 +514,8 @@ void ZefProgramListBase::handleNoteOff(juce::MidiKeyboardState*, int, int note, 
 //==============================================================================
 void ZefProgramListBase::paint(juce::Graphics& g)
 {
-    g.fillAll(writeMode ? writeModeFill : playModeFill);
+    const bool writeBackground = writeMode && (layout == nullptr || layout->writeModeBackground);
+    g.fillAll(writeBackground ? writeModeFill : playModeFill);
 }
 
 bool ZefProgramListBase::keyPressed(const juce::KeyPress& key)
