@@ -1,6 +1,9 @@
 #include "ui/programs/ZefProgramListBase.h"
 
 #include "engine/ZefManager.h"
+#include "programfiles/ProgramFileExport.h"
+#include "programfiles/tape/TapeExport.h"
+#include "programfiles/tape/TapeImport.h"
 #include "processor/ZEFAudioProcessor.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefMobileEditorBase.h"
@@ -10,6 +13,7 @@
 #include <EditorsBinaryData.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -371,13 +375,258 @@ void ZefProgramListBase::writeProgram(int slot)
 }
 
 //==============================================================================
-// The file and tape commands come with the list's program file support.
-void ZefProgramListBase::importSingleProgram() {}
-void ZefProgramListBase::importAllPrograms() {}
-void ZefProgramListBase::exportSingleProgram() {}
-void ZefProgramListBase::exportAllPrograms() {}
-void ZefProgramListBase::importRerPrograms() {}
-void ZefProgramListBase::exportRerPrograms() {}
+namespace
+{
+const char* const saveChooserTitle = "Choose a file to save...";
+
+/** The chosen item opened for reading: a local file directly, anything else
+    through the framework's URL stream. Null when it cannot be opened. */
+std::unique_ptr<juce::InputStream> openChosenItem(const juce::URL& chosen)
+{
+    if (chosen.isLocalFile())
+        return chosen.getLocalFile().createInputStream();
+    return chosen.createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress));
+}
+
+/** Reads the whole item, refusing it unread when it is larger than limit
+    (and, for a stream of unknown length, as soon as it proves so). */
+bool readWholeItem(const juce::URL& chosen, juce::int64 limit, juce::MemoryBlock& data)
+{
+    if (chosen.isLocalFile() && chosen.getLocalFile().getSize() > limit)
+        return false;
+    auto in = openChosenItem(chosen);
+    if (in == nullptr || in->getTotalLength() > limit)
+        return false;
+    in->readIntoMemoryBlock(data, static_cast<ssize_t>(limit + 1));
+    return static_cast<juce::int64>(data.getSize()) <= limit;
+}
+} // namespace
+
+void ZefProgramListBase::openChooser(ZefFileChooser::Request request,
+                                     std::function<void(const juce::URL&)> onChosen)
+{
+    fileChooser = std::make_unique<ZefFileChooser>(std::move(request));
+    juce::Component::SafePointer<ZefProgramListBase> list(this);
+    fileChooser->launch(
+        [list, onChosen = std::move(onChosen)](const juce::URL& chosen)
+        {
+            if (list != nullptr)
+                onChosen(chosen);
+        });
+}
+
+void ZefProgramListBase::showFileAlert(const vlm::programfiles::FileAlert& alert)
+{
+    if (!alert.isEmpty())
+        q7juce::Q7AlertComponent::showMessage(getTopLevelComponent(), alert.title, alert.message);
+}
+
+void ZefProgramListBase::reportImport(const vlm::programfiles::ImportOutcome& outcome, bool refreshRows)
+{
+    if (!outcome.imported)
+    {
+        showFileAlert(outcome.alert);
+        return;
+    }
+    if (refreshRows)
+    {
+        if (listBox != nullptr)
+            listBox->updateContent();
+        refreshPending = true;
+    }
+    // The programs are in the engine but not on disk: without a word the
+    // next start would bring the old ones back.
+    if (!outcome.bankSaved)
+        showFileAlert({"Error", saveFailedMessage});
+}
+
+void ZefProgramListBase::offerStagedExport(const vlm::programfiles::StagedExport& staged,
+                                           const juce::String& pattern, bool discardOnCancel)
+{
+    if (!staged.isReady())
+    {
+        showFileAlert(staged.alert);
+        return;
+    }
+    const auto proposed = juce::File::getCurrentWorkingDirectory().getChildFile(staged.file.getFileName());
+    openChooser({saveChooserTitle, pattern, ZefFileChooser::Mode::saveFile, proposed},
+                [this, staged, discardOnCancel](const juce::URL& chosen)
+                {
+                    if (chosen.isEmpty() || !chosen.isLocalFile())
+                    {
+                        if (discardOnCancel)
+                            vlm::programfiles::discardStagedExport(staged);
+                        return;
+                    }
+                    showFileAlert(vlm::programfiles::moveStagedExport(staged, chosen.getLocalFile()));
+                });
+}
+
+void ZefProgramListBase::askForBankHalf(const juce::String& title, const juce::String& message,
+                                        std::function<void(ZefProgramListBase&, int)> onChosen)
+{
+    juce::Component::SafePointer<ZefProgramListBase> list(this);
+    new q7juce::Q7AlertComponent(this, title, message, {"0-63", "64-127", "Cancel"}, 3, false,
+                                 [list, onChosen = std::move(onChosen)](int result)
+                                 {
+                                     if (list != nullptr && (result == 1 || result == 2))
+                                         onChosen(*list, result == 1 ? 0 : 64);
+                                 });
+}
+
+void ZefProgramListBase::importSingleProgram()
+{
+    openChooser({"Select a program file to load...", "*.vlmraprog", ZefFileChooser::Mode::openFile, {}},
+                [this](const juce::URL& chosen)
+                {
+                    if (chosen.isEmpty())
+                        return;
+                    const auto in = openChosenItem(chosen);
+                    reportImport(vlm::programfiles::importProgramFile(processor.getProgramFileHost(), in.get()),
+                                 false);
+                });
+}
+
+void ZefProgramListBase::importAllPrograms()
+{
+    openChooser(
+        {"Select an all programs file to load...", "*.vlmrabank", ZefFileChooser::Mode::openFile, {}},
+        [this](const juce::URL& chosen)
+        {
+            if (chosen.isEmpty())
+                return;
+            const auto in = openChosenItem(chosen);
+            const auto read = vlm::programfiles::readBankFileImport(in.get());
+            if (read.programs == nullptr)
+            {
+                showFileAlert(read.alert);
+                return;
+            }
+            juce::Component::SafePointer<ZefProgramListBase> list(this);
+            new q7juce::Q7AlertComponent(
+                this, "Confirm overwrite", "Overwrite all programs (0-127) with the imported bank?",
+                {"OK", "Cancel"}, 2, false,
+                [list, programs = read.programs](int result)
+                {
+                    if (result != 1 || list == nullptr)
+                        return;
+                    list->reportImport(
+                        vlm::programfiles::applyBankFileImport(list->processor.getProgramFileHost(), *programs),
+                        true);
+                });
+        });
+}
+
+void ZefProgramListBase::exportSingleProgram()
+{
+    // A cancelled save keeps the prepared file where it is.
+    offerStagedExport(vlm::programfiles::stageProgramExport(processor.getProgramFileHost()), "*.vlmraprog", false);
+}
+
+void ZefProgramListBase::exportAllPrograms()
+{
+    offerStagedExport(vlm::programfiles::stageBankExport(processor.getProgramFileHost()), "*.vlmrabank", false);
+}
+
+void ZefProgramListBase::exportRerPrograms()
+{
+    askForBankHalf("Export RER2000 tape", "Export which program bank as an RER2000 tape WAV?",
+                   [](ZefProgramListBase& list, int first) { list.startTapeExport(first); });
+}
+
+void ZefProgramListBase::startTapeExport(int first)
+{
+    auto start = vlm::tape::prepareTapeExport(*manager, first);
+    if (start.image == nullptr || !start.staged.isReady())
+    {
+        showFileAlert(start.staged.alert);
+        return;
+    }
+
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    juce::Component::SafePointer<q7juce::Q7AlertComponent> progress(q7juce::Q7AlertComponent::showProgress(
+        this, "Export RER2000 tape", "Encoding tape audio...", [cancel](int) { cancel->store(true); }, 0.0));
+
+    juce::Component::SafePointer<ZefProgramListBase> list(this);
+    const auto staged = start.staged;
+    vlm::tape::encodeTapeWav(
+        start.image, cancel,
+        [progress](double value)
+        {
+            if (progress != nullptr)
+                progress->setProgress(value);
+        },
+        [list, progress, staged](vlm::tape::TapeEncodeResult result)
+        {
+            if (progress != nullptr)
+                progress->close();
+            if (list == nullptr)
+            {
+                // Nobody is left to offer the WAV to.
+                vlm::programfiles::discardStagedExport(staged);
+                return;
+            }
+            const auto outcome = vlm::tape::finishTapeExport(result, staged);
+            switch (outcome.kind)
+            {
+                case vlm::tape::TapeExportOutcome::Kind::cancelled:
+                    break;
+                case vlm::tape::TapeExportOutcome::Kind::failed:
+                    list->showFileAlert({outcome.title, outcome.message});
+                    break;
+                case vlm::tape::TapeExportOutcome::Kind::written:
+                    list->offerStagedExport(staged, "*.wav", true);
+                    break;
+            }
+        });
+}
+
+void ZefProgramListBase::importRerPrograms()
+{
+    openChooser({"Select an RER2000 tape audio file...", "*.wav;*.mp3;*.m4a;*.aac;*.aif;*.aiff",
+                 ZefFileChooser::Mode::openFile, {}},
+                [this](const juce::URL& chosen)
+                {
+                    if (!chosen.isEmpty())
+                        importTapeFile(chosen);
+                });
+}
+
+void ZefProgramListBase::importTapeFile(const juce::URL& chosen)
+{
+    juce::MemoryBlock data;
+    if (!readWholeItem(chosen, maxTapeFileBytes, data))
+    {
+        showFileAlert({"Failed to import RER tape", "Could not read the selected file."});
+        return;
+    }
+    const auto decoded = vlm::tape::decodeTapeDump(data.getData(), data.getSize());
+    data.reset();
+    if (!decoded.decoded)
+    {
+        showFileAlert({decoded.title, decoded.message});
+        return;
+    }
+
+    auto image = std::make_shared<const vlm::tape::RerBankImage>(decoded.image);
+    askForBankHalf(
+        "Import RER2000 tape", "Overwrite which program bank with the 64 decoded programs?",
+        [image](ZefProgramListBase& list, int first)
+        {
+            juce::Component::SafePointer<ZefProgramListBase> confirming(&list);
+            const auto message = juce::String("Overwrite programs %s with the imported RER2000 programs?")
+                                     .replace("%s", vlm::tape::bankHalfLabel(first));
+            new q7juce::Q7AlertComponent(
+                &list, "Confirm overwrite", message, {"OK", "Cancel"}, 2, false,
+                [confirming, image, first](int result)
+                {
+                    if (result != 1 || confirming == nullptr)
+                        return;
+                    confirming->reportImport(
+                        vlm::tape::applyTapeImport(confirming->processor.getProgramFileHost(), *image, first), true);
+                });
+        });
+}
 
 //==============================================================================
 void ZefProgramListBase::programChanged()

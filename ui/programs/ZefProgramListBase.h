@@ -3,6 +3,9 @@
 #include "ui/editors/ZefProgramListOverlay.h"
 
 #include "engine/ZefManagerListener.h"
+#include "programfiles/ExportStaging.h"
+#include "programfiles/ProgramFileImport.h"
+#include "ui/toolkit/ZefFileChooser.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,13 +81,21 @@ public:
 
     //==============================================================================
     // The file and tape commands, with the list as their context. Their
-    // choosers live in fileChooser, alerts show over the list.
+    // choosers live in fileChooser (a new one replaces and silences the
+    // last); questions and the progress dialog show over the list, messages
+    // over the top-level component of its window. Every late answer does
+    // nothing once the list is gone. They need no layout: the front panel's
+    // tape overlay runs the tape commands on a bare list.
     void importSingleProgram();
     void importAllPrograms();
     void exportSingleProgram();
     void exportAllPrograms();
     void importRerPrograms();
     void exportRerPrograms();
+
+    /** A chosen tape file larger than this is refused unread: a dump lasts
+        about two minutes, and the whole file is read into memory. */
+    static constexpr juce::int64 maxTapeFileBytes = juce::int64(256) * 1024 * 1024;
 
     //==============================================================================
     bool isWriteMode() const noexcept { return writeMode; }
@@ -226,7 +237,7 @@ protected:
     const bool writeMode;
     bool refreshPending = false;
     bool initialised = false;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<ZefFileChooser> fileChooser;
 
     // Controls of the layout (not owned)
     juce::TextButton* closeButton = nullptr;
@@ -265,6 +276,24 @@ private:
     void scrollRowIntoView(int row);
     /** The confirmed write: name, store, load, save, close. */
     void writeProgram(int slot);
+
+    /** Replaces the list's chooser and opens the new one; onChosen runs only
+        while the list exists, with an empty URL when the user cancelled. */
+    void openChooser(ZefFileChooser::Request request, std::function<void(const juce::URL&)> onChosen);
+    /** The save chooser for a staged export, proposing its name in the
+        working directory; a cancel keeps or discards the staged file. An
+        export that could not be staged shows its alert instead. */
+    void offerStagedExport(const vlm::programfiles::StagedExport& staged, const juce::String& pattern,
+                           bool discardOnCancel);
+    /** The two halves' question on the list: 0 or 64, or nothing on Cancel. */
+    void askForBankHalf(const juce::String& title, const juce::String& message,
+                        std::function<void(ZefProgramListBase&, int first)> onChosen);
+    /** What an import leaves to show: its rejection, or a failed bank save. */
+    void reportImport(const vlm::programfiles::ImportOutcome& outcome, bool refreshRows);
+    void showFileAlert(const vlm::programfiles::FileAlert& alert);
+    /** The tape encoder's progress dialog and worker for one half. */
+    void startTapeExport(int first);
+    void importTapeFile(const juce::URL& chosen);
 
     bool linked = false;
     bool programsMoved = false;
