@@ -1,14 +1,19 @@
 #include "ui/programs/ZefProgramListBase.h"
 
 #include "engine/ZefManager.h"
+#include "programfiles/ProgramFileExport.h"
+#include "programfiles/tape/TapeExport.h"
+#include "programfiles/tape/TapeImport.h"
 #include "processor/ZEFAudioProcessor.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefMobileEditorBase.h"
 #include "ui/toolkit/Q7AlertComponent.h"
+#include "ui/toolkit/Q7TextEditor.h"
 
 #include <EditorsBinaryData.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -35,6 +40,7 @@ ZefProgramListBase::ZefProgramListBase(ZEFAudioProcessor& owner, bool isWriteMod
 ZefProgramListBase::~ZefProgramListBase()
 {
     releaseEngineLinks();
+    controls.clear();
 }
 
 void ZefProgramListBase::releaseEngineLinks()
@@ -100,36 +106,109 @@ void ZefProgramListBase::finishInitialisation()
 }
 
 //==============================================================================
-std::unique_ptr<juce::TextButton> ZefProgramListBase::addButton(juce::TextButton*& reference, const juce::String& text,
-                                                                juce::Button::Listener& layout,
-                                                                juce::Rectangle<int> bounds)
+juce::Rectangle<int> ZefProgramListBase::Placement::resolve(int w, int h) const
 {
-    auto button = std::make_unique<juce::TextButton>(text);
-    addAndMakeVisible(*button);
-    button->addListener(&layout);
-    if (!bounds.isEmpty())
-        button->setBounds(bounds);
-    reference = button.get();
-    return button;
+    return {x.resolve(w, h), y.resolve(w, h), width.resolve(w, h), height.resolve(w, h)};
 }
 
-std::unique_ptr<juce::Label> ZefProgramListBase::addLabel(juce::Label*& reference, const juce::String& text,
-                                                          juce::Rectangle<int> bounds)
+void ZefProgramListBase::buildLayout(const Layout& table, juce::Button::Listener& buttonListener)
 {
-    auto label = std::make_unique<juce::Label>(juce::String(), text);
-    addAndMakeVisible(*label);
-    label->setFont(juce::Font(15.0f, juce::Font::plain).withTypefaceStyle("Regular"));
-    label->setJustificationType(juce::Justification::centredLeft);
-    label->setEditable(false, false, false);
-    if (!bounds.isEmpty())
-        label->setBounds(bounds);
-    reference = label.get();
-    return label;
+    jassert(layout == nullptr);
+    layout = &table;
+    for (const auto& placement : table.controls)
+    {
+        auto control = makeControl(placement.control, buttonListener);
+        if (placement.isFixed())
+            control->setBounds(placement.resolve(0, 0));
+        controls.push_back(std::move(control));
+    }
+
+    setSize(table.designWidth, table.designHeight);
+    if (listBox != nullptr)
+    {
+        listBox->setRowHeight(rowHeight);
+        listBox->updateContent();
+    }
+    finishInitialisation();
 }
 
-void ZefProgramListBase::addNameEditor(juce::TextEditor& editor)
+std::unique_ptr<juce::Component> ZefProgramListBase::makeControl(Control control,
+                                                                 juce::Button::Listener& buttonListener)
 {
-    addAndMakeVisible(editor);
+    const auto button = [&](juce::TextButton*& reference, const char* text)
+    {
+        auto made = std::make_unique<juce::TextButton>(text);
+        made->addListener(&buttonListener);
+        reference = made.get();
+        return made;
+    };
+    const auto label = [&](juce::Label*& reference, const char* text)
+    {
+        auto made = std::make_unique<juce::Label>(juce::String(), text);
+        styleLabel(*made);
+        reference = made.get();
+        return made;
+    };
+
+    std::unique_ptr<juce::Component> made;
+    switch (control)
+    {
+        case Control::closeButton: made = button(closeButton, "X"); break;
+        case Control::moveUpButton: made = button(moveUpButton, "MOVE UP"); break;
+        case Control::moveDownButton: made = button(moveDownButton, "MOVE DOWN"); break;
+        case Control::writeButton: made = button(writeButton, "WRITE"); break;
+        case Control::importSingleButton: made = button(importSingleButton, "SINGLE"); break;
+        case Control::importAllButton: made = button(importAllButton, "ALL"); break;
+        case Control::exportSingleButton: made = button(exportSingleButton, "SINGLE"); break;
+        case Control::exportAllButton: made = button(exportAllButton, "ALL"); break;
+        case Control::importRerButton: made = button(importRerButton, "RER"); break;
+        case Control::exportRerButton: made = button(exportRerButton, "RER"); break;
+        case Control::promptLabel: made = label(promptLabel, "Select a program to play."); break;
+        case Control::reorderLabel: made = label(reorderLabel, "REORDER"); break;
+        case Control::nameLabel: made = label(nameLabel, "NAME"); break;
+        case Control::importLabel: made = label(importLabel, "IMPORT"); break;
+        case Control::exportLabel: made = label(exportLabel, "EXPORT"); break;
+        case Control::nameEditor:
+        {
+            std::unique_ptr<juce::TextEditor> editor;
+            if (layout->toolkitNameEditor)
+                editor = std::make_unique<q7juce::Q7TextEditor>();
+            else
+                editor = std::make_unique<juce::TextEditor>();
+            styleNameEditor(*editor);
+            nameEditor = editor.get();
+            made = std::move(editor);
+            break;
+        }
+        case Control::listBox:
+        {
+            auto box = std::make_unique<juce::ListBox>(juce::String(), this);
+            listBox = box.get();
+            made = std::move(box);
+            break;
+        }
+        case Control::keyboard:
+        {
+            auto keys = std::make_unique<juce::MidiKeyboardComponent>(
+                keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
+            keyboard = keys.get();
+            made = std::move(keys);
+            break;
+        }
+    }
+    addAndMakeVisible(*made);
+    return made;
+}
+
+void ZefProgramListBase::styleLabel(juce::Label& label)
+{
+    label.setFont(juce::Font(15.0f, juce::Font::plain).withTypefaceStyle("Regular"));
+    label.setJustificationType(juce::Justification::centredLeft);
+    label.setEditable(false, false, false);
+}
+
+void ZefProgramListBase::styleNameEditor(juce::TextEditor& editor)
+{
     editor.setMultiLine(false);
     editor.setReadOnly(false);
     editor.setText(juce::String(), false);
@@ -139,35 +218,24 @@ void ZefProgramListBase::addNameEditor(juce::TextEditor& editor)
     editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
     editor.setColour(juce::TextEditor::shadowColourId, juce::Colour(0x8d000000));
     editor.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xff3e3e3e));
-    nameEditor = &editor;
 }
 
-std::unique_ptr<juce::ListBox> ZefProgramListBase::addListBox()
+void ZefProgramListBase::resized()
 {
-    auto box = std::make_unique<juce::ListBox>(juce::String(), this);
-    addAndMakeVisible(*box);
-    listBox = box.get();
-    return box;
-}
-
-std::unique_ptr<juce::MidiKeyboardComponent> ZefProgramListBase::addKeyboard()
-{
-    auto keys =
-        std::make_unique<juce::MidiKeyboardComponent>(keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
-    addAndMakeVisible(*keys);
-    keyboard = keys.get();
-    return keys;
-}
-
-void ZefProgramListBase::finishLayout(int designWidth, int designHeight)
-{
-    setSize(designWidth, designHeight);
-    if (listBox != nullptr)
+    if (layout == nullptr)
+        return;
+    const int w = getWidth(), h = getHeight();
+    const auto place = [&](const std::vector<Placement>& placements)
     {
-        listBox->setRowHeight(rowHeight);
-        listBox->updateContent();
-    }
-    finishInitialisation();
+        for (size_t i = 0; i < placements.size(); ++i)
+            if (!placements[i].isFixed())
+                for (size_t c = 0; c < layout->controls.size(); ++c)
+                    if (layout->controls[c].control == placements[i].control)
+                        controls[c]->setBounds(placements[i].resolve(w, h));
+    };
+    place(layout->controls);
+    if (writeMode)
+        place(layout->writeModeControls);
 }
 
 //==============================================================================
@@ -307,13 +375,258 @@ void ZefProgramListBase::writeProgram(int slot)
 }
 
 //==============================================================================
-// The file and tape commands come with the list's program file support.
-void ZefProgramListBase::importSingleProgram() {}
-void ZefProgramListBase::importAllPrograms() {}
-void ZefProgramListBase::exportSingleProgram() {}
-void ZefProgramListBase::exportAllPrograms() {}
-void ZefProgramListBase::importRerPrograms() {}
-void ZefProgramListBase::exportRerPrograms() {}
+namespace
+{
+const char* const saveChooserTitle = "Choose a file to save...";
+
+/** The chosen item opened for reading: a local file directly, anything else
+    through the framework's URL stream. Null when it cannot be opened. */
+std::unique_ptr<juce::InputStream> openChosenItem(const juce::URL& chosen)
+{
+    if (chosen.isLocalFile())
+        return chosen.getLocalFile().createInputStream();
+    return chosen.createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress));
+}
+
+/** Reads the whole item, refusing it unread when it is larger than limit
+    (and, for a stream of unknown length, as soon as it proves so). */
+bool readWholeItem(const juce::URL& chosen, juce::int64 limit, juce::MemoryBlock& data)
+{
+    if (chosen.isLocalFile() && chosen.getLocalFile().getSize() > limit)
+        return false;
+    auto in = openChosenItem(chosen);
+    if (in == nullptr || in->getTotalLength() > limit)
+        return false;
+    in->readIntoMemoryBlock(data, static_cast<ssize_t>(limit + 1));
+    return static_cast<juce::int64>(data.getSize()) <= limit;
+}
+} // namespace
+
+void ZefProgramListBase::openChooser(ZefFileChooser::Request request,
+                                     std::function<void(const juce::URL&)> onChosen)
+{
+    fileChooser = std::make_unique<ZefFileChooser>(std::move(request));
+    juce::Component::SafePointer<ZefProgramListBase> list(this);
+    fileChooser->launch(
+        [list, onChosen = std::move(onChosen)](const juce::URL& chosen)
+        {
+            if (list != nullptr)
+                onChosen(chosen);
+        });
+}
+
+void ZefProgramListBase::showFileAlert(const vlm::programfiles::FileAlert& alert)
+{
+    if (!alert.isEmpty())
+        q7juce::Q7AlertComponent::showMessage(getTopLevelComponent(), alert.title, alert.message);
+}
+
+void ZefProgramListBase::reportImport(const vlm::programfiles::ImportOutcome& outcome, bool refreshRows)
+{
+    if (!outcome.imported)
+    {
+        showFileAlert(outcome.alert);
+        return;
+    }
+    if (refreshRows)
+    {
+        if (listBox != nullptr)
+            listBox->updateContent();
+        refreshPending = true;
+    }
+    // The programs are in the engine but not on disk: without a word the
+    // next start would bring the old ones back.
+    if (!outcome.bankSaved)
+        showFileAlert({"Error", saveFailedMessage});
+}
+
+void ZefProgramListBase::offerStagedExport(const vlm::programfiles::StagedExport& staged,
+                                           const juce::String& pattern, bool discardOnCancel)
+{
+    if (!staged.isReady())
+    {
+        showFileAlert(staged.alert);
+        return;
+    }
+    const auto proposed = juce::File::getCurrentWorkingDirectory().getChildFile(staged.file.getFileName());
+    openChooser({saveChooserTitle, pattern, ZefFileChooser::Mode::saveFile, proposed},
+                [this, staged, discardOnCancel](const juce::URL& chosen)
+                {
+                    if (chosen.isEmpty() || !chosen.isLocalFile())
+                    {
+                        if (discardOnCancel)
+                            vlm::programfiles::discardStagedExport(staged);
+                        return;
+                    }
+                    showFileAlert(vlm::programfiles::moveStagedExport(staged, chosen.getLocalFile()));
+                });
+}
+
+void ZefProgramListBase::askForBankHalf(const juce::String& title, const juce::String& message,
+                                        std::function<void(ZefProgramListBase&, int)> onChosen)
+{
+    juce::Component::SafePointer<ZefProgramListBase> list(this);
+    new q7juce::Q7AlertComponent(this, title, message, {"0-63", "64-127", "Cancel"}, 3, false,
+                                 [list, onChosen = std::move(onChosen)](int result)
+                                 {
+                                     if (list != nullptr && (result == 1 || result == 2))
+                                         onChosen(*list, result == 1 ? 0 : 64);
+                                 });
+}
+
+void ZefProgramListBase::importSingleProgram()
+{
+    openChooser({"Select a program file to load...", "*.vlmraprog", ZefFileChooser::Mode::openFile, {}},
+                [this](const juce::URL& chosen)
+                {
+                    if (chosen.isEmpty())
+                        return;
+                    const auto in = openChosenItem(chosen);
+                    reportImport(vlm::programfiles::importProgramFile(processor.getProgramFileHost(), in.get()),
+                                 false);
+                });
+}
+
+void ZefProgramListBase::importAllPrograms()
+{
+    openChooser(
+        {"Select an all programs file to load...", "*.vlmrabank", ZefFileChooser::Mode::openFile, {}},
+        [this](const juce::URL& chosen)
+        {
+            if (chosen.isEmpty())
+                return;
+            const auto in = openChosenItem(chosen);
+            const auto read = vlm::programfiles::readBankFileImport(in.get());
+            if (read.programs == nullptr)
+            {
+                showFileAlert(read.alert);
+                return;
+            }
+            juce::Component::SafePointer<ZefProgramListBase> list(this);
+            new q7juce::Q7AlertComponent(
+                this, "Confirm overwrite", "Overwrite all programs (0-127) with the imported bank?",
+                {"OK", "Cancel"}, 2, false,
+                [list, programs = read.programs](int result)
+                {
+                    if (result != 1 || list == nullptr)
+                        return;
+                    list->reportImport(
+                        vlm::programfiles::applyBankFileImport(list->processor.getProgramFileHost(), *programs),
+                        true);
+                });
+        });
+}
+
+void ZefProgramListBase::exportSingleProgram()
+{
+    // A cancelled save keeps the prepared file where it is.
+    offerStagedExport(vlm::programfiles::stageProgramExport(processor.getProgramFileHost()), "*.vlmraprog", false);
+}
+
+void ZefProgramListBase::exportAllPrograms()
+{
+    offerStagedExport(vlm::programfiles::stageBankExport(processor.getProgramFileHost()), "*.vlmrabank", false);
+}
+
+void ZefProgramListBase::exportRerPrograms()
+{
+    askForBankHalf("Export RER2000 tape", "Export which program bank as an RER2000 tape WAV?",
+                   [](ZefProgramListBase& list, int first) { list.startTapeExport(first); });
+}
+
+void ZefProgramListBase::startTapeExport(int first)
+{
+    auto start = vlm::tape::prepareTapeExport(*manager, first);
+    if (start.image == nullptr || !start.staged.isReady())
+    {
+        showFileAlert(start.staged.alert);
+        return;
+    }
+
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    juce::Component::SafePointer<q7juce::Q7AlertComponent> progress(q7juce::Q7AlertComponent::showProgress(
+        this, "Export RER2000 tape", "Encoding tape audio...", [cancel](int) { cancel->store(true); }, 0.0));
+
+    juce::Component::SafePointer<ZefProgramListBase> list(this);
+    const auto staged = start.staged;
+    vlm::tape::encodeTapeWav(
+        start.image, cancel,
+        [progress](double value)
+        {
+            if (progress != nullptr)
+                progress->setProgress(value);
+        },
+        [list, progress, staged](vlm::tape::TapeEncodeResult result)
+        {
+            if (progress != nullptr)
+                progress->close();
+            if (list == nullptr)
+            {
+                // Nobody is left to offer the WAV to.
+                vlm::programfiles::discardStagedExport(staged);
+                return;
+            }
+            const auto outcome = vlm::tape::finishTapeExport(result, staged);
+            switch (outcome.kind)
+            {
+                case vlm::tape::TapeExportOutcome::Kind::cancelled:
+                    break;
+                case vlm::tape::TapeExportOutcome::Kind::failed:
+                    list->showFileAlert({outcome.title, outcome.message});
+                    break;
+                case vlm::tape::TapeExportOutcome::Kind::written:
+                    list->offerStagedExport(staged, "*.wav", true);
+                    break;
+            }
+        });
+}
+
+void ZefProgramListBase::importRerPrograms()
+{
+    openChooser({"Select an RER2000 tape audio file...", "*.wav;*.mp3;*.m4a;*.aac;*.aif;*.aiff",
+                 ZefFileChooser::Mode::openFile, {}},
+                [this](const juce::URL& chosen)
+                {
+                    if (!chosen.isEmpty())
+                        importTapeFile(chosen);
+                });
+}
+
+void ZefProgramListBase::importTapeFile(const juce::URL& chosen)
+{
+    juce::MemoryBlock data;
+    if (!readWholeItem(chosen, maxTapeFileBytes, data))
+    {
+        showFileAlert({"Failed to import RER tape", "Could not read the selected file."});
+        return;
+    }
+    const auto decoded = vlm::tape::decodeTapeDump(data.getData(), data.getSize());
+    data.reset();
+    if (!decoded.decoded)
+    {
+        showFileAlert({decoded.title, decoded.message});
+        return;
+    }
+
+    auto image = std::make_shared<const vlm::tape::RerBankImage>(decoded.image);
+    askForBankHalf(
+        "Import RER2000 tape", "Overwrite which program bank with the 64 decoded programs?",
+        [image](ZefProgramListBase& list, int first)
+        {
+            juce::Component::SafePointer<ZefProgramListBase> confirming(&list);
+            const auto message = juce::String("Overwrite programs %s with the imported RER2000 programs?")
+                                     .replace("%s", vlm::tape::bankHalfLabel(first));
+            new q7juce::Q7AlertComponent(
+                &list, "Confirm overwrite", message, {"OK", "Cancel"}, 2, false,
+                [confirming, image, first](int result)
+                {
+                    if (result != 1 || confirming == nullptr)
+                        return;
+                    confirming->reportImport(
+                        vlm::tape::applyTapeImport(confirming->processor.getProgramFileHost(), *image, first), true);
+                });
+        });
+}
 
 //==============================================================================
 void ZefProgramListBase::programChanged()
@@ -450,7 +763,8 @@ void ZefProgramListBase::handleNoteOff(juce::MidiKeyboardState*, int, int note, 
 //==============================================================================
 void ZefProgramListBase::paint(juce::Graphics& g)
 {
-    g.fillAll(writeMode ? writeModeFill : playModeFill);
+    const bool writeBackground = writeMode && (layout == nullptr || layout->writeModeBackground);
+    g.fillAll(writeBackground ? writeModeFill : playModeFill);
 }
 
 bool ZefProgramListBase::keyPressed(const juce::KeyPress& key)

@@ -3,12 +3,16 @@
 #include "ui/editors/ZefProgramListOverlay.h"
 
 #include "engine/ZefManagerListener.h"
+#include "programfiles/ExportStaging.h"
+#include "programfiles/ProgramFileImport.h"
+#include "ui/toolkit/ZefFileChooser.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ZEFAudioProcessor;
 class ZefManager;
@@ -77,13 +81,21 @@ public:
 
     //==============================================================================
     // The file and tape commands, with the list as their context. Their
-    // choosers live in fileChooser, alerts show over the list.
+    // choosers live in fileChooser (a new one replaces and silences the
+    // last); questions and the progress dialog show over the list, messages
+    // over the top-level component of its window. Every late answer does
+    // nothing once the list is gone. They need no layout: the front panel's
+    // tape overlay runs the tape commands on a bare list.
     void importSingleProgram();
     void importAllPrograms();
     void exportSingleProgram();
     void exportAllPrograms();
     void importRerPrograms();
     void exportRerPrograms();
+
+    /** A chosen tape file larger than this is refused unread: a dump lasts
+        about two minutes, and the whole file is read into memory. */
+    static constexpr juce::int64 maxTapeFileBytes = juce::int64(256) * 1024 * 1024;
 
     //==============================================================================
     bool isWriteMode() const noexcept { return writeMode; }
@@ -128,23 +140,91 @@ protected:
     /** Row height of every layout's list box. */
     static constexpr int rowHeight = 40;
 
-    // Building a layout: each control becomes a visible child of the list,
-    // fills its reference here and, for a button, has the layout as its only
-    // listener. Bounds given here are fixed; the others come from resized.
-    std::unique_ptr<juce::TextButton> addButton(juce::TextButton*& reference, const juce::String& text,
-                                                juce::Button::Listener& layout,
-                                                juce::Rectangle<int> bounds = {});
-    /** Height 15, plain, style "Regular"; left and vertically centred; not
-        editable; the look-and-feel's colours. */
-    std::unique_ptr<juce::Label> addLabel(juce::Label*& reference, const juce::String& text,
-                                          juce::Rectangle<int> bounds = {});
-    /** Single line, editable, empty, in the name editor's colours. */
-    void addNameEditor(juce::TextEditor& editor);
-    std::unique_ptr<juce::ListBox> addListBox();
-    std::unique_ptr<juce::MidiKeyboardComponent> addKeyboard();
-    /** The end of a layout's constructor: its design size, the list box's
-        rows, then finishInitialisation. */
-    void finishLayout(int designWidth, int designHeight);
+    //==============================================================================
+    // A layout is a table: its controls in the order they are made, each
+    // with its bounds. The base builds, owns and places them.
+
+    /** The controls a layout may have, each at most once. */
+    enum class Control
+    {
+        closeButton,
+        listBox,
+        promptLabel,
+        moveUpButton,
+        moveDownButton,
+        reorderLabel,
+        writeButton,
+        nameEditor,
+        nameLabel,
+        keyboard,
+        importSingleButton,
+        importLabel,
+        importAllButton,
+        exportLabel,
+        exportSingleButton,
+        exportAllButton,
+        importRerButton,
+        exportRerButton
+    };
+
+    /** One coordinate of a control's bounds: a constant, or an offset from
+        the list's width or height (written W - 32, H - 176). */
+    struct Edge
+    {
+        constexpr Edge(int value) : offset(value) {} // NOLINT: plain numbers are constants
+        constexpr Edge(int fromWidth, int fromHeight, int value)
+            : widthFactor(fromWidth), heightFactor(fromHeight), offset(value)
+        {
+        }
+        constexpr Edge operator-(int value) const { return {widthFactor, heightFactor, offset - value}; }
+        constexpr Edge operator+(int value) const { return {widthFactor, heightFactor, offset + value}; }
+        constexpr bool isConstant() const { return widthFactor == 0 && heightFactor == 0; }
+        constexpr int resolve(int width, int height) const
+        {
+            return widthFactor * width + heightFactor * height + offset;
+        }
+
+        int widthFactor = 0, heightFactor = 0, offset = 0;
+    };
+    static inline const Edge W{1, 0, 0}, H{0, 1, 0};
+
+    struct Placement
+    {
+        Control control;
+        Edge x, y, width, height;
+
+        /** Bounds made of constants only are set once, when the control is
+            made; the others follow the list's size. */
+        bool isFixed() const
+        {
+            return x.isConstant() && y.isConstant() && width.isConstant() && height.isConstant();
+        }
+        juce::Rectangle<int> resolve(int w, int h) const;
+    };
+
+    struct Layout
+    {
+        int designWidth = 0, designHeight = 0;
+        /** The landscape list's name editor is the toolkit's text editor. */
+        bool toolkitNameEditor = false;
+        /** The background turns to the write-mode colour in write mode. */
+        bool writeModeBackground = true;
+        /** Every control of the layout, in the order it is made (which is
+            also its order among the list's children). */
+        std::vector<Placement> controls;
+        /** Bounds that replace those above in write mode. */
+        std::vector<Placement> writeModeControls;
+    };
+
+    /** A layout's whole construction: makes the table's controls, each a
+        visible child with its text, font and colours and, for a button, the
+        layout as its only listener; fills the control references (absent
+        controls stay null); sets the design size and the list box's rows;
+        then finishInitialisation. The table must outlive the list. */
+    void buildLayout(const Layout& layout, juce::Button::Listener& buttonListener);
+
+    /** Places the layout's controls that follow the list's size. */
+    void resized() override;
 
     /** The first step of a layout's destruction (and of the base's): stops
         the timer, leaves both listener lists and saves a moved order. Safe
@@ -157,7 +237,7 @@ protected:
     const bool writeMode;
     bool refreshPending = false;
     bool initialised = false;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<ZefFileChooser> fileChooser;
 
     // Controls of the layout (not owned)
     juce::TextButton* closeButton = nullptr;
@@ -188,14 +268,41 @@ private:
     /** Exchanges the selected program with its neighbour (step -1 or 1). */
     void moveSelectedProgram(int step);
     void prepareNameEditor();
+    std::unique_ptr<juce::Component> makeControl(Control control, juce::Button::Listener& buttonListener);
+    void styleLabel(juce::Label& label);
+    void styleNameEditor(juce::TextEditor& editor);
     /** Selects the current program's row alone and scrolls it into view. */
     void selectCurrentProgramRow();
     void scrollRowIntoView(int row);
     /** The confirmed write: name, store, load, save, close. */
     void writeProgram(int slot);
 
+    /** Replaces the list's chooser and opens the new one; onChosen runs only
+        while the list exists, with an empty URL when the user cancelled. */
+    void openChooser(ZefFileChooser::Request request, std::function<void(const juce::URL&)> onChosen);
+    /** The save chooser for a staged export, proposing its name in the
+        working directory; a cancel keeps or discards the staged file. An
+        export that could not be staged shows its alert instead. */
+    void offerStagedExport(const vlm::programfiles::StagedExport& staged, const juce::String& pattern,
+                           bool discardOnCancel);
+    /** The two halves' question on the list: 0 or 64, or nothing on Cancel. */
+    void askForBankHalf(const juce::String& title, const juce::String& message,
+                        std::function<void(ZefProgramListBase&, int first)> onChosen);
+    /** What an import leaves to show: its rejection, or a failed bank save. */
+    void reportImport(const vlm::programfiles::ImportOutcome& outcome, bool refreshRows);
+    void showFileAlert(const vlm::programfiles::FileAlert& alert);
+    /** The tape encoder's progress dialog and worker for one half. */
+    void startTapeExport(int first);
+    void importTapeFile(const juce::URL& chosen);
+
     bool linked = false;
     bool programsMoved = false;
+
+    /** The table the list was built from; null in a list without controls. */
+    const Layout* layout = nullptr;
+    /** The layout's controls, in the order they were made; deleted first
+        when the list goes. */
+    std::vector<std::unique_ptr<juce::Component>> controls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefProgramListBase)
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/programs/ZefProgramListBase.h"
-#include "ui/toolkit/Q7TextEditor.h"
 
 /** The landscape program list, 568 x 320: the landscape view's and the
     front panel's. The list box takes the left side, the commands the right;
@@ -13,28 +12,12 @@ public:
     static constexpr int designWidth = 568, designHeight = 320;
 
     ZefProgramListLS(ZEFAudioProcessor& processor, bool writeMode);
-    ~ZefProgramListLS() override;
 
-    void paint(juce::Graphics& g) override;
-    void resized() override;
     void buttonClicked(juce::Button* button) override;
 
 private:
-    std::unique_ptr<juce::TextButton> closeControl;
-    std::unique_ptr<juce::Label> prompt;
-    std::unique_ptr<juce::TextButton> moveUp, moveDown;
-    std::unique_ptr<juce::Label> reorderCaption;
-    std::unique_ptr<juce::TextButton> write;
-    std::unique_ptr<q7juce::Q7TextEditor> name;
-    std::unique_ptr<juce::Label> nameCaption;
-    std::unique_ptr<juce::TextButton> importSingle;
-    std::unique_ptr<juce::Label> importCaption;
-    std::unique_ptr<juce::TextButton> importAll;
-    std::unique_ptr<juce::Label> exportCaption;
-    std::unique_ptr<juce::TextButton> exportSingle, exportAll;
-    std::unique_ptr<juce::ListBox> listControl;
-    std::unique_ptr<juce::MidiKeyboardComponent> keys;
-    std::unique_ptr<juce::TextButton> importRer;
+    /** Every control with its bounds, in the order they are made. */
+    static const Layout& table();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefProgramListLS)
 };

@@ -11,27 +11,12 @@ public:
     static constexpr int designWidth = 320, designHeight = 568;
 
     ZefProgramListPT(ZEFAudioProcessor& processor, bool writeMode);
-    ~ZefProgramListPT() override;
 
-    void paint(juce::Graphics& g) override;
-    void resized() override;
     void buttonClicked(juce::Button* button) override;
 
 private:
-    std::unique_ptr<juce::TextButton> closeControl;
-    std::unique_ptr<juce::ListBox> listControl;
-    std::unique_ptr<juce::Label> prompt;
-    std::unique_ptr<juce::TextButton> moveUp, moveDown;
-    std::unique_ptr<juce::Label> reorderCaption;
-    std::unique_ptr<juce::TextButton> write;
-    std::unique_ptr<juce::TextEditor> name;
-    std::unique_ptr<juce::Label> nameCaption;
-    std::unique_ptr<juce::MidiKeyboardComponent> keys;
-    std::unique_ptr<juce::TextButton> importSingle;
-    std::unique_ptr<juce::Label> importCaption;
-    std::unique_ptr<juce::TextButton> importAll;
-    std::unique_ptr<juce::Label> exportCaption;
-    std::unique_ptr<juce::TextButton> exportSingle, exportAll, importRer;
+    /** Every control with its bounds, in the order they are made. */
+    static const Layout& table();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefProgramListPT)
 };
