@@ -15,3 +15,9 @@ std::unique_ptr<ZefProgramListOverlay> ZefMainMobileLSComponent::createProgramLi
 {
     return std::make_unique<ZefProgramListLS>(owner, writeMode);
 }
+
+void ZefMainMobileLSComponent::resized()
+{
+    layoutOverlays();
+    scheduleFirstRunTutorial();
+}

@@ -15,3 +15,9 @@ std::unique_ptr<ZefProgramListOverlay> ZefMainMobilePTComponent::createProgramLi
 {
     return std::make_unique<ZefProgramListPT>(owner, writeMode);
 }
+
+void ZefMainMobilePTComponent::resized()
+{
+    layoutOverlays();
+    scheduleFirstRunTutorial();
+}

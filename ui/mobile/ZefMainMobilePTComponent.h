@@ -16,6 +16,8 @@ public:
     /** A ZefProgramListPT in the requested mode. */
     std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner, bool writeMode) override;
 
+    void resized() override;
+
     juce::String getLayoutName() override { return "portrait"; }
 
 private:
