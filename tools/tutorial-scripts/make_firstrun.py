@@ -99,10 +99,10 @@ STEPS = [
 DESKTOP_CARD = {"x": 312, "y": 264, "w": 400, "h": 180}
 
 SCRIPTS = [
-    # file name, script id, layout, touch wording
-    ("firstrun.json", "ftue", "desktop", False),
-    ("firstrun_pt.json", "ftue_pt", "portrait", True),
-    ("firstrun_ls.json", "ftue_ls", "landscape", True),
+    # file name (the tutorial's name), script id, layout, touch wording
+    ("first-run.json", "ftue", "desktop", False),
+    ("first-run_pt.json", "ftue_pt", "portrait", True),
+    ("first-run_ls.json", "ftue_ls", "landscape", True),
 ]
 
 

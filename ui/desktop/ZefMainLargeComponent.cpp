@@ -101,7 +101,6 @@ ZefMainLargeComponent::ZefMainLargeComponent(ZEFAudioProcessor& owner)
 ZefMainLargeComponent::~ZefMainLargeComponent()
 {
     stopTimer();
-    firstRunTimer.stopTimer();
     manager->removeListener(this);
     keyboardState.removeListener(this);
     // No control outlives the keyboard state or the typefaces it uses; the
@@ -472,20 +471,7 @@ void ZefMainLargeComponent::resized()
     if (tutorialPlayer != nullptr)
         if (auto* overlay = tutorialPlayer->getOverlay())
             overlay->setBounds(getLocalBounds());
-
-    if (!firstLayoutDone)
-    {
-        firstLayoutDone = true;
-        // The view owns the one-shot, so deleting the view cancels it: a
-        // pending call never reaches a deleted view, and none is left over.
-        firstRunTimer.onExpiry = [this] { firstRunDelayElapsed(); };
-        firstRunTimer.startTimer(firstRunDelayMs);
-    }
-}
-
-void ZefMainLargeComponent::firstRunDelayElapsed()
-{
-    firstRunChecked = true;
+    scheduleFirstRunTutorial();
 }
 
 void ZefMainLargeComponent::timerCallback()

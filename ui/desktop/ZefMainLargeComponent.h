@@ -29,8 +29,6 @@ class ZefMainLargeComponent : public ZefMobileEditorBase,
 {
 public:
     static constexpr int designWidth = 1024, designHeight = 768;
-    /** Delay between the first layout and the first-run tutorial check. */
-    static constexpr int firstRunDelayMs = 400;
 
     explicit ZefMainLargeComponent(ZEFAudioProcessor& processor);
     ~ZefMainLargeComponent() override;
@@ -64,9 +62,6 @@ public:
 
     /** The transparent button over the maker's name. */
     juce::Button& getViewSwitchButton() const noexcept { return *viewSwitchButton; }
-    /** Whether the first-run tutorial check has run (400 ms after the first
-        layout). */
-    bool hasCheckedFirstRunTutorial() const noexcept { return firstRunChecked; }
 
 protected:
     /** The panel picture that paint draws over the base layer; null draws
@@ -118,7 +113,6 @@ private:
     const ZefCaptureBuffer& scopeSource(int scope, bool pre) const;
     /** Scope switch k, or -1. */
     int scopeSwitchIndex(const juce::Button* button) const;
-    void firstRunDelayElapsed();
     /** Plays an on-screen key: into the instrument and to the device. */
     void playKeyboardNote(bool on, int channel, int note, float velocity);
 
@@ -130,21 +124,6 @@ private:
     juce::MidiKeyboardState keyboardState;
     /** S1 VCF, S2 VCF, S1 VCA, S2 VCA: PRE (true) or POST. */
     std::array<bool, 4> scopeShowsPre{true, true, false, false};
-    bool firstLayoutDone = false;
-    bool firstRunChecked = false;
-
-    /** Runs its function once, the given time after it is started. */
-    struct OneShotTimer : juce::Timer
-    {
-        std::function<void()> onExpiry;
-        void timerCallback() override
-        {
-            stopTimer();
-            if (onExpiry)
-                onExpiry();
-        }
-    };
-    OneShotTimer firstRunTimer;
 
     /** Every control of the page, in construction order (the child order). */
     std::vector<std::unique_ptr<juce::Component>> controls;

@@ -596,19 +596,3 @@ bool ZefMobileEditorBase::isTutorialProgramLoaded()
 {
     return processor.isTutorialProgramLoaded();
 }
-
-//==============================================================================
-juce::String ZefMobileEditorBase::getCurrentPlace()
-{
-    if (programList != nullptr)
-        return programListWriteMode ? "programWrite" : "programList";
-    return "main";
-}
-
-juce::Rectangle<int> ZefMobileEditorBase::getHighlightAreaForStep(const juce::String& stepId)
-{
-    if (stepId == "preset-list" && programList != nullptr)
-        if (auto* box = programList->getProgramListBox())
-            return getLocalArea(box, box->getLocalBounds()).expanded(2);
-    return {};
-}

@@ -27,6 +27,16 @@ class ZefManager;
 class ZefViewStandIn;
 class Q7TutorialPlayer;
 
+/** The folder whose scripts, named like their tutorials, take precedence
+    over the embedded ones, so that a developer can change them without
+    rebuilding: resources/tutorials/ of the source tree in a build configured
+    with VLM_DEV_TUTORIALS, else none (a file with an empty path). */
+juce::File getTutorialsFolder();
+
+/** Replaces the tutorials folder for the rest of the process (tests); an
+    empty file goes back to the build's own. Message thread. */
+void setTutorialsFolderOverride(const juce::File& folder);
+
 /** The base of every editing view: the main views of each layout and the
     section pages.
 
@@ -164,8 +174,9 @@ public:
     void showSettings(bool show) override;
 
     /** Whether a running tutorial lets the user do what the event reports:
-        always without a running tutorial; else only the step's first pending
-        event, or the step's place followed by ".opened". */
+        always without a running tutorial and while the tutorial opens a
+        place itself; else only the step's first pending event, or the
+        step's place followed by ".opened". */
     bool isTutorialActionAllowed(const juce::String& event) override;
     /** Enables the open settings page's controls that a running tutorial
         gates: its close button always; the AUDIO page and the audio-device
@@ -211,14 +222,51 @@ public:
     void loadTutorialProgram(int factoryIndex, const juce::MemoryBlock& programDump) override;
     void restoreProgramAfterTutorial() override;
     bool isTutorialProgramLoaded() override;
-    /** "programList" or "programWrite" while the program list is open, else "main". */
+    /** "audio" while the settings page shows its audio device panel,
+        "settings" while it is open; else "programWrite" or "programList"
+        while the program list is open; else "main". */
     juce::String getCurrentPlace() override;
-    void showPage(const juce::String&) override {}
-    void openPlace(const juce::String&) override {}
-    /** "preset-list": the open program list's list box, grown by 2 on every side. */
+    /** "vco" to "meter" show section page 0 to 7; no event is posted. Other
+        names do nothing. */
+    void showPage(const juce::String& page) override;
+    /** "main", "settings", "audio" or "programList": closes and opens the
+        overlays that lead there. The tutorial hears nothing of it and its
+        gating does not apply. Other names do nothing. */
+    void openPlace(const juce::String& placeName) override;
+    /** "preset-list": the open program list's list box, grown by 2 on every
+        side; "buffer-size": the open audio device panel's buffer-size
+        control, grown by 4 at the sides and 2 at the top and bottom; else
+        empty. */
     juce::Rectangle<int> getHighlightAreaForStep(const juce::String& stepId) override;
-    juce::Rectangle<int> getCardAreaForStep(const juce::String&) override { return {}; }
-    void tutorialStepChanged() override {}
+    /** "preset-list": a card of 420 x 96 at x 56 just above the open program
+        list's keyboard; else empty. */
+    juce::Rectangle<int> getCardAreaForStep(const juce::String& stepId) override;
+    /** Re-applies the settings page's gating, and closes a program list
+        opened for selection when the running step does not lead there. */
+    void tutorialStepChanged() override;
+
+    //==============================================================================
+    // Tutorials
+    /** Delay between a main view's first layout and its first-run tutorial. */
+    static constexpr int firstRunTutorialDelayMs = 400;
+
+    /** Plays the tutorial called name, unless one is running or the seen
+        list holds the name or the script's id. The script is read from
+        scriptFile when it exists, else from name + ".json" in the tutorials
+        folder, else from the embedded resource whose key is name with "-"
+        turned into "_" (or removed) and "_json" appended. A script that is
+        missing, broken or leaves no step for this view starts nothing. On
+        completion both names join the seen list and the settings are saved. */
+    void startTutorial(const juce::String& name, const juce::File& scriptFile);
+    /** The first-run tutorial of this view's layout ("first-run",
+        "first-run_pt" or "first-run_ls"), unless it or its script's id
+        ("ftue", "ftue_pt", "ftue_ls") was seen. */
+    void startFirstRunTutorial();
+    /** The view's tutorial player: running, or kept until its posted
+        deletion after the end; null when there is none. */
+    Q7TutorialPlayer* getTutorialPlayer() const noexcept { return tutorialPlayer.get(); }
+    /** Whether the first-run tutorial has been tried since the first layout. */
+    bool hasCheckedFirstRunTutorial() const noexcept { return firstRunChecked; }
 
     //==============================================================================
     /** Shows the BR SMOOTH knob (parameter 82) only while BR SMOOTH MODE
@@ -237,6 +285,11 @@ protected:
     /** The same for a view that stays in the engine's listeners only once,
         as the base registered it: its pump is counted and its timer starts. */
     void startRegisteredChangePump();
+
+    /** A main view calls this from its resized(): the first call schedules,
+        once per view, startFirstRunTutorial firstRunTutorialDelayMs later;
+        a view deleted meanwhile is left alone. */
+    void scheduleFirstRunTutorial();
 
     /** Finishes a main view that is not built yet: the stand-in covers the
         view and its program line is the display line; then the view
@@ -375,6 +428,11 @@ protected:
     std::array<bool, ProgramRecord::numParameters> parameterDirty{};
     std::array<bool, ZefGlobals::count> globalDirty{};
     bool autoStartTutorial = true;
+    bool firstRunScheduled = false;
+    bool firstRunChecked = false;
+    /** Counts the tutorials started, so that the deletion posted at the end
+        of one never takes a later one's player. */
+    int tutorialRun = 0;
     /** Tutorial events are passed on only while it is 0. */
     int hostNavigationDepth = 0;
     bool programListWriteMode = false;

@@ -364,7 +364,7 @@ bool ZefMobileEditorBase::isTutorialRunning() const noexcept
 
 bool ZefMobileEditorBase::isTutorialActionAllowed(const juce::String& event)
 {
-    if (!isTutorialRunning())
+    if (!isTutorialRunning() || hostNavigationDepth > 0)
         return true;
     const auto& pending = tutorialPlayer->getPendingEvents();
     if (!pending.isEmpty() && event == pending[0])

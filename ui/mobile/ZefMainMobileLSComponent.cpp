@@ -21,3 +21,9 @@ std::unique_ptr<ZefSettingsOverlay> ZefMainMobileLSComponent::createSettingsComp
 {
     return std::make_unique<ZefMobileLSSettingsComponent>(owner);
 }
+
+void ZefMainMobileLSComponent::resized()
+{
+    layoutOverlays();
+    scheduleFirstRunTutorial();
+}

@@ -18,6 +18,8 @@ public:
     /** A ZefMobileLSSettingsComponent for the processor. */
     std::unique_ptr<ZefSettingsOverlay> createSettingsComponent(ZEFAudioProcessor& owner) override;
 
+    void resized() override;
+
     juce::String getLayoutName() override { return "landscape"; }
 
 private:

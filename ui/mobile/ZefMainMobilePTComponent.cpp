@@ -21,3 +21,9 @@ std::unique_ptr<ZefSettingsOverlay> ZefMainMobilePTComponent::createSettingsComp
 {
     return std::make_unique<ZefMobilePTSettingsComponent>(owner);
 }
+
+void ZefMainMobilePTComponent::resized()
+{
+    layoutOverlays();
+    scheduleFirstRunTutorial();
+}

@@ -235,6 +235,8 @@ protected:
     {
         DeviceLinkTest::SetUp();
         prepare(*processor, 48000.0, 256);
+        // The view's first-run tutorial would lie over the controls.
+        processor->addSeenTutorial("ftue");
         view = std::make_unique<CountingView>(*processor);
     }
 

@@ -56,6 +56,8 @@ public:
     {
         for (auto* button : {&close, &audioTab, &audioDevice, &midiTab, &uiTab, &panelClose})
             addAndMakeVisible(button);
+        addChildComponent(panel);
+        panel.addAndMakeVisible(bufferSize);
     }
 
     juce::Button* getCloseButton() override { return &close; }
@@ -65,7 +67,17 @@ public:
     juce::Component* getAudioDevicePanel() override { return panelOpen ? &panel : nullptr; }
     juce::Button* getAudioDevicePanelCloseButton() override { return panelOpen ? &panelClose : nullptr; }
     juce::Component* getBufferSizeControl() override { return panelOpen ? &bufferSize : nullptr; }
-    void showAudioSettingsComponent(bool show) override { panelOpen = show; }
+    /** Posts "audio.opened" or "audio.closed" through its view, as the real
+        pages do. */
+    void showAudioSettingsComponent(bool show) override
+    {
+        if (show == panelOpen)
+            return;
+        panelOpen = show;
+        panel.setVisible(show);
+        if (auto* host = dynamic_cast<ZefSettingsHost*>(getParentComponent()))
+            host->postTutorialEvent(show ? "audio.opened" : "audio.closed");
+    }
 
     juce::TextButton close{"CLOSE"}, audioTab{"AUDIO"}, audioDevice{"DEVICE"}, midiTab{"MIDI"}, uiTab{"UI"},
         panelClose{"PANEL CLOSE"};

@@ -304,10 +304,8 @@ TEST_F(EditorOverlaysTest, ARunningTutorialGatesTheSettingsAndTheProgramList)
     EXPECT_EQ(view->list(), nullptr);
     EXPECT_EQ(currentStep(*view), "list");
     press(view->listButton);
-    ASSERT_NE(view->list(), nullptr);
     EXPECT_EQ(currentStep(*view), "settings") << "\"programList.opened\" was posted";
-    EXPECT_GT(zOrder(view->player()->getOverlay()), zOrder(view->list())) << "the tutorial stays on top";
-    view->showProgramList(false, false);
+    EXPECT_EQ(view->list(), nullptr) << "the next step leads elsewhere: the list closed again";
 
     // The step's place is the settings: they open and "settings.opened" is
     // posted (the step jumps on it).

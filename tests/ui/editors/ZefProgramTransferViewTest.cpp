@@ -75,6 +75,8 @@ protected:
     /** The editor in a window, and the test view beside it. */
     void openEditorAndView()
     {
+        // The editor's view would play its first-run tutorial over the test.
+        processor->addSeenTutorial("ftue");
         hosted = std::make_unique<HostedEditor>(*processor);
         window = std::make_unique<toolkittest::TestWindow>(1400, 800);
         window->content().addAndMakeVisible(hosted->editor);

@@ -45,6 +45,7 @@ public:
         open.textEn = "Open the list.";
         Q7TutorialStep highlight;
         highlight.id = "preset-list";
+        highlight.place = "programList";
         highlight.textEn = "This is the list.";
         script.steps = {open, highlight};
         tutorialPlayer = std::make_unique<Q7TutorialPlayer>();

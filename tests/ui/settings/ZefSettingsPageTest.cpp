@@ -323,6 +323,7 @@ TEST_F(SettingsPageTest, TheSizeComboIsDisabledUnderAnAudioUnitV3Host)
 TEST_F(SettingsPageTest, InTheDesktopShellTheLayoutAndSizeCombosFollowTheEditor)
 {
     makeInstrument();
+    processor->addSeenTutorial("ftue"); // no first-run tutorial over the page
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
     auto* shell = dynamic_cast<ZEFAudioProcessorEditor*>(editor.get());
     ASSERT_NE(shell, nullptr);

@@ -52,7 +52,7 @@ void Q7TutorialOverlay::Card::paint(juce::Graphics& g)
 
 Q7TutorialOverlay::EndButton::EndButton()
 {
-    setTooltip("End Tutorial");
+    setTooltip(juce::translate("End Tutorial"));
 }
 
 void Q7TutorialOverlay::EndButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown)
@@ -256,7 +256,8 @@ void Q7TutorialOverlay::confirmEnd()
 {
     juce::Component::SafePointer<Q7TutorialOverlay> self(this);
 
-    q7juce::Q7AlertComponent::showYesNo(this, "End Tutorial", "Do you really want to end the tutorial?",
+    q7juce::Q7AlertComponent::showYesNo(this, juce::translate("End Tutorial"),
+                                        juce::translate("Do you really want to end the tutorial?"),
                                         [self](int result)
                                         {
                                             if (result != 1 || self == nullptr)

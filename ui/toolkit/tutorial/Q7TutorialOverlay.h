@@ -104,7 +104,7 @@ private:
     juce::Label titleLabel;
     juce::Label bodyLabel;
     EndButton endButton;
-    juce::TextButton nextButton{"Next"};
+    juce::TextButton nextButton{juce::translate("Next")};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Q7TutorialOverlay)
 };

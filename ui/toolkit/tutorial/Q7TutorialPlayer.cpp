@@ -200,7 +200,7 @@ void Q7TutorialPlayer::showStep()
     overlay->setCardArea(info->second.card);
     overlay->setTexts(counter, inLanguage(script.titleEn, script.titleJa),
                       inLanguage(step.textEn, step.textJa));
-    overlay->getNextButton().setButtonText(currentIndex + 1 < numSteps ? "Next" : "Done");
+    overlay->getNextButton().setButtonText(juce::translate(currentIndex + 1 < numSteps ? "Next" : "Done"));
     overlay->setNextVisible(step.advance != "events");
     overlay->getEndButton().setVisible(true);
     overlay->setHostHighlightArea({});

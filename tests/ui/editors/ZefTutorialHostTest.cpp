@@ -1,0 +1,508 @@
+#include "tests/support/gui/UiTestHelpers.h"
+#include "tests/ui/editors/ControlsTestView.h"
+#include "ui/desktop/ZefMainLargeComponent.h"
+#include "ui/mobile/ZefMainMobileLSComponent.h"
+#include "ui/mobile/ZefMainMobilePTComponent.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace vlm::test;
+using toolkittest::TestWindow;
+
+namespace
+{
+/** Every test plays its scripts from a tutorials folder of its own, empty
+    unless the test writes into it, so that no script of the machine's can
+    take part. */
+class TutorialHostTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        tutorials().createDirectory();
+        setTutorialsFolderOverride(tutorials());
+    }
+
+    void TearDown() override
+    {
+        setTutorialsFolderOverride({});
+        EditorTest::TearDown();
+    }
+
+    juce::File tutorials() const { return folders.scratch().getChildFile("tutorials"); }
+
+    juce::File writeFile(const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE(file.replaceWithText(text));
+        return file;
+    }
+
+    static juce::File settingsFile()
+    {
+        return ZEFAudioProcessor::getAppDataFolder().getChildFile("SystemSettings.xml");
+    }
+
+    static juce::String playingId(ZefMobileEditorBase& view)
+    {
+        auto* player = view.getTutorialPlayer();
+        return player != nullptr && player->isRunning() ? player->getScript().id : juce::String("(none)");
+    }
+
+    static juce::StringArray activeStepIds(ZefMobileEditorBase& view)
+    {
+        juce::StringArray ids;
+        if (auto* player = view.getTutorialPlayer())
+            for (const auto& step : player->getActiveSteps())
+                ids.add(step.id);
+        return ids;
+    }
+};
+
+/** A script with the given id, layouts and steps (JSON objects). */
+juce::String script(const juce::String& id, const juce::String& steps,
+                    const juce::String& layouts = R"(["desktop", "portrait", "landscape"])",
+                    const juce::String& rest = {})
+{
+    return R"({"id": ")" + id + R"(", "layouts": )" + layouts + R"(, "steps": [)" + steps + "]" +
+           (rest.isEmpty() ? juce::String() : ", " + rest) + "}";
+}
+
+/** A step with a desktop card clear of the test view's buttons. */
+juce::String step(const juce::String& id, const juce::String& rest = {})
+{
+    return R"({"id": ")" + id + R"(", "text": {"en": "Step", "ja": "手順"}, "desktop": {"card": {"x": 700, "y": 620, "w": 300, "h": 120}})" +
+           (rest.isEmpty() ? juce::String() : ", " + rest) + "}";
+}
+
+struct Snapshot
+{
+    ProgramRecord edit;
+    int program;
+    std::string name;
+
+    bool operator==(const Snapshot& other) const
+    {
+        return std::memcmp(edit.bytes(), other.edit.bytes(), ProgramRecord::size) == 0 &&
+               program == other.program && name == other.name;
+    }
+};
+
+Snapshot snapshotOf(ZEFAudioProcessor& processor)
+{
+    auto& engine = processor.getEngine();
+    return {engine.getEditBuffer(), engine.getCurrentProgram(), engine.getProgramName(engine.getCurrentProgram())};
+}
+
+/** A user's own sound: another program and an unsaved edit. */
+Snapshot makeUserSound(ZEFAudioProcessor& processor)
+{
+    processor.setCurrentProgram(6);
+    processor.getEngine().setParameter(10, 33);
+    return snapshotOf(processor);
+}
+
+void clickEndAndConfirm(TestWindow& window, Q7TutorialOverlay& overlay)
+{
+    clickOn(window, overlay.getEndButton());
+    auto* yes = findTextButton(overlay, "Yes");
+    ASSERT_NE(yes, nullptr);
+    clickOn(window, *yes);
+}
+} // namespace
+
+//==============================================================================
+TEST_F(TutorialHostTest, ThePortraitViewPlaysItsEmbeddedFirstRunTutorialAndRecordsIt)
+{
+    TestWindow window(320, 568);
+    const auto created = juce::Time::getMillisecondCounter();
+    auto view = std::make_unique<ZefMainMobilePTComponent>(*processor);
+    window.content().addAndMakeVisible(*view);
+
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 3000));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - created, 395u) << "400 ms after the first layout";
+    EXPECT_TRUE(view->hasCheckedFirstRunTutorial());
+    EXPECT_EQ(playingId(*view), "ftue_pt");
+    auto* overlay = view->getTutorialPlayer()->getOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getParentComponent(), view.get());
+    EXPECT_EQ(view->getChildren().getLast(), overlay) << "above the view's overlays";
+    EXPECT_TRUE(processor->isTutorialProgramLoaded());
+
+    clickEndAndConfirm(window, *overlay);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getTutorialPlayer() == nullptr; }));
+    EXPECT_FALSE(processor->isTutorialProgramLoaded());
+    const auto& seen = processor->getSeenTutorials();
+    EXPECT_TRUE(seen.contains("first-run_pt"));
+    EXPECT_TRUE(seen.contains("ftue_pt"));
+    const auto saved = settingsFile().loadFileAsString();
+    EXPECT_TRUE(saved.contains("first-run_pt") && saved.contains("ftue_pt")) << saved;
+
+    // A new view of the same layout tries again, and the seen list says no.
+    view = std::make_unique<ZefMainMobilePTComponent>(*processor);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->hasCheckedFirstRunTutorial(); }, 3000));
+    EXPECT_EQ(view->getTutorialPlayer(), nullptr);
+}
+
+TEST_F(TutorialHostTest, EitherTheNameOrTheIdOfThisLayoutInTheSeenListSuppressesTheFirstRun)
+{
+    const struct
+    {
+        const char* seen;
+        const char* playing;
+    } cases[] = {
+        {"", "ftue"}, {"ftue", "(none)"}, {"first-run", "(none)"}, {"ftue_pt", "ftue"}, {"FTUE", "ftue"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seen);
+        auto owner = makeProcessor();
+        owner->addSeenTutorial(c.seen);
+        ControlsTestView view(*owner);
+        view.startFirstRunTutorial();
+        EXPECT_EQ(playingId(view), c.playing);
+    }
+}
+
+TEST_F(TutorialHostTest, ASeenScriptIdSuppressesTheDesktopViewsFirstRunTutorial)
+{
+    processor->addSeenTutorial("ftue");
+    ZefMainLargeComponent view(*processor);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.hasCheckedFirstRunTutorial(); }, 3000));
+    EXPECT_EQ(view.getTutorialPlayer(), nullptr);
+    EXPECT_FALSE(processor->isTutorialProgramLoaded());
+}
+
+TEST_F(TutorialHostTest, ScriptsAreFoundInTheirOrder)
+{
+    ControlsTestView view(*processor);
+    const auto given = writeFile(folders.scratch().getChildFile("given.json"), script("given", step("a")));
+    const auto broken = writeFile(folders.scratch().getChildFile("broken.json"), "{\"id\": ");
+    const auto missing = folders.scratch().getChildFile("missing.json");
+
+    const struct
+    {
+        const char* name;
+        juce::File file;
+        bool inFolder;
+        const char* playing;
+    } cases[] = {
+        {"first-run", given, true, "given"},     // the file first
+        {"first-run", missing, true, "folder"},  // then the tutorials folder
+        {"first-run", {}, true, "folder"},       //
+        {"first-run", {}, false, "ftue"},        // then the key with "-" removed
+        {"firstrun", {}, false, "ftue"},         // the resource's own key
+        {"first-run", broken, true, "(none)"},   // a broken text ends the search
+        {"no-such-tutorial", {}, false, "(none)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.name) + " " + c.file.getFileName() + (c.inFolder ? " with folder" : ""));
+        const auto inFolder = tutorials().getChildFile(juce::String(c.name) + ".json");
+        if (c.inFolder)
+            writeFile(inFolder, script("folder", step("a")));
+        else
+            inFolder.deleteFile();
+
+        view.startTutorial(c.name, c.file);
+        EXPECT_EQ(playingId(view), c.playing);
+        if (auto* player = view.getTutorialPlayer())
+            player->stop();
+    }
+
+    // The first-run tutorial takes the folder's script as well.
+    writeFile(tutorials().getChildFile("first-run.json"), script("folder", step("a")));
+    view.startFirstRunTutorial();
+    EXPECT_EQ(playingId(view), "folder");
+}
+
+TEST_F(TutorialHostTest, AStartWhileATutorialRunsChangesNothing)
+{
+    ControlsTestView view(*processor);
+    view.startTutorial("first-run", {});
+    auto* player = view.getTutorialPlayer();
+    ASSERT_NE(player, nullptr);
+    writeFile(tutorials().getChildFile("other.json"), script("other", step("a")));
+    view.startTutorial("other", {});
+    EXPECT_EQ(view.getTutorialPlayer(), player);
+    EXPECT_EQ(playingId(view), "ftue");
+}
+
+TEST_F(TutorialHostTest, StandaloneStepsAreLeftOutUnderAPluginHost)
+{
+    const auto mixed = writeFile(tutorials().getChildFile("mixed.json"),
+                                 script("mixed", step("a") + "," + step("b", R"("when": "standalone")") + "," +
+                                                     step("c")));
+    const auto only = writeFile(tutorials().getChildFile("only.json"),
+                                script("only", step("b", R"("when": "standalone")")));
+    const struct
+    {
+        juce::AudioProcessor::WrapperType type;
+        const char* mixedSteps;
+        const char* onlyPlaying;
+    } cases[] = {
+        {juce::AudioProcessor::wrapperType_Standalone, "a b c", "only"},
+        {juce::AudioProcessor::wrapperType_VST3, "a c", "(none)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        auto owner = makeProcessor(c.type);
+        const auto before = snapshotOf(*owner);
+        ControlsTestView view(*owner);
+        view.startTutorial("mixed", {});
+        EXPECT_EQ(activeStepIds(view).joinIntoString(" "), c.mixedSteps);
+        view.getTutorialPlayer()->stop();
+
+        view.startTutorial("only", {});
+        EXPECT_EQ(playingId(view), c.onlyPlaying);
+        if (juce::String(c.onlyPlaying) == "(none)")
+        {
+            EXPECT_EQ(view.getTutorialPlayer(), nullptr) << "a player that did not start is deleted";
+            EXPECT_FALSE(owner->isTutorialProgramLoaded());
+            EXPECT_TRUE(snapshotOf(*owner) == before);
+        }
+    }
+}
+
+TEST_F(TutorialHostTest, OnTheLandscapeViewAStepWithoutItsEntryGetsTheDefaultCard)
+{
+    processor->addSeenTutorial("ftue_ls");
+    ZefMainMobileLSComponent view(*processor);
+    writeFile(tutorials().getChildFile("cards.json"), script("cards", step("desktop-only")));
+    view.startTutorial("cards", {});
+    ASSERT_EQ(playingId(view), "cards");
+    auto* overlay = view.getTutorialPlayer()->getOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getBounds(), view.getLocalBounds());
+    EXPECT_EQ(overlay->getCard().getBounds(), juce::Rectangle<int>(16, 96, 536, 128));
+}
+
+//==============================================================================
+TEST_F(TutorialHostTest, OpenPlaceGoesThereWithoutTellingTheTutorial)
+{
+    ControlsTestView view(*processor);
+    writeFile(tutorials().getChildFile("places.json"),
+              script("places", step("wait", R"("place": "main", "events": ["settings.opened"],
+                                                 "onEvent": {"audio.opened": "other", "settings.closed": "other",
+                                                             "programList.opened": "other"})") +
+                                   "," + step("other")));
+    view.startTutorial("places", {});
+    ASSERT_EQ(playingId(view), "places");
+    auto* player = view.getTutorialPlayer();
+
+    const struct
+    {
+        const char* place;
+        const char* reached;
+        bool settingsOpen, panelOpen, listOpen;
+    } cases[] = {
+        {"audio", "audio", true, true, false},
+        {"settings", "settings", true, false, false},
+        {"audio", "audio", true, true, false},
+        {"programList", "programList", false, false, true},
+        {"programWrite", "programList", false, false, true}, // never opened
+        {"settings", "settings", true, false, false},
+        {"main", "main", false, false, false},
+        {"elsewhere", "main", false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.place);
+        view.openPlace(c.place);
+        EXPECT_EQ(view.getCurrentPlace(), c.reached);
+        EXPECT_EQ(view.settingsOverlay() != nullptr, c.settingsOpen);
+        EXPECT_EQ(view.settingsOverlay() != nullptr && view.settingsOverlay()->panelOpen, c.panelOpen);
+        EXPECT_EQ(view.list() != nullptr, c.listOpen);
+        EXPECT_EQ(player->getCurrentStep()->id, "wait") << "no event reached the tutorial";
+        EXPECT_EQ(player->getPendingEvents(), juce::StringArray("settings.opened"));
+        EXPECT_EQ(view.getChildren().getLast(), player->getOverlay());
+    }
+
+    // The user's own way there is still an event.
+    view.showSettings(true);
+    EXPECT_EQ(player->getCurrentStep()->id, "other");
+}
+
+TEST_F(TutorialHostTest, TheCurrentPlaceNamesTheTopmostOverlay)
+{
+    ControlsTestView view(*processor);
+    EXPECT_EQ(view.getCurrentPlace(), "main");
+    view.showProgramList(true, true);
+    EXPECT_EQ(view.getCurrentPlace(), "programWrite");
+    view.showSettings(true);
+    EXPECT_EQ(view.getCurrentPlace(), "settings") << "the settings page wins";
+    view.settingsOverlay()->showAudioSettingsComponent(true);
+    EXPECT_EQ(view.getCurrentPlace(), "audio");
+    view.showSettings(false);
+    view.showProgramList(false, true);
+    view.showProgramList(true, false);
+    EXPECT_EQ(view.getCurrentPlace(), "programList");
+}
+
+TEST_F(TutorialHostTest, ShowPageOpensSectionPagesByNameWithoutEvents)
+{
+    ControlsTestView view(*processor);
+    writeFile(tutorials().getChildFile("pages.json"),
+              script("pages", step("wait", R"("onEvent": {"vcf.opened": "other", "vco.closed": "other"})") + "," +
+                                  step("other")));
+    view.startTutorial("pages", {});
+    view.showPage("vco");
+    view.showPage("vcf");
+    EXPECT_EQ(view.openPage(), 1);
+    EXPECT_EQ(view.currentPageName(), "vcf");
+    view.showPage("nothing");
+    EXPECT_EQ(view.openPage(), 1);
+    EXPECT_EQ(view.getTutorialPlayer()->getCurrentStep()->id, "wait");
+}
+
+TEST_F(TutorialHostTest, TheHostMeasuresThePresetListAndTheBufferSizeControl)
+{
+    ControlsTestView view(*processor);
+    for (const char* id : {"preset-list", "buffer-size", "other"})
+    {
+        EXPECT_TRUE(view.getHighlightAreaForStep(id).isEmpty()) << id;
+        EXPECT_TRUE(view.getCardAreaForStep(id).isEmpty()) << id;
+    }
+
+    view.showProgramList(true, false);
+    auto* list = view.list();
+    ASSERT_NE(list, nullptr);
+    list->setTopLeftPosition(3, 5);
+    EXPECT_EQ(view.getHighlightAreaForStep("preset-list"), juce::Rectangle<int>(3 + 8, 5 + 8, 204, 154));
+    // Above the list's keyboard (its top at 5 + 768 - 60).
+    EXPECT_EQ(view.getCardAreaForStep("preset-list"), juce::Rectangle<int>(56, 5 + 708 - 104, 420, 96));
+    list->keyboard.setTopLeftPosition(10, 50);
+    EXPECT_EQ(view.getCardAreaForStep("preset-list"), juce::Rectangle<int>(56, 8, 420, 96)) << "kept on the view";
+    view.showProgramList(false, false);
+
+    view.showSettings(true);
+    auto* settings = view.settingsOverlay();
+    settings->panel.setBounds(100, 100, 400, 300);
+    settings->bufferSize.setBounds(20, 30, 120, 24);
+    EXPECT_TRUE(view.getHighlightAreaForStep("buffer-size").isEmpty()) << "the audio panel is closed";
+    settings->showAudioSettingsComponent(true);
+    EXPECT_EQ(view.getHighlightAreaForStep("buffer-size"), juce::Rectangle<int>(116, 128, 128, 28));
+    EXPECT_TRUE(view.getCardAreaForStep("buffer-size").isEmpty());
+    EXPECT_TRUE(view.getHighlightAreaForStep("preset-list").isEmpty());
+}
+
+TEST_F(TutorialHostTest, AStepThatLeadsElsewhereClosesTheListOpenForSelection)
+{
+    ControlsTestView view(*processor);
+    writeFile(tutorials().getChildFile("lists.json"),
+              script("lists", step("list", R"("place": "programList")") + "," +
+                                  step("write", R"("place": "programWrite")") + "," + step("main") + "," +
+                                  step("end")));
+    view.startTutorial("lists", {});
+    auto* player = view.getTutorialPlayer();
+
+    view.showProgramList(true, false);
+    ASSERT_NE(view.list(), nullptr);
+    view.tutorialStepChanged();
+    EXPECT_NE(view.list(), nullptr) << "the step's place is the list";
+
+    player->advanceStep();
+    EXPECT_EQ(view.list(), nullptr);
+
+    view.showProgramList(true, true);
+    ASSERT_NE(view.list(), nullptr);
+    player->advanceStep();
+    EXPECT_NE(view.list(), nullptr) << "a list open for writing stays";
+}
+
+//==============================================================================
+TEST_F(TutorialHostTest, AWholeTutorialLeavesTheUsersSoundAsItWas)
+{
+    TestWindow window(1024, 768);
+    ControlsTestView view(*processor);
+    window.content().addAndMakeVisible(view);
+    const auto user = makeUserSound(*processor);
+    writeFile(tutorials().getChildFile("sound.json"),
+              script("sound", step("one") + "," + step("two"), R"(["desktop"])", R"("program": {"factoryIndex": 3})"));
+
+    view.startTutorial("sound", {});
+    ASSERT_EQ(playingId(view), "sound");
+    EXPECT_FALSE(snapshotOf(*processor) == user) << "the tutorial's sound plays";
+
+    auto* overlay = view.getTutorialPlayer()->getOverlay();
+    auto& next = overlay->getNextButton();
+    EXPECT_EQ(next.getButtonText(), "Next");
+    clickOn(window, next);
+    EXPECT_EQ(next.getButtonText(), "Done");
+    clickOn(window, next);
+
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getTutorialPlayer() == nullptr; }));
+    EXPECT_TRUE(snapshotOf(*processor) == user);
+    EXPECT_TRUE(processor->getSeenTutorials().contains("sound"));
+    EXPECT_EQ(processor->getSeenTutorials().size(), 1) << "name and id are the same";
+    EXPECT_TRUE(settingsFile().loadFileAsString().contains("sound"));
+}
+
+TEST_F(TutorialHostTest, DestroyingTheViewRestoresTheSoundAndRecordsNothing)
+{
+    const auto user = makeUserSound(*processor);
+    auto view = std::make_unique<ControlsTestView>(*processor);
+    view->startTutorial("first-run", {});
+    ASSERT_EQ(playingId(*view), "ftue");
+    ASSERT_TRUE(processor->isTutorialProgramLoaded());
+
+    view.reset();
+    EXPECT_FALSE(processor->isTutorialProgramLoaded());
+    EXPECT_TRUE(snapshotOf(*processor) == user);
+    toolkittest::pump(100);
+    EXPECT_TRUE(processor->getSeenTutorials().isEmpty());
+    EXPECT_FALSE(settingsFile().loadFileAsString().contains("ftue"));
+}
+
+TEST_F(TutorialHostTest, ACompletionAfterTheViewIsGoneDoesNothing)
+{
+    auto view = std::make_unique<ControlsTestView>(*processor);
+    view->startTutorial("first-run", {});
+    view->getTutorialPlayer()->complete(); // posts the completion
+    view.reset();
+    toolkittest::pump(100);
+    EXPECT_TRUE(processor->getSeenTutorials().isEmpty());
+}
+
+TEST_F(TutorialHostTest, ThePostedDeletionLeavesALaterTutorialAlone)
+{
+    ControlsTestView view(*processor);
+    writeFile(tutorials().getChildFile("first.json"), script("first", step("a")));
+    writeFile(tutorials().getChildFile("second.json"), script("second", step("a")));
+    view.startTutorial("first", {});
+    view.getTutorialPlayer()->complete(); // posts the completion
+    // Runs after the completion and before the deletion that it posts.
+    juce::MessageManager::callAsync([&view] { view.startTutorial("second", {}); });
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return playingId(view) == "second"; }));
+    EXPECT_TRUE(processor->getSeenTutorials().contains("first"));
+    toolkittest::pump(100);
+    EXPECT_EQ(playingId(view), "second");
+}
+
+//==============================================================================
+TEST_F(TutorialHostTest, TheCardSpeaksTheUsersLanguage)
+{
+    const char* const saved = std::getenv("LANGUAGE");
+    const std::string userLanguage = saved != nullptr ? saved : "";
+    setenv("LANGUAGE", "ja", 1);
+    auto owner = makeProcessor(); // chooses the text table
+    ControlsTestView view(*owner);
+    writeFile(tutorials().getChildFile("words.json"), script("words", step("one") + "," + step("two")));
+    view.startTutorial("words", {});
+    if (saved != nullptr)
+        setenv("LANGUAGE", userLanguage.c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
+
+    auto* overlay = view.getTutorialPlayer()->getOverlay();
+    EXPECT_EQ(overlay->getNextButton().getButtonText(), juce::String::fromUTF8("次へ"));
+    EXPECT_EQ(overlay->getBodyLabel().getText(), juce::String::fromUTF8("手順"));
+    EXPECT_EQ(overlay->getEndButton().getTooltip(), juce::String::fromUTF8("チュートリアルを終了"));
+    view.getTutorialPlayer()->advanceStep();
+    EXPECT_EQ(overlay->getNextButton().getButtonText(), juce::String::fromUTF8("完了"));
+    view.getTutorialPlayer()->stop();
+    ZEFAudioProcessor::installTextTable("en");
+}
