@@ -8,14 +8,12 @@
 // tools/make_brand_font.py writes into the same folder.
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/ArtGeneratorMain.h"
 #include "tools/desktop-art/DesktopControlArt.h"
 #include "tools/desktop-art/DesktopIconArt.h"
 #include "tools/desktop-art/DesktopPreview.h"
 
-#include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
-
-#include <iostream>
 
 namespace
 {
@@ -30,69 +28,66 @@ const char* const brandFontName = "VlmSegment14-Regular.ttf";
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && !(argc == 4 && juce::String(argv[2]) == "--preview"))
-    {
-        std::cerr << "usage: vlm_desktop_art <output folder> [--preview <folder>]" << std::endl;
-        return 2;
-    }
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const juce::File folder = cwd.getChildFile(argv[1]);
-    folder.createDirectory();
+    return artdrawing::runGenerator(
+        argc, argv, "vlm_desktop_art",
+        [](const juce::File& folder, const juce::File& previewFolder)
+        {
+            const DesktopPanelPainter painter;
+            const auto page = desktopPageLayout();
+            DesktopPreview::Parts parts;
+            parts.panel = painter.render(page);
+            parts.breathSmoothCover = painter.renderBreathSmoothCover(page);
+            for (size_t i = 0; i < std::size(shades); ++i)
+            {
+                parts.wideKey[i] = desktopart::renderKey(DesktopKeyShape::wide, shades[i]);
+                parts.redKey[i] = desktopart::renderKey(DesktopKeyShape::red, shades[i]);
+                parts.valueKey[i] = desktopart::renderKey(DesktopKeyShape::value, shades[i]);
+                parts.toggleKey[i] = desktopart::renderKey(DesktopKeyShape::toggle, shades[i]);
+                parts.keyboardIcon[i] = desktopicons::renderKeyboardIcon(shades[i]);
+                parts.gearIcon[i] = desktopicons::renderGearIcon(shades[i]);
+            }
+            parts.meterOneSided = desktopart::renderMeterStrip(false);
+            parts.meterCentred = desktopart::renderMeterStrip(true);
+            parts.squareLamp = desktopart::renderSquareLampStrip();
 
-    const DesktopPanelPainter painter;
-    const auto page = desktopPageLayout();
-    DesktopPreview::Parts parts;
-    parts.panel = painter.render(page);
-    parts.breathSmoothCover = painter.renderBreathSmoothCover(page);
-    for (size_t i = 0; i < std::size(shades); ++i)
-    {
-        parts.wideKey[i] = desktopart::renderKey(DesktopKeyShape::wide, shades[i]);
-        parts.redKey[i] = desktopart::renderKey(DesktopKeyShape::red, shades[i]);
-        parts.valueKey[i] = desktopart::renderKey(DesktopKeyShape::value, shades[i]);
-        parts.toggleKey[i] = desktopart::renderKey(DesktopKeyShape::toggle, shades[i]);
-        parts.keyboardIcon[i] = desktopicons::renderKeyboardIcon(shades[i]);
-        parts.gearIcon[i] = desktopicons::renderGearIcon(shades[i]);
-    }
-    parts.meterOneSided = desktopart::renderMeterStrip(false);
-    parts.meterCentred = desktopart::renderMeterStrip(true);
-    parts.squareLamp = desktopart::renderSquareLampStrip();
+            std::vector<std::pair<const juce::Image*, juce::String>> files = {
+                {&parts.panel, "DesktopPanel.png"},
+                {&parts.breathSmoothCover, "BreathSmoothCover.png"},
+                {&parts.meterOneSided, "MeterOneSided.png"},
+                {&parts.meterCentred, "MeterCentred.png"},
+                {&parts.squareLamp, "SquareLamp.png"},
+            };
+            for (size_t i = 0; i < std::size(shades); ++i)
+            {
+                const juce::String shade = shadeNames[i];
+                files.push_back({&parts.wideKey[i], "WideKey" + shade + ".png"});
+                files.push_back({&parts.redKey[i], "RedKey" + shade + ".png"});
+                files.push_back({&parts.valueKey[i], "ValueKey" + shade + ".png"});
+                files.push_back({&parts.toggleKey[i], "ToggleKey" + shade + ".png"});
+                files.push_back({&parts.keyboardIcon[i], "KeyboardIcon" + shade + ".png"});
+                files.push_back({&parts.gearIcon[i], "GearIcon" + shade + ".png"});
+            }
+            bool ok = true;
+            for (const auto& [image, name] : files)
+                ok = artdrawing::writePng(*image, folder.getChildFile(name)) && ok;
 
-    std::vector<std::pair<const juce::Image*, juce::String>> files = {
-        {&parts.panel, "DesktopPanel.png"},          {&parts.breathSmoothCover, "BreathSmoothCover.png"},
-        {&parts.meterOneSided, "MeterOneSided.png"}, {&parts.meterCentred, "MeterCentred.png"},
-        {&parts.squareLamp, "SquareLamp.png"},
-    };
-    for (size_t i = 0; i < std::size(shades); ++i)
-    {
-        const juce::String shade = shadeNames[i];
-        files.push_back({&parts.wideKey[i], "WideKey" + shade + ".png"});
-        files.push_back({&parts.redKey[i], "RedKey" + shade + ".png"});
-        files.push_back({&parts.valueKey[i], "ValueKey" + shade + ".png"});
-        files.push_back({&parts.toggleKey[i], "ToggleKey" + shade + ".png"});
-        files.push_back({&parts.keyboardIcon[i], "KeyboardIcon" + shade + ".png"});
-        files.push_back({&parts.gearIcon[i], "GearIcon" + shade + ".png"});
-    }
-    bool ok = true;
-    for (const auto& [image, name] : files)
-        ok = artdrawing::writePng(*image, folder.getChildFile(name)) && ok;
-
-    if (argc == 4)
-    {
-        const juce::File previewFolder = cwd.getChildFile(argv[3]);
-        previewFolder.createDirectory();
-        juce::MemoryBlock font;
-        if (folder.getChildFile(brandFontName).loadFileAsData(font))
-            parts.brandTypeface = juce::Typeface::createSystemTypefaceFor(font.getData(), font.getSize());
-        const DesktopPreview preview(painter, parts);
-        ok = artdrawing::writePng(preview.renderPage(page, false),
-                                  previewFolder.getChildFile("PreviewPage.png")) &&
-             ok;
-        ok = artdrawing::writePng(preview.renderPage(page, true),
-                                  previewFolder.getChildFile("PreviewPageBusy.png")) &&
-             ok;
-        ok =
-            artdrawing::writePng(preview.renderParts(), previewFolder.getChildFile("PreviewParts.png")) && ok;
-    }
-    return ok ? 0 : 1;
+            if (previewFolder != juce::File())
+            {
+                juce::MemoryBlock font;
+                if (folder.getChildFile(brandFontName).loadFileAsData(font))
+                    parts.brandTypeface =
+                        juce::Typeface::createSystemTypefaceFor(font.getData(), font.getSize());
+                const DesktopPreview preview(painter, parts);
+                ok = artdrawing::writePng(preview.renderPage(page, false),
+                                          previewFolder.getChildFile("PreviewPage.png")) &&
+                     ok;
+                ok = artdrawing::writePng(preview.renderPage(page, true),
+                                          previewFolder.getChildFile("PreviewPageBusy.png")) &&
+                     ok;
+                ok = artdrawing::writePng(preview.renderParts(),
+                                          previewFolder.getChildFile("PreviewParts.png")) &&
+                     ok;
+            }
+            return ok;
+        });
 }

@@ -7,14 +7,12 @@
 // toolkit's knobs and the captions, and the small parts enlarged.
 
 #include "tools/art-common/ArtDrawing.h"
+#include "tools/art-common/ArtGeneratorMain.h"
 #include "tools/editors-art/ControlArt.h"
 #include "tools/editors-art/PagePreview.h"
 #include "tools/editors-art/PanelPainter.h"
 
-#include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
-
-#include <iostream>
 
 namespace
 {
@@ -43,56 +41,51 @@ const SectionPageArt& pageNamed(const std::vector<SectionPageArt>& pages, const 
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && !(argc == 4 && juce::String(argv[2]) == "--preview"))
-    {
-        std::cerr << "usage: vlm_editors_art <output folder> [--preview <folder>]" << std::endl;
-        return 2;
-    }
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const juce::File folder = cwd.getChildFile(argv[1]);
-    folder.createDirectory();
+    return artdrawing::runGenerator(
+        argc, argv, "vlm_editors_art",
+        [](const juce::File& folder, const juce::File& previewFolder)
+        {
+            const PanelPainter painter;
+            const auto pages = sectionPageArt();
+            bool ok = true;
+            std::vector<juce::Image> backgrounds;
+            for (const auto& page : pages)
+            {
+                backgrounds.push_back(painter.render(page));
+                ok = artdrawing::writePng(backgrounds.back(), folder.getChildFile(page.fileName)) && ok;
+            }
 
-    const PanelPainter painter;
-    const auto pages = sectionPageArt();
-    bool ok = true;
-    std::vector<juce::Image> backgrounds;
-    for (const auto& page : pages)
-    {
-        backgrounds.push_back(painter.render(page));
-        ok = artdrawing::writePng(backgrounds.back(), folder.getChildFile(page.fileName)) && ok;
-    }
+            PagePreview::Parts parts;
+            parts.panelTexture = renderPanelTexture(painter, pageNamed(pages, "BreathBackground.png"));
+            parts.lcd = controlart::renderLcd();
+            parts.keyNormal = controlart::renderKey(controlart::KeyState::normal);
+            parts.keyOver = controlart::renderKey(controlart::KeyState::over);
+            parts.keyDown = controlart::renderKey(controlart::KeyState::down);
+            parts.ledStrip = controlart::renderLedStrip();
+            const std::pair<const juce::Image*, const char*> files[] = {
+                {&parts.panelTexture, "PanelTexture.png"}, {&parts.lcd, "LcdDisplay.png"},
+                {&parts.keyNormal, "KeyNormal.png"},       {&parts.keyOver, "KeyOver.png"},
+                {&parts.keyDown, "KeyDown.png"},           {&parts.ledStrip, "LedRed.png"},
+            };
+            for (const auto& [image, name] : files)
+                ok = artdrawing::writePng(*image, folder.getChildFile(name)) && ok;
 
-    PagePreview::Parts parts;
-    parts.panelTexture = renderPanelTexture(painter, pageNamed(pages, "BreathBackground.png"));
-    parts.lcd = controlart::renderLcd();
-    parts.keyNormal = controlart::renderKey(controlart::KeyState::normal);
-    parts.keyOver = controlart::renderKey(controlart::KeyState::over);
-    parts.keyDown = controlart::renderKey(controlart::KeyState::down);
-    parts.ledStrip = controlart::renderLedStrip();
-    const std::pair<const juce::Image*, const char*> files[] = {
-        {&parts.panelTexture, "PanelTexture.png"}, {&parts.lcd, "LcdDisplay.png"},
-        {&parts.keyNormal, "KeyNormal.png"},       {&parts.keyOver, "KeyOver.png"},
-        {&parts.keyDown, "KeyDown.png"},           {&parts.ledStrip, "LedRed.png"},
-    };
-    for (const auto& [image, name] : files)
-        ok = artdrawing::writePng(*image, folder.getChildFile(name)) && ok;
-
-    if (argc == 4)
-    {
-        const juce::File previewFolder = cwd.getChildFile(argv[3]);
-        previewFolder.createDirectory();
-        // The font comes from tools/make_lcd_font.py, which writes it beside the art.
-        juce::MemoryBlock font;
-        if (folder.getChildFile("Lcd5x7.otf").loadFileAsData(font))
-            parts.lcdTypeface = juce::Typeface::createSystemTypefaceFor(font.getData(), font.getSize());
-        const PagePreview preview(painter, parts);
-        for (size_t i = 0; i < pages.size(); ++i)
-            ok = artdrawing::writePng(preview.renderPage(pages[i], backgrounds[i], (int)i),
-                                      previewFolder.getChildFile("Preview" + pages[i].fileName)) &&
-                 ok;
-        ok =
-            artdrawing::writePng(preview.renderParts(), previewFolder.getChildFile("PreviewParts.png")) && ok;
-    }
-    return ok ? 0 : 1;
+            if (previewFolder != juce::File())
+            {
+                // The font comes from tools/make_lcd_font.py, which writes it beside the art.
+                juce::MemoryBlock font;
+                if (folder.getChildFile("Lcd5x7.otf").loadFileAsData(font))
+                    parts.lcdTypeface =
+                        juce::Typeface::createSystemTypefaceFor(font.getData(), font.getSize());
+                const PagePreview preview(painter, parts);
+                for (size_t i = 0; i < pages.size(); ++i)
+                    ok = artdrawing::writePng(preview.renderPage(pages[i], backgrounds[i], (int)i),
+                                              previewFolder.getChildFile("Preview" + pages[i].fileName)) &&
+                         ok;
+                ok = artdrawing::writePng(preview.renderParts(),
+                                          previewFolder.getChildFile("PreviewParts.png")) &&
+                     ok;
+            }
+            return ok;
+        });
 }

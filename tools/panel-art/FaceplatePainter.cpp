@@ -2,19 +2,14 @@
 
 #include "tools/art-common/ArtDrawing.h"
 #include "tools/art-common/ArtSurfaces.h"
+#include "tools/art-common/PainterNames.h"
 #include "tools/art-common/ToolkitKnobGeometry.h"
 
 #include <cmath>
 
 namespace
 {
-using artdrawing::circle;
-using artdrawing::fillRadialGlow;
-using juce::Colour;
-using juce::ColourGradient;
-using juce::Graphics;
-using juce::Point;
-using juce::Rectangle;
+using namespace painternames;
 using Align = PanelTypography::Align;
 
 const Colour creamTop(0xffeae3cd), creamBottom(0xffdfd7be);
@@ -23,7 +18,6 @@ const Colour lightInk(0xffefeadb);
 const Colour makerRed(0xffae2222);
 const Colour stripBlack(0xff18181a);
 
-constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
 
 Colour inkFor(PanelText::Ink kind)
 {

@@ -2,17 +2,12 @@
 
 #include "tools/art-common/ArtDrawing.h"
 #include "tools/art-common/ArtSurfaces.h"
+#include "tools/art-common/PainterNames.h"
 #include "tools/panel-art/RackKnobArt.h"
 
 namespace
 {
-using artdrawing::circle;
-using artdrawing::fillRadialGlow;
-using juce::Colour;
-using juce::ColourGradient;
-using juce::Graphics;
-using juce::Point;
-using juce::Rectangle;
+using namespace painternames;
 using Align = PanelTypography::Align;
 
 const Colour plateTop(0xff3a3c41), plateBottom(0xff2b2d31);
@@ -20,7 +15,6 @@ const Colour print(0xffe6e4de);
 const Colour dimPrint(0xff9a9ca2);
 
 constexpr float earWidth = 36.0f;
-constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
 /** The knob's radius in view units: its strip frame is 256 pixels for 32 units. */
 constexpr float knobRadius = rackknob::radius / 8.0f;
 

@@ -2,6 +2,8 @@
 
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
+#include "ui/editors/ZefExtSrcCombo.h"
+#include "ui/editors/ZefOnScreenKeyboardNotes.h"
 #include "ui/editors/ZefScopeComponent.h"
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/settings/ZEFSettingsComponent.h"
@@ -42,25 +44,113 @@ juce::Image embeddedImage(const char* data, int size)
     return juce::ImageCache::getFromMemory(data, size);
 }
 
-/** One caption-and-knob pair of a source band: caption at (x, y, 64, 24),
-    knob at (x + 8, y + 24, 48, 48). */
-struct KnobRow
+} // namespace
+
+/** One caption-and-knob pair: caption at (x, y, 64, 24), knob at
+    (x + 8, y + 24, 48, 48). */
+struct ZefMainLargeComponent::KnobRow
 {
     const char* caption;
     int x, y;
     int flatIndex;
     int minimum, maximum;
+    /** The blue-capped strip instead of the cream one. */
+    bool blueCap = false;
 };
+
+namespace
+{
+using KnobRow = ZefMainLargeComponent::KnobRow;
 
 // Source 1's oscillator, filter and amplifier envelope depth.
 const KnobRow source1OscillatorAndFilter[] = {
-    {"WAVE", 32, 128, 2, 0, 3},          {"FREQ", 32, 208, 0, -12, 24},      {"FINE", 96, 208, 1, -100, 100},
-    {"PW", 96, 128, 3, 0, 100},          {"EG DEPTH", 32, 288, 4, 0, 100},   {"FREQ", 224, 128, 10, 0, 100},
-    {"RESO", 288, 128, 11, 0, 100},      {"HPF", 224, 288, 14, 0, 100},      {"P.FOLLOW", 416, 128, 13, 0, 100},
-    {"FM", 352, 128, 12, 0, 100},        {"EG DEPTH", 416, 288, 19, 0, 100}, {"ATTACK", 224, 208, 15, 0, 100},
-    {"DECAY", 288, 208, 16, 0, 100},     {"SUSTAIN", 352, 208, 17, 0, 100},  {"RELEASE", 416, 208, 18, 0, 100},
-    {"EG DEPTH", 672, 288, 24, 0, 100},
+    {"WAVE", 32, 128, 2, 0, 3},         {"FREQ", 32, 208, 0, -12, 24},
+    {"FINE", 96, 208, 1, -100, 100},    {"PW", 96, 128, 3, 0, 100},
+    {"EG DEPTH", 32, 288, 4, 0, 100},   {"FREQ", 224, 128, 10, 0, 100},
+    {"RESO", 288, 128, 11, 0, 100},     {"HPF", 224, 288, 14, 0, 100},
+    {"P.FOLLOW", 416, 128, 13, 0, 100}, {"FM", 352, 128, 12, 0, 100},
+    {"EG DEPTH", 416, 288, 19, 0, 100}, {"ATTACK", 224, 208, 15, 0, 100},
+    {"DECAY", 288, 208, 16, 0, 100},    {"SUSTAIN", 352, 208, 17, 0, 100},
+    {"RELEASE", 416, 208, 18, 0, 100},  {"EG DEPTH", 672, 288, 24, 0, 100},
 };
+
+// Source 1's amplifier envelope and level, FM and EXT BAL, breath and
+// vibrato routing (vibrato PW is built second, though it stands fourth).
+const KnobRow source1AmplifierAndRouting[] = {
+    {"ATTACK", 480, 208, 20, 0, 100},       {"DECAY", 544, 208, 21, 0, 100},
+    {"SUSTAIN", 608, 208, 22, 0, 100},      {"RELEASE", 672, 208, 23, 0, 100},
+    {"LEVEL", 576, 128, 25, 0, 100},        {"FM", 160, 208, 6, 0, 100},
+    {"EXT BAL", 96, 288, 7, -100, 100},     {"VCO", 736, 128, 26, -100, 100},
+    {"PW", 800, 128, 27, -100, 100},        {"VCF", 736, 208, 28, -100, 100},
+    {"RESO", 800, 208, 29, -100, 100},      {"VCA", 736, 288, 30, -100, 100},
+    {"VCO", 864, 128, 57, -100, 100, true}, {"PW", 864, 368, 58, -100, 100, true},
+    {"VCF", 864, 208, 59, -100, 100, true}, {"VCA", 864, 288, 60, -100, 100, true},
+};
+
+// Source 2's oscillator and filter: Source 1's rows 256 pixels lower.
+const KnobRow source2OscillatorAndFilter[] = {
+    {"WAVE", 32, 384, 33, 0, 3},        {"FREQ", 32, 464, 31, -12, 24},
+    {"FINE", 96, 464, 32, -100, 100},   {"PW", 96, 384, 34, 0, 100},
+    {"EG DEPTH", 32, 544, 35, 0, 100},  {"FREQ", 224, 384, 36, 0, 100},
+    {"RESO", 288, 384, 37, 0, 100},     {"HPF", 224, 544, 40, 0, 100},
+    {"P.FOLLOW", 416, 384, 39, 0, 100}, {"FM", 352, 384, 38, 0, 100},
+    {"EG DEPTH", 416, 544, 45, 0, 100}, {"ATTACK", 224, 464, 41, 0, 100},
+    {"DECAY", 288, 464, 42, 0, 100},    {"SUSTAIN", 352, 464, 43, 0, 100},
+    {"RELEASE", 416, 464, 44, 0, 100},  {"EG DEPTH", 672, 544, 50, 0, 100},
+};
+
+// Source 2's amplifier envelope, level and breath routing.
+const KnobRow source2AmplifierAndBreath[] = {
+    {"ATTACK", 480, 464, 46, 0, 100},  {"DECAY", 544, 464, 47, 0, 100},  {"SUSTAIN", 608, 464, 48, 0, 100},
+    {"RELEASE", 672, 464, 49, 0, 100}, {"LEVEL", 576, 384, 51, 0, 100},  {"VCO", 736, 384, 52, -100, 100},
+    {"PW", 800, 384, 53, -100, 100},   {"VCF", 736, 464, 54, -100, 100}, {"RESO", 800, 464, 55, -100, 100},
+    {"VCA", 736, 544, 56, -100, 100},
+};
+
+const KnobRow performanceKnobs[] = {
+    {"BEND UP", 928, 128, 77, 0, 24, true},
+    {"FILTER", 928, 368, 63, 0, 3, true},
+};
+
+const KnobRow exciterFrequency = {"FREQ", 32, 664, 109, 0, 100, true};
+const KnobRow exciterMix = {"MIX", 96, 664, 110, -100, 100, true};
+
+// The effects row after the exciter, all blue-capped.
+const KnobRow effectsRow[] = {
+    {"TIME", 160, 664, 111, 0, 100, true},     {"MIX", 224, 664, 112, 0, 100, true},
+    {"TIME", 288, 664, 113, 0, 100, true},     {"DAMP", 352, 664, 114, 0, 100, true},
+    {"FEEDBACK", 416, 664, 115, 0, 100, true}, {"MIX", 480, 664, 116, 0, 100, true},
+    {"TIME", 544, 664, 117, 0, 100, true},     {"DAMP", 608, 664, 118, 0, 100, true},
+    {"WIDTH", 672, 664, 119, 0, 100, true},    {"MIX", 736, 664, 120, 0, 100, true},
+    {"LOW", 800, 664, 121, -18, 18, true},     {"HIGH", 864, 664, 122, -18, 18, true},
+    {"GAIN", 928, 664, 123, -18, 18, true},
+};
+
+/** A heading or side caption: bounds and font height. */
+struct Heading
+{
+    const char* text;
+    juce::Rectangle<int> bounds;
+    float height;
+};
+
+const Heading sectionHeadings[] = {
+    {"VCO", {40, 104, 176, 24}, 20.0f},  {"VCF", {232, 104, 240, 24}, 20.0f},
+    {"VCA", {488, 104, 240, 24}, 20.0f}, {"BREATH", {744, 104, 112, 24}, 20.0f},
+    {"VIB", {864, 104, 64, 24}, 20.0f},  {"MISC", {928, 104, 64, 24}, 20.0f},
+};
+
+const KnobRow bendDownRow = {"BEND DN", 928, 208, 61, 0, 24, true};
+// MIN, then TIME.
+const KnobRow glideKnobs[] = {
+    {"MIN", 160, 544, 80, 0, 100, true},
+    {"TIME", 160, 464, 79, 0, 100, true},
+};
+const KnobRow programTransposeRow = {"TRANS.", 96, 544, 81, -24, 24, true};
+constexpr int glideModeIndex = 78;
+
+const juce::Colour redCap(0xffff0000);
+const juce::Colour white(0xffffffff);
 } // namespace
 
 //==============================================================================
@@ -72,11 +162,12 @@ ZefMainLargeComponent::ZefMainLargeComponent(ZEFAudioProcessor& owner)
     buildBreathSmoothCover();
     buildTopBarGlideCaption();
     buildSource1OscillatorAndFilter();
-    // Source 1's amplifier and routing, Source 2, the performance knobs with
-    // the headings and the effects row are built here, in this order.
+    buildSource1AmplifierAndRouting();
+    buildSource2OscillatorAndFilter();
+    buildSource2AmplifierAndPerformance();
+    buildEffectsRow();
     buildProgramDisplayAndValueArea();
-    // The glide, transpose, breath-smoothing, device and top-bar controls
-    // follow here.
+    buildGlideTransposeAndDeviceControls();
     buildViewSwitchButton();
 
     backgroundImage =
@@ -84,13 +175,14 @@ ZefMainLargeComponent::ZefMainLargeComponent(ZEFAudioProcessor& owner)
 
     bindControls();
     handOverControls();
-    // The four global knobs are bound here: output level, transpose,
-    // vibrato depth, glide.
+    bindGlobalKnobs();
     applyDisplayFonts();
-    // The CPU meter and texts are handed over here.
+    cpuMeter = cpuMeterStrip;
+    cpuLabel = cpuValueLabel;
     initialiseScopeSwitches();
     initialiseImageLeds();
-    // The SEND and RECEIVE buttons are handed over here.
+    sendProgramsButton = sendButton;
+    receiveProgramsButton = receiveButton;
     finishInitialisation();
 
     setSize(designWidth, designHeight);
@@ -122,8 +214,8 @@ template <typename Control, typename... Args> Control& ZefMainLargeComponent::ad
     return reference;
 }
 
-juce::Label& ZefMainLargeComponent::addCaption(const juce::String& text, juce::Rectangle<int> bounds, float height,
-                                               juce::Justification justification,
+juce::Label& ZefMainLargeComponent::addCaption(const juce::String& text, juce::Rectangle<int> bounds,
+                                               float height, juce::Justification justification,
                                                std::optional<juce::Colour> textColour)
 {
     auto& label = addControl<juce::Label>(juce::String(), text);
@@ -141,6 +233,14 @@ juce::Label& ZefMainLargeComponent::addCaption(const juce::String& text, juce::R
 ZefKnob& ZefMainLargeComponent::addParameterKnobControl(juce::Rectangle<int> bounds, int minimum, int maximum,
                                                         int flatIndex, std::optional<juce::Colour> thumb)
 {
+    auto& knob = addKnobControl(bounds, minimum, maximum, thumb);
+    bindings.push_back({flatIndex, Binding::Kind::knob, &knob, nullptr});
+    return knob;
+}
+
+ZefKnob& ZefMainLargeComponent::addKnobControl(juce::Rectangle<int> bounds, int minimum, int maximum,
+                                               std::optional<juce::Colour> thumb)
+{
     auto& knob = addControl<ZefKnob>(juce::String());
     knob.setRange(minimum, maximum, 1.0);
     knob.setSliderStyle(juce::Slider::Rotary);
@@ -149,8 +249,29 @@ ZefKnob& ZefMainLargeComponent::addParameterKnobControl(juce::Rectangle<int> bou
         knob.setColour(juce::Slider::thumbColourId, *thumb);
     knob.addListener(this);
     knob.setBounds(bounds);
-    bindings.push_back({flatIndex, Binding::Kind::knob, &knob, nullptr});
     return knob;
+}
+
+void ZefMainLargeComponent::addKnobRows(const KnobRow* rows, size_t count)
+{
+    for (const auto* row = rows; row != rows + count; ++row)
+    {
+        addCaption(row->caption, {row->x, row->y, 64, 24});
+        addParameterKnobControl({row->x + 8, row->y + 24, 48, 48}, row->minimum, row->maximum, row->flatIndex,
+                                row->blueCap ? std::optional<juce::Colour>(blueCap) : std::nullopt);
+    }
+}
+
+template <typename Combo> Combo& ZefMainLargeComponent::addParameterComboControl(juce::Rectangle<int> bounds)
+{
+    auto& combo = addControl<Combo>();
+    combo.setEditableText(false);
+    combo.setJustificationType(centredLeft);
+    combo.setTextWhenNothingSelected({});
+    combo.setTextWhenNoChoicesAvailable("(no choices)");
+    combo.addListener(this);
+    combo.setBounds(bounds);
+    return combo;
 }
 
 q7juce::Q7Led& ZefMainLargeComponent::addIndicator(const juce::Image& strip, int frames,
@@ -161,8 +282,9 @@ q7juce::Q7Led& ZefMainLargeComponent::addIndicator(const juce::Image& strip, int
     return led;
 }
 
-juce::ImageButton& ZefMainLargeComponent::addImageButton(juce::Rectangle<int> bounds, const char* const* images,
-                                                         const int* sizes, bool preserveProportions)
+juce::ImageButton& ZefMainLargeComponent::addImageButton(juce::Rectangle<int> bounds,
+                                                         const char* const* images, const int* sizes,
+                                                         bool preserveProportions)
 {
     auto& button = addControl<juce::ImageButton>(juce::String());
     button.addListener(this);
@@ -170,8 +292,8 @@ juce::ImageButton& ZefMainLargeComponent::addImageButton(juce::Rectangle<int> bo
     if (images != nullptr)
         for (int i = 0; i < 3; ++i)
             shades[i] = embeddedImage(images[i], sizes[i]);
-    button.setImages(false, true, preserveProportions, shades[0], 1.0f, transparent, shades[1], 1.0f, transparent,
-                     shades[2], 1.0f, transparent, 0.0f);
+    button.setImages(false, true, preserveProportions, shades[0], 1.0f, transparent, shades[1], 1.0f,
+                     transparent, shades[2], 1.0f, transparent, 0.0f);
     button.setBounds(bounds);
     return button;
 }
@@ -195,9 +317,9 @@ juce::TextButton& ZefMainLargeComponent::addTextButton(const juce::String& text,
 void ZefMainLargeComponent::buildBreathSmoothCover()
 {
     auto& cover = addControl<juce::ImageComponent>();
-    cover.setImage(embeddedImage(DesktopBinaryData::BreathSmoothCover_png,
-                                 DesktopBinaryData::BreathSmoothCover_pngSize),
-                   juce::RectanglePlacement::centred);
+    cover.setImage(
+        embeddedImage(DesktopBinaryData::BreathSmoothCover_png, DesktopBinaryData::BreathSmoothCover_pngSize),
+        juce::RectanglePlacement::centred);
     cover.setBounds(806, 310, 56, 56);
     breathSmoothCover = &cover;
 }
@@ -209,11 +331,53 @@ void ZefMainLargeComponent::buildTopBarGlideCaption()
 
 void ZefMainLargeComponent::buildSource1OscillatorAndFilter()
 {
-    for (const auto& row : source1OscillatorAndFilter)
-    {
-        addCaption(row.caption, {row.x, row.y, 64, 24});
-        addParameterKnobControl({row.x + 8, row.y + 24, 48, 48}, row.minimum, row.maximum, row.flatIndex);
-    }
+    addKnobRows(source1OscillatorAndFilter, std::size(source1OscillatorAndFilter));
+}
+
+void ZefMainLargeComponent::buildSource1AmplifierAndRouting()
+{
+    addKnobRows(source1AmplifierAndRouting, std::size(source1AmplifierAndRouting));
+    addCaption("1", {0, 216, 32, 64}, 25.0f);
+}
+
+void ZefMainLargeComponent::buildSource2OscillatorAndFilter()
+{
+    addKnobRows(source2OscillatorAndFilter, std::size(source2OscillatorAndFilter));
+}
+
+void ZefMainLargeComponent::buildSource2AmplifierAndPerformance()
+{
+    addKnobRows(source2AmplifierAndBreath, std::size(source2AmplifierAndBreath));
+    addCaption("2", {0, 472, 32, 64}, 25.0f);
+    addKnobRows(performanceKnobs, std::size(performanceKnobs));
+    addCaption("SYNC", {160, 128, 64, 24});
+    addCaption("TRIGGER", {928, 288, 64, 24});
+    addKnobRows(&exciterFrequency, 1);
+    for (const auto& heading : sectionHeadings)
+        addCaption(heading.text, heading.bounds, heading.height);
+}
+
+void ZefMainLargeComponent::buildEffectsRow()
+{
+    addKnobRows(&exciterMix, 1);
+    addCaption("EXCITER", {40, 640, 112, 24}, 20.0f);
+    addKnobRows(effectsRow, std::size(effectsRow));
+
+    addCaption("OUTPUT LEVEL", {920, 24, 80, 16});
+    outputLevelKnob = &addKnobControl({936, 40, 48, 48}, 0, 100, redCap);
+
+    using namespace DesktopBinaryData;
+    const char* const keyboardIcon[] = {KeyboardIconNormal_png, KeyboardIconOver_png, KeyboardIconDown_png};
+    const int keyboardIconSizes[] = {KeyboardIconNormal_pngSize, KeyboardIconOver_pngSize,
+                                     KeyboardIconDown_pngSize};
+    const char* const gearIcon[] = {GearIconNormal_png, GearIconOver_png, GearIconDown_png};
+    const int gearIconSizes[] = {GearIconNormal_pngSize, GearIconOver_pngSize, GearIconDown_pngSize};
+    titleButton = &addImageButton({272, 4, 232, 24}, nullptr, nullptr, true);
+    keyboardToggle = &addImageButton({888, 584, 32, 32}, keyboardIcon, keyboardIconSizes, true);
+    settingsGear = &addImageButton({944, 584, 32, 32}, gearIcon, gearIconSizes, true);
+
+    addCaption("DOUBLING", {168, 640, 112, 24}, 20.0f);
+    addCaption("FX", {0, 672, 32, 32}, 25.0f);
 }
 
 void ZefMainLargeComponent::buildProgramDisplayAndValueArea()
@@ -230,7 +394,9 @@ void ZefMainLargeComponent::buildProgramDisplayAndValueArea()
     valueDisplay = &display;
 
     addCaption("PROGRAM", {32, 28, 176, 16});
-    // The effects row's DELAY, REVERB and EQ headings are built here.
+    addCaption("DELAY", {304, 640, 224, 24}, 20.0f);
+    addCaption("REVERB", {560, 640, 224, 24}, 20.0f);
+    addCaption("EQ", {816, 640, 160, 24}, 20.0f);
     addCaption("SOURCE 1", {398, 47, 64, 12}, 12.0f, centredLeft, std::nullopt);
     addCaption("SOURCE 2", {398, 67, 64, 12}, 12.0f, centredLeft, std::nullopt);
 
@@ -305,12 +471,53 @@ void ZefMainLargeComponent::buildProgramDisplayAndValueArea()
     source2Led = &addIndicator(squareLamp, 11, {386, 68, 12, 12});
 
     extSrcNameLabel = &addCaption("NAME", {160, 288, 64, 24}, 15.0f, centredLeft);
-    // The external-source combo joins this binding, ahead of the label.
-    bindings.push_back({extSourceIndex, Binding::Kind::comboAndLabel, nullptr, extSrcNameLabel});
     addParameterKnobControl({168, 312, 48, 48}, -96, 12, 9);
 
-    // Last, so that it lies over the VALUE display and takes its clicks.
+    // It lies over the VALUE display and takes its clicks.
     programNameButton = &addImageButton({464, 48, 264, 32});
+    vibMeter = &addIndicator(centredMeter, 101, {272, 76, 104, 6});
+}
+
+void ZefMainLargeComponent::buildGlideTransposeAndDeviceControls()
+{
+    const auto oneSidedMeter =
+        embeddedImage(DesktopBinaryData::MeterOneSided_png, DesktopBinaryData::MeterOneSided_pngSize);
+    addCaption("VIB", {232, 67, 40, 24}, 10.0f, centredLeft, std::nullopt);
+    addKnobRows(&bendDownRow, 1);
+    addCaption("KEYBOARD", {872, 568, 60, 16}, 12.0f);
+    addCaption("SETTINGS", {932, 568, 60, 16}, 12.0f);
+    addCaption("VIBRATO", {792, 24, 80, 16});
+    transposeKnob = &addKnobControl({744, 40, 48, 48}, -12, 12, redCap);
+
+    // Over the name label, so that it takes the label's clicks.
+    extSrcCombo = &addParameterComboControl<ZefExtSrcCombo>({160, 288, 64, 24});
+    bindings.push_back({extSourceIndex, Binding::Kind::comboAndLabel, extSrcCombo, extSrcNameLabel});
+
+    addKnobRows(glideKnobs, std::size(glideKnobs));
+    addCaption("GLIDE", {160, 384, 64, 24});
+    auto& glideSwitch = addParameterKnobControl({168, 408, 16, 48}, 0, 2, glideModeIndex, blueCap);
+    glideSwitch.setSliderStyle(juce::Slider::LinearVertical);
+    glideModeSwitch = &glideSwitch;
+    addCaption("OFF", {184, 440, 48, 16}, 12.0f, centredLeft);
+    addCaption("VARI", {184, 424, 48, 16}, 12.0f, centredLeft);
+    addCaption("FIXED", {184, 408, 48, 16}, 12.0f, centredLeft);
+
+    cpuValueLabel = &addCaption("100%", {686, 32, 40, 14}, 12.0f, centredRight, white);
+    cpuMeterStrip = &addIndicator(oneSidedMeter, 101, {620, 37, 72, 6});
+    addCaption("CPU", {588, 32, 32, 14}, 12.0f, centredLeft, white);
+    vibratoKnob = &addKnobControl({808, 40, 48, 48}, 0, 100, redCap);
+    glideKnob = &addKnobControl({872, 40, 48, 48}, 0, 100, redCap);
+
+    sendButton = &addTextButton("SEND", {24, 96, 72, 24}, false);
+    receiveButton = &addTextButton("RECEIVE", {160, 96, 72, 24}, false);
+
+    addKnobRows(&programTransposeRow, 1);
+    brSmoothKnob = &addParameterKnobControl({808, 312, 48, 48}, 0, 100, breathSmoothingIndex, blueCap);
+    brSmoothModeLabel = &addCaption("NAME", {800, 288, 64, 24}, 15.0f, centredLeft);
+    brSmoothModeCombo = &addParameterComboControl<juce::ComboBox>({800, 288, 64, 24});
+    bindings.push_back(
+        {breathSmoothingModeIndex, Binding::Kind::comboAndLabel, brSmoothModeCombo, brSmoothModeLabel});
+    addCaption("TRANSPOSE", {728, 24, 80, 16});
 }
 
 void ZefMainLargeComponent::buildViewSwitchButton()
@@ -360,6 +567,11 @@ void ZefMainLargeComponent::bindControls()
 
 void ZefMainLargeComponent::handOverControls()
 {
+    headerButton = titleButton;
+    keyboardButton = keyboardToggle;
+    settingsButton = settingsGear;
+    controllerIndicators[3] = vibMeter;
+    threeStateSwitch = glideModeSwitch;
     versionLabel = versionLine;
     displayLabel = valueDisplay;
     controllerIndicators[0] = breathMeter;
@@ -376,6 +588,18 @@ void ZefMainLargeComponent::handOverControls()
     valueUpButton = valueUpKey;
 }
 
+void ZefMainLargeComponent::bindGlobalKnobs()
+{
+    addGlobalKnob(outputLevelKnob, ZefGlobals::outputLevel);
+    addGlobalKnob(transposeKnob, ZefGlobals::globalTranspose);
+    addGlobalKnob(vibratoKnob, ZefGlobals::vibratoDepth);
+    addGlobalKnob(glideKnob, ZefGlobals::glideAmount);
+    outputLevelSlider = outputLevelKnob;
+    transposeSlider = transposeKnob;
+    vibDepthSlider = vibratoKnob;
+    glideDepthSlider = glideKnob;
+}
+
 void ZefMainLargeComponent::applyDisplayFonts()
 {
     const auto lcd = juce::Typeface::createSystemTypefaceFor(EditorsBinaryData::Lcd5x7_otf,
@@ -384,6 +608,7 @@ void ZefMainLargeComponent::applyDisplayFonts()
         return;
     valueDisplay->setFont(juce::Font(lcd).withHeight(17.0f));
     extSrcNameLabel->setFont(juce::Font(lcd).withHeight(9.0f));
+    brSmoothModeLabel->setFont(juce::Font(lcd).withHeight(9.0f));
 }
 
 void ZefMainLargeComponent::initialiseScopeSwitches()
@@ -407,6 +632,7 @@ void ZefMainLargeComponent::initialiseImageLeds()
         led->setVisible(false);
         led->setInterceptsMouseClicks(false, false);
     }
+    loadStoredLedImages();
 }
 
 //==============================================================================
@@ -478,6 +704,9 @@ void ZefMainLargeComponent::timerCallback()
 {
     ZefMobileEditorBase::timerCallback();
 
+    if (longPress.expire(juce::Time::getMillisecondCounter()) && isShowing())
+        showLedMenu(longPress.getPosition());
+
     const auto live = manager->getLiveValues();
     const auto update = [](q7juce::Q7Led* led, float value)
     {
@@ -491,37 +720,14 @@ void ZefMainLargeComponent::timerCallback()
 //==============================================================================
 // Input
 
-bool ZefMainLargeComponent::isInterestedInFileDrag(const juce::StringArray&)
-{
-    return false;
-}
-
-void ZefMainLargeComponent::filesDropped(const juce::StringArray&, int, int) {}
-
 void ZefMainLargeComponent::handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity)
 {
-    playKeyboardNote(true, channel, note, velocity);
+    ZefOnScreenKeyboardNotes::play(processor, true, channel, note, velocity);
 }
 
 void ZefMainLargeComponent::handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity)
 {
-    playKeyboardNote(false, channel, note, velocity);
-}
-
-void ZefMainLargeComponent::playKeyboardNote(bool on, int channel, int note, float velocity)
-{
-    // Breath goes with every key, so that the note sounds without a breath
-    // controller, and back to 0 at every release.
-    const auto v = static_cast<std::uint8_t>(juce::jlimit(0, 127, static_cast<int>(velocity * 127.0f)));
-    const auto breath = static_cast<std::uint8_t>(on ? 100 : 0);
-    processor.injectMidiMessage(on ? 0x90 : 0x80, static_cast<std::uint8_t>(note), v);
-    processor.injectMidiMessage(0xb0, 2, breath);
-    if (auto* output = processor.getRemoteMidiOutput())
-    {
-        output->sendMessageNow(on ? juce::MidiMessage::noteOn(channel, note, v)
-                                  : juce::MidiMessage::noteOff(channel, note, v));
-        output->sendMessageNow(juce::MidiMessage::controllerEvent(channel, 2, breath));
-    }
+    ZefOnScreenKeyboardNotes::play(processor, false, channel, note, velocity);
 }
 
 void ZefMainLargeComponent::sliderValueChanged(juce::Slider* slider)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/desktop/ZefLongPress.h"
 #include "ui/editors/ZefMobileEditorBase.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -33,14 +34,40 @@ public:
     explicit ZefMainLargeComponent(ZEFAudioProcessor& processor);
     ~ZefMainLargeComponent() override;
 
+    /** A popup click (right button, or Ctrl with a click) on an image LED's
+        area opens its menu at once, a touch held still there after
+        ZefLongPress::holdMs; the areas count whether the LEDs show or not. */
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
 
     juce::String getLayoutName() override { return "desktop"; }
 
+    /** Exactly one file ending in ".png", in any letter case. */
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    /** A PNG dropped on an image LED's area becomes its picture; elsewhere
+        nothing happens. */
     void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    /** Checks the picture, stores it in the data folder (through a temporary
+        file that replaces the stored one) and shows it on the breath LED
+        (breath true) or the bend LED. A refused or unsaved picture changes
+        nothing and is reported in the "LED PNG" message box. */
+    void importLedImage(const juce::MemoryBlock& data, bool breath);
+    /** The LED menu of the image LED whose area holds the position (view
+        coordinates): DELETE while the LED shows, SET while no chooser is
+        open. Elsewhere nothing happens. */
+    void showLedMenu(juce::Point<int> position);
+
+    /** The LED menu's items. */
+    enum LedMenuItem
+    {
+        ledMenuDelete = 1,
+        ledMenuSet = 2
+    };
 
     void sliderDragStarted(juce::Slider* slider) override;
     void sliderDragEnded(juce::Slider* slider) override;
@@ -52,6 +79,10 @@ public:
 
     /** A ZEFSettingsComponent for the processor. */
     std::unique_ptr<ZefSettingsOverlay> createSettingsComponent(ZEFAudioProcessor& owner) override;
+
+    /** The desktop source picker's area, below the Source 1 band. */
+    juce::Rectangle<int> getExtSrcPickerBounds() override { return {32, 376, 832, 368}; }
+
     /** A ZefProgramListLarge in the requested mode. */
     std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner,
                                                              bool writeMode) override;
@@ -63,7 +94,31 @@ public:
     /** The transparent button over the maker's name. */
     juce::Button& getViewSwitchButton() const noexcept { return *viewSwitchButton; }
 
+    /** One caption-and-knob pair of the page's tables. */
+    struct KnobRow;
+
 protected:
+    // Seams of the LED menu, its chooser and its message boxes: the
+    // framework's asynchronous menu, file chooser and message box here;
+    // tests read what is shown and answer it.
+    virtual void showLedMenuAsync(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                                  std::function<void(int)> callback);
+    /** Launches the chooser; callback gets its results (none when
+        cancelled). */
+    virtual void launchLedImageChooser(juce::FileChooser& chooser, int flags,
+                                       std::function<void(const juce::Array<juce::URL>&)> callback);
+    virtual void showLedMessage(const juce::String& text);
+
+    /** Where the pictures are stored: the application's data folder. */
+    virtual juce::File getLedImageFolder() const;
+
+    void ledMenuChosen(int result, bool breath);
+    void ledImageChosen(const juce::Array<juce::URL>& results, bool breath);
+
+    /** The open "SET LED PNG" chooser, at most one. */
+    std::unique_ptr<juce::FileChooser> ledImageChooser;
+    ZefLongPress longPress;
+
     /** The panel picture that paint draws over the base layer; null draws
         the base layer alone. */
     juce::Image backgroundImage;
@@ -92,6 +147,13 @@ private:
                             std::optional<juce::Colour> textColour = juce::Colours::black);
     ZefKnob& addParameterKnobControl(juce::Rectangle<int> bounds, int minimum, int maximum, int flatIndex,
                                      std::optional<juce::Colour> thumb = std::nullopt);
+    /** A knob bound to nothing yet (the global knobs). */
+    ZefKnob& addKnobControl(juce::Rectangle<int> bounds, int minimum, int maximum,
+                            std::optional<juce::Colour> thumb);
+    /** Caption-and-knob pairs, each caption before its knob. */
+    void addKnobRows(const KnobRow* rows, size_t count);
+    /** A combo that shows its value through the label under it. */
+    template <typename Combo> Combo& addParameterComboControl(juce::Rectangle<int> bounds);
     q7juce::Q7Led& addIndicator(const juce::Image& strip, int frames, juce::Rectangle<int> bounds);
     juce::ImageButton& addImageButton(juce::Rectangle<int> bounds, const char* const* images = nullptr,
                                       const int* sizes = nullptr, bool preserveProportions = false);
@@ -101,10 +163,16 @@ private:
     void buildBreathSmoothCover();
     void buildTopBarGlideCaption();
     void buildSource1OscillatorAndFilter();
+    void buildSource1AmplifierAndRouting();
+    void buildSource2OscillatorAndFilter();
+    void buildSource2AmplifierAndPerformance();
+    void buildEffectsRow();
     void buildProgramDisplayAndValueArea();
+    void buildGlideTransposeAndDeviceControls();
     void buildViewSwitchButton();
     void bindControls();
     void handOverControls();
+    void bindGlobalKnobs();
     void applyDisplayFonts();
     void initialiseScopeSwitches();
     void initialiseImageLeds();
@@ -113,14 +181,10 @@ private:
     const ZefCaptureBuffer& scopeSource(int scope, bool pre) const;
     /** Scope switch k, or -1. */
     int scopeSwitchIndex(const juce::Button* button) const;
-    /** Plays an on-screen key: into the instrument and to the device. */
-    void playKeyboardNote(bool on, int channel, int note, float velocity);
+    /** The image LED whose area holds the point (breath LED first), or null. */
+    q7juce::Q7Led* ledAt(juce::Point<int> position) const;
+    void loadStoredLedImages();
 
-    std::unique_ptr<juce::FileChooser> ledImageChooser;
-    bool longPressPending = false;
-    juce::Point<int> longPressPosition;
-    juce::uint32 longPressStartMs = 0;
-    int longPressSourceIndex = -1;
     juce::MidiKeyboardState keyboardState;
     /** S1 VCF, S2 VCF, S1 VCA, S2 VCA: PRE (true) or POST. */
     std::array<bool, 4> scopeShowsPre{true, true, false, false};
@@ -162,6 +226,23 @@ private:
     juce::ImageButton* triggerKey = nullptr;
     juce::ImageButton* syncKey = nullptr;
     juce::ImageButton* programNameButton = nullptr;
+    juce::ImageButton* titleButton = nullptr;
+    juce::ImageButton* keyboardToggle = nullptr;
+    juce::ImageButton* settingsGear = nullptr;
+    q7juce::Q7Led* vibMeter = nullptr;
+    q7juce::Q7Led* cpuMeterStrip = nullptr;
+    juce::Label* cpuValueLabel = nullptr;
+    juce::TextButton* sendButton = nullptr;
+    juce::TextButton* receiveButton = nullptr;
+    ZefKnob* glideModeSwitch = nullptr;
+    ZefKnob* outputLevelKnob = nullptr;
+    ZefKnob* transposeKnob = nullptr;
+    ZefKnob* vibratoKnob = nullptr;
+    ZefKnob* glideKnob = nullptr;
+    ZefKnob* brSmoothKnob = nullptr;
+    juce::ComboBox* extSrcCombo = nullptr;
+    juce::ComboBox* brSmoothModeCombo = nullptr;
+    juce::Label* brSmoothModeLabel = nullptr;
 
     std::unique_ptr<juce::ImageButton> viewSwitchButton;
     juce::Typeface::Ptr panelTypeface;

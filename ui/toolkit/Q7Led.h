@@ -20,6 +20,8 @@ public:
 
     /** Replaces the strip and its frame count; the caller repaints. */
     void setImage(const juce::Image& newFilmStrip, int newNumFrames);
+    const juce::Image& getImage() const noexcept { return filmStrip; }
+    int getNumFrames() const noexcept { return numFrames; }
 
     /** The frame a value shows: numFrames x value truncated, limited to the
         strip, so 1 shows the last frame. */

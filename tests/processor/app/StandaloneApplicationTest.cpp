@@ -307,3 +307,32 @@ TEST_F(StandaloneApplicationTest, AModalComponentThatRefusesToLeaveKeepsTheAppli
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0);
 }
+
+TEST_F(StandaloneApplicationTest, AStoredLedPictureShowsOnTheFullEditorAtStart)
+{
+    // The breath LED's picture, 16 x 32: a magenta frame over a green one;
+    // without breath the top frame shows.
+    const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x20, 0x08, 0x02,
+                                 0x00, 0x00, 0x00, 0x94, 0xeb, 0x6f, 0x9b, 0x00, 0x00, 0x00, 0x1f, 0x49, 0x44,
+                                 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xf0, 0x9f, 0x24, 0xc4, 0x30, 0xaa,
+                                 0x61, 0x54, 0xc3, 0x30, 0xd6, 0x40, 0x32, 0x1a, 0xd5, 0x30, 0xaa, 0x61, 0xf8,
+                                 0x6a, 0x00, 0x00, 0xee, 0x43, 0xfd, 0x1f, 0xdd, 0xb4, 0x5d, 0xa0, 0x00, 0x00,
+                                 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const auto stored = data.getChildFile("VELMORA").getChildFile("LedPictureBreath.png");
+    ASSERT_TRUE(stored.getParentDirectory().createDirectory());
+    ASSERT_TRUE(stored.replaceWithData(png, sizeof(png)));
+
+    auto app = start();
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u);
+    const auto centre = inWindow(window, 688, 168);
+    const auto isMagenta = [&]
+    {
+        const auto rgb = driver.pixel(window, centre.x, centre.y);
+        return ((rgb >> 16) & 0xff) > 0xe0 && ((rgb >> 8) & 0xff) < 0x20 && (rgb & 0xff) > 0xe0;
+    };
+    EXPECT_TRUE(waitFor(isMagenta, 10000)) << "the stored picture's first frame";
+    app->interrupt();
+    ASSERT_TRUE(app->waitForExit(quitTimeoutMs).has_value());
+}

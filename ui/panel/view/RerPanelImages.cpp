@@ -2,7 +2,7 @@
 
 #include "ui/toolkit/ZefToolkitAssets.h"
 
-#include <EditorsBinaryData.h>
+#include <DesktopBinaryData.h>
 #include <PanelBinaryData.h>
 
 namespace
@@ -10,13 +10,6 @@ namespace
 juce::Image cached(const char* data, int size)
 {
     return juce::ImageCache::getFromMemory(data, size);
-}
-
-RerPanelImages::ButtonImages sectionPageKey()
-{
-    using namespace EditorsBinaryData;
-    return {cached(KeyNormal_png, KeyNormal_pngSize), cached(KeyOver_png, KeyOver_pngSize),
-            cached(KeyDown_png, KeyDown_pngSize)};
 }
 } // namespace
 
@@ -62,33 +55,38 @@ juce::Image RerPanelImages::faderCap()
     return cached(FaderCap_png, FaderCap_pngSize);
 }
 
-// The desktop view's wide and red keys, gear and lamp strip are not compiled
-// in yet: until they are, the section pages' key and LED strip (eleven
-// frames, like the lamp strip) stand in for them.
+// The desktop view's pictures serve the panel too: its VALUE key is the
+// panel's wide key, and its red key, gear and square lamp are the panel's.
 juce::Image RerPanelImages::lampStrip()
 {
-    return cached(EditorsBinaryData::LedRed_png, EditorsBinaryData::LedRed_pngSize);
+    return cached(DesktopBinaryData::SquareLamp_png, DesktopBinaryData::SquareLamp_pngSize);
 }
 
 RerPanelImages::ButtonImages RerPanelImages::wideKey()
 {
-    return sectionPageKey();
+    using namespace DesktopBinaryData;
+    return {cached(ValueKeyNormal_png, ValueKeyNormal_pngSize),
+            cached(ValueKeyOver_png, ValueKeyOver_pngSize), cached(ValueKeyDown_png, ValueKeyDown_pngSize)};
 }
 
 RerPanelImages::ButtonImages RerPanelImages::redKey()
 {
-    return sectionPageKey();
+    using namespace DesktopBinaryData;
+    return {cached(RedKeyNormal_png, RedKeyNormal_pngSize), cached(RedKeyOver_png, RedKeyOver_pngSize),
+            cached(RedKeyDown_png, RedKeyDown_pngSize)};
 }
 
 RerPanelImages::ButtonImages RerPanelImages::gearButton()
 {
-    return sectionPageKey();
+    using namespace DesktopBinaryData;
+    return {cached(GearIconNormal_png, GearIconNormal_pngSize),
+            cached(GearIconOver_png, GearIconOver_pngSize), cached(GearIconDown_png, GearIconDown_pngSize)};
 }
 
 RerPanelImages::ButtonImages RerPanelImages::creamKey()
 {
-    return {cached(KeyCreamNormal_png, KeyCreamNormal_pngSize), cached(KeyCreamOver_png, KeyCreamOver_pngSize),
-            cached(KeyCreamDown_png, KeyCreamDown_pngSize)};
+    return {cached(KeyCreamNormal_png, KeyCreamNormal_pngSize),
+            cached(KeyCreamOver_png, KeyCreamOver_pngSize), cached(KeyCreamDown_png, KeyCreamDown_pngSize)};
 }
 
 RerPanelImages::ButtonImages RerPanelImages::powerSwitch()
