@@ -77,12 +77,13 @@ public:
 class TestSourcePicker : public juce::Component, public ZefExtInSelector
 {
 public:
-    TestSourcePicker(bool hideKeyboard, int presetRows) : hides(hideKeyboard)
+    TestSourcePicker(ZEFAudioProcessor& owner, bool hideKeyboard, int presetRows)
+        : ZefExtInSelector(owner), hides(hideKeyboard)
     {
-        presetModel.rows = presetRows;
-        bankModel.rows = 3;
-        banks.setModel(&bankModel);
-        presets.setModel(&presetModel);
+        presetRowsModel.rows = presetRows;
+        bankRowsModel.rows = 3;
+        banks.setModel(&bankRowsModel);
+        presets.setModel(&presetRowsModel);
         addAndMakeVisible(banks);
         addAndMakeVisible(presets);
         setWantsKeyboardFocus(true);
@@ -93,6 +94,9 @@ public:
     void syncWithCurrentProgram(bool force) override { force ? ++forcedSyncs : ++syncs; }
     juce::ListBox* getBankList() override { return &banks; }
     juce::ListBox* getPresetList() override { return &presets; }
+    juce::Component* getSelectorComponent() override { return this; }
+    juce::Slider* getKnob(int) override { return nullptr; }
+    juce::TextEditor* getSearchEditor() override { return nullptr; }
     void resized() override
     {
         banks.setBounds(0, 0, getWidth() / 2, getHeight());
@@ -100,7 +104,7 @@ public:
     }
 
     const bool hides;
-    RowsModel bankModel, presetModel;
+    RowsModel bankRowsModel, presetRowsModel;
     juce::ListBox banks, presets;
     int knobStyleUpdates = 0, syncs = 0, forcedSyncs = 0;
 };
@@ -247,7 +251,7 @@ public:
         if (pickerKind == PickerKind::plainComponent)
             return std::make_unique<juce::Component>();
         if (pickerKind == PickerKind::selector)
-            return std::make_unique<TestSourcePicker>(pickerHidesKeyboard, pickerPresetRows);
+            return std::make_unique<TestSourcePicker>(processor, pickerHidesKeyboard, pickerPresetRows);
         return nullptr;
     }
 
