@@ -14,40 +14,9 @@ set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bundle=$(realpath -e "${1:?usage: run-ardour-checks.sh BUNDLE}") || exit 1
-ardour_lib=/usr/lib/ardour7
-scanner=$ardour_lib/ardour-vst3-scanner
-for tool in "$scanner" "$(command -v ardour7-lua)"; do
-    [ -x "$tool" ] || { echo "missing: ardour (tools/install-deps.sh installs it)"; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/vlm-ardour-XXXXXX")
-cleanup() {
-    if [ -n "${VLM_TEST_OUTPUT_DIR:-}" ]; then
-        mkdir -p "$VLM_TEST_OUTPUT_DIR/ardour"
-        cp "$work"/*.log "$work"/*.txt "$VLM_TEST_OUTPUT_DIR/ardour/" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-
-# A user's HOME with the plug-in installed, the per-user data folder beside
-# it, and the session's runtime folder (a desktop session always has one; the
-# settings service that the framework asks for the desktop theme keeps its
-# files there).
-home=$work/home
-data=$work/data
-runtime=$work/runtime
-mkdir -p "$home/.vst3" "$data/VELMORA" "$runtime"
-chmod 700 "$runtime"
-ln -s "$bundle" "$home/.vst3/VELMORA.vst3"
-export HOME=$home XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$runtime
-unset XDG_CONFIG_HOME XDG_CACHE_HOME
+. "$here/ardour-host-setup.sh"
+ardour_host_setup ardour "$bundle" VELMORA.vst3
+mkdir -p "$data/VELMORA"
 
 # An installation's settings, as a settings page writes them: the plug-in
 # reads them and must leave them as they are.
@@ -55,24 +24,9 @@ settings=$data/VELMORA/SystemSettings.xml
 printf '<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<ZefSettings>\r\n  <IcloudSyncEnabled>0</IcloudSyncEnabled>\r\n  <PresetSaveLocation>Local</PresetSaveLocation>\r\n  <SeenTutorials>first-run</SeenTutorials>\r\n</ZefSettings>\r\n' >"$settings"
 cp "$settings" "$work/settings-before.txt"
 
-# ardour takes its scan of a bundle as stale unless the scan's time (whole
-# seconds) is later than the module's.
-module=$bundle/Contents/x86_64-linux/VELMORA.so
-while [ "$(date +%s)" -le "$(stat -c %Y "$module")" ]; do sleep 0.2; done
-
-# Assertion failures of the framework: ardour deactivates the buses of an
-# active plug-in when it closes a session, which the framework's VST3 client
-# reports at juce_VST3_Wrapper.cpp:3142 (the host's doing, not the plug-in's).
-assertions() {
-    grep 'JUCE Assertion failure' "$1" | grep -v 'juce_VST3_Wrapper.cpp:3142'
-}
-
 #------------------------------------------------------------------------------
 # 1. The scanner
-scan_log=$work/scanner.log
-LD_LIBRARY_PATH=$ardour_lib timeout 60 "$scanner" -f -v "$home/.vst3/VELMORA.vst3" >"$scan_log" 2>&1
-status=$?
-[ $status -eq 0 ] || fail "ardour-vst3-scanner exited with $status"
+run_scanner
 {
     grep -E '^\[Info\]: (FactoryInfo|Class|VST3: |Skipping|Found Plugin)' "$scan_log"
     grep -o '<VST3Info [^>]*>' "$scan_log" |
@@ -81,7 +35,6 @@ status=$?
 } >"$work/scanner.txt"
 diff -u "$here/ardour-vst3-scanner.expected" "$work/scanner.txt" || fail "the scanner's findings differ"
 grep -iE '^\[(error|warning|fatal)\]' "$scan_log" && fail "the scanner reports problems"
-assertions "$scan_log" && fail "assertions while scanning"
 
 #------------------------------------------------------------------------------
 # 2. The session
@@ -110,12 +63,4 @@ elsewhere=$(cd "$home" && find . -mindepth 1 \
     grep -vxE '\.config|\.cache' | LC_ALL=C sort)
 [ -z "$elsewhere" ] || fail "written in HOME:"$'\n'"$elsewhere"
 
-if [ $failures -ne 0 ]; then
-    echo "--- scanner log"
-    cat "$scan_log"
-    echo "--- session log"
-    cat "$session_log"
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "ardour: scanner, session and files as expected"
+finish "ardour: scanner, session and files as expected"

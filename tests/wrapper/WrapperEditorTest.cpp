@@ -3,6 +3,7 @@
 #include "processor/editor/ZEFAudioProcessorEditor.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "tests/wrapper/WrapperTestSupport.h"
+#include "ui/toolkit/ZefKnob.h"
 #include "wrapper/WrapperResizeGrip.h"
 #include "wrapper/YSK3_WrapperAudioProcessorEditor.h"
 
@@ -45,6 +46,34 @@ protected:
         }
         bool stretchesBottomRight = false;
     };
+
+    /** The knob of a flat parameter in an instrument's editor, or null. */
+    static ZefKnob* findKnob(juce::Component& root, int flatIndex)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* knob = dynamic_cast<ZefKnob*>(child); knob != nullptr && knob->getName() == juce::String(flatIndex))
+                return knob;
+            if (auto* found = findKnob(*child, flatIndex))
+                return found;
+        }
+        return nullptr;
+    }
+
+    /** Turns a rotary knob with the mouse: pressed at its left, dragged over
+        its top to its right, let go. */
+    static void turnKnob(toolkittest::TestWindow& window, juce::Slider& knob)
+    {
+        const auto centre = knob.getLocalBounds().getCentre();
+        const int r = juce::jmax(8, knob.getWidth() / 3);
+        window.mouseDown(knob, centre.translated(-r, 0));
+        for (const auto& step : {juce::Point<int>(-r, -r), juce::Point<int>(0, -r), juce::Point<int>(r, -r),
+                                 juce::Point<int>(r, 0)})
+            window.mouseDrag(knob, centre + step);
+        window.mouseUp(knob, centre.translated(r, 0));
+    }
+
+    static constexpr int knobParameter = 13;
 };
 } // namespace
 
@@ -139,9 +168,10 @@ TEST_F(WrapperEditorTest, TheLoadingViewGivesWayToTheInstrumentsEditor)
     pumpFor(200);
     EXPECT_NE(editor->getLoadingComponent(), nullptr);
     AudioUnitStandInFormat::releaseHeldCreations();
-    const auto readyAt = juce::Time::getMillisecondCounter();
+    // The swap comes with the editor's next poll; the pump's own limit only
+    // catches an editor that never notices (wall-clock bounds fail on a
+    // loaded machine).
     ASSERT_TRUE(pumpUntil([&] { return editor->getHostedEditor() != nullptr; }));
-    EXPECT_LE(juce::Time::getMillisecondCounter() - readyAt, 300u);
     EXPECT_EQ(editor->getLoadingComponent(), nullptr);
     closeEditor(*wrapper, editor);
 }
@@ -246,4 +276,85 @@ TEST_F(WrapperEditorTest, ARestoredSizeResizesTheOpenEditorThroughAPostedCall)
     wrapper->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     closeEditor(*wrapper, editor);
     pumpFor(50);
+}
+
+TEST_F(WrapperEditorTest, AKnobTurnedWithTheMouseInTheInstrumentsEditorIsReportedOncePerChange)
+{
+    auto instance = createInstrument();
+    ASSERT_NE(instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+    toolkittest::TestWindow window(1024, 768);
+    window.content().addAndMakeVisible(*editor);
+    auto* knob = findKnob(*editor, knobParameter);
+    ASSERT_NE(knob, nullptr);
+    vlm::test::ParameterRecorder recorder(*instance);
+    const double before = knob->getValue();
+
+    turnKnob(window, *knob);
+    ASSERT_NE(knob->getValue(), before);
+    auto& inner = instance->getInstrument().getHostParameter(knobParameter);
+    EXPECT_EQ(instance->getInstrument().getEngine().getParameter(knobParameter), (int)knob->getValue());
+
+    const auto reports = recorder.takeReports();
+    ASSERT_GE(reports.size(), 2u) << "the drag passes several values";
+    for (const auto& report : reports)
+    {
+        EXPECT_EQ(report.index, knobParameter);
+        EXPECT_EQ(report.thread, std::this_thread::get_id());
+    }
+    for (size_t r = 1; r < reports.size(); ++r)
+        EXPECT_NE(reports[r].value, reports[r - 1].value) << "one report per change";
+    EXPECT_FLOAT_EQ(reports.back().value, inner.getValue());
+    const auto gestures = recorder.takeGestures();
+    ASSERT_EQ(gestures.size(), 2u);
+    EXPECT_TRUE(gestures[0].starting);
+    EXPECT_FALSE(gestures[1].starting);
+    EXPECT_EQ(gestures[0].index, knobParameter);
+    EXPECT_EQ(gestures[1].thread, std::this_thread::get_id());
+
+    window.content().removeChildComponent(editor.get());
+    instance->editorBeingDeleted(editor.get());
+    editor.reset();
+}
+
+TEST_F(WrapperEditorTest, AKnobTurnedWithTheMouseInTheWrappedEditorReachesTheHostAndGoesBackOnce)
+{
+    auto wrapper = makeReadyWrapper();
+    auto editor = openEditor(*wrapper);
+    toolkittest::TestWindow window(1024, 768);
+    window.content().addAndMakeVisible(*editor);
+    editor->setTopLeftPosition(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return editor->getHostedEditor() != nullptr; }));
+    settle(*editor);
+    auto* knob = findKnob(*editor->getHostedEditor(), knobParameter);
+    ASSERT_NE(knob, nullptr);
+    vlm::test::ParameterRecorder hostSide(*wrapper);
+    vlm::test::ParameterRecorder instrumentSide(*wrapper->getHostedInstance());
+    const double before = knob->getValue();
+
+    turnKnob(window, *knob);
+    ASSERT_NE(knob->getValue(), before);
+    auto& inner = instrumentOf(*wrapper).getHostParameter(knobParameter);
+    auto* outer = wrapper->getParameters()[knobParameter];
+    ASSERT_TRUE(pumpUntil([&] { return outer->getValue() == inner.getValue(); }));
+    pumpFor(30);
+    const auto hostReports = hostSide.takeReports();
+    ASSERT_FALSE(hostReports.empty());
+    for (const auto& report : hostReports)
+    {
+        EXPECT_EQ(report.index, knobParameter);
+        EXPECT_EQ(report.thread, std::this_thread::get_id()) << "the host hears it on the message thread";
+    }
+    EXPECT_FLOAT_EQ(hostReports.back().value, inner.getValue());
+    const auto gestures = hostSide.takeGestures();
+    ASSERT_EQ(gestures.size(), 2u);
+    EXPECT_TRUE(gestures[0].starting);
+    EXPECT_FALSE(gestures[1].starting);
+
+    // Each change goes back to the instrument once, and no further.
+    EXPECT_EQ(takeRelayedBack(*wrapper, hostSide, instrumentSide).size(), hostReports.size());
+    EXPECT_EQ(instrumentOf(*wrapper).getEngine().getParameter(knobParameter), (int)knob->getValue());
+
+    window.content().removeChildComponent(editor.get());
+    closeEditor(*wrapper, editor);
 }

@@ -168,15 +168,9 @@ TEST_F(WrapperRelayTest, AKnobOfTheInstrumentReachesTheHostAndGoesBackOnce)
     EXPECT_FALSE(gestures[1].starting);
 
     // Back to the instrument once, with the same value, and no further.
-    instrumentSide.takeReports();
-    runBlock(*wrapper);
-    const auto back = instrumentSide.takeReports();
+    const auto back = takeRelayedBack(*wrapper, hostSide, instrumentSide);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_FLOAT_EQ(back[0].value, inner.getValue());
-    pumpFor(50);
-    runBlock(*wrapper);
-    EXPECT_TRUE(hostSide.takeReports().empty());
-    EXPECT_TRUE(instrumentSide.takeReports().empty());
 }
 
 TEST_F(WrapperRelayTest, ChangesWhileLoadingAreReplayedWithTheirValueAtReplay)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "processor/ZEFAudioProcessor.h"
+#include "tests/wrapper/ParameterRecorder.h"
 #include "tests/wrapper/StandInTestSupport.h"
 #include "wrapper/YSK3_WrapperAudioProcessor.h"
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace vlm::test
 {
@@ -60,6 +63,30 @@ protected:
         buffer.clear();
         juce::MidiBuffer midi;
         wrapper.processBlock(buffer, midi);
+    }
+
+    /** One block on a thread of its own, as a host's audio thread runs it
+        while an editor's timers run on the message thread. */
+    static void runBlockOnAudioThread(YSK3_WrapperAudioProcessor& wrapper)
+    {
+        std::thread audio([&] { runBlock(wrapper); });
+        audio.join();
+    }
+
+    /** What the next block hands back to the instrument after changes the
+        host heard; checks that nothing more travels either way after it. */
+    static std::vector<ParameterRecorder::Report> takeRelayedBack(YSK3_WrapperAudioProcessor& wrapper,
+                                                                  ParameterRecorder& hostSide,
+                                                                  ParameterRecorder& instrumentSide)
+    {
+        instrumentSide.takeReports();
+        runBlockOnAudioThread(wrapper);
+        auto back = instrumentSide.takeReports();
+        pumpFor(50);
+        runBlockOnAudioThread(wrapper);
+        EXPECT_TRUE(hostSide.takeReports().empty());
+        EXPECT_TRUE(instrumentSide.takeReports().empty());
+        return back;
     }
 };
 } // namespace vlm::test

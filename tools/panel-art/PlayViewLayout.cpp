@@ -9,9 +9,11 @@ DialScale zeroToTen()
     return {0.0f, 100.0f, 10, {50.0f}, {{0.0f, "0"}, {50.0f, "5"}, {100.0f, "10"}}};
 }
 
+/** A bipolar -100..100 in the tenths the 0..10 dials print; the long tick
+    marks the centre, whose figure would sit under the caption. */
 DialScale centred()
 {
-    return {-100.0f, 100.0f, 10, {0.0f}, {{-100.0f, minus}, {0.0f, "0"}, {100.0f, "+"}}};
+    return {-100.0f, 100.0f, 10, {0.0f}, {{-100.0f, minus + "10"}, {100.0f, "+10"}}};
 }
 
 DialScale decibels()

@@ -169,15 +169,20 @@ TEST_F(ProgramTransferViewTest, TheTransferButtonsShowOnlyWhileTheDevicesOutputI
 
 TEST_F(ProgramTransferViewTest, SendingShowsThePanelOverTheCurrentViewUntilTheSendEnds)
 {
-    auto* panel = clickTransferButton(true, 10);
+    // A slow device keeps the send running for seconds, so the pump sees the
+    // panel at work even on a loaded machine.
+    auto* panel = clickTransferButton(true, 30);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->statusLabel.getText(), "(placeholder)");
 
-    ASSERT_TRUE(pumpUntil([&] { return view->panel() == nullptr || panel->progress > 0.0; }));
-    ASSERT_NE(view->panel(), nullptr);
-    EXPECT_EQ(panel->statusLabel.getText(), "Sending Program...");
-
-    ASSERT_TRUE(pumpUntil([&] { return view->panel() == nullptr; }));
+    // The panel is read only through the view, which forgets it when it goes.
+    juce::String statusWhileSending;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (auto* shown = view->panel(); shown != nullptr && shown->progress > 0.0 && statusWhileSending.isEmpty())
+            statusWhileSending = shown->statusLabel.getText();
+        return view->panel() == nullptr;
+    }, 60000));
+    EXPECT_EQ(statusWhileSending, "Sending Program...");
     EXPECT_EQ(panelsOverHost(), 0);
     EXPECT_TRUE(device.waitForReceived([](auto& r) { return r.size() >= 126; }));
     EXPECT_EQ(device.getReceived(0x12).size(), 1u);
@@ -186,12 +191,15 @@ TEST_F(ProgramTransferViewTest, SendingShowsThePanelOverTheCurrentViewUntilTheSe
 TEST_F(ProgramTransferViewTest, ReceivingShowsThePanelAndTheRequestUntilTheProgramArrives)
 {
     processor->getEngine().setCurrentProgram(14);
-    auto* panel = clickTransferButton(false, 400);
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return panel->statusLabel.getText() == "Requesting program(s)..."; }));
-    EXPECT_EQ(panel->progress, 0.0);
-
-    ASSERT_TRUE(pumpUntil([&] { return view->panel() == nullptr; }, 5000));
+    ASSERT_NE(clickTransferButton(false, 1000), nullptr);
+    bool sawRequest = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (auto* shown = view->panel(); shown != nullptr)
+            sawRequest = sawRequest
+                         || (shown->statusLabel.getText() == "Requesting program(s)..." && shown->progress == 0.0);
+        return view->panel() == nullptr;
+    }, 60000));
+    EXPECT_TRUE(sawRequest);
     EXPECT_EQ(panelsOverHost(), 0);
     EXPECT_EQ(processor->getProgramName(14), device.getProgram(0).name);
 }
@@ -218,7 +226,7 @@ TEST_F(ProgramTransferViewTest, CancelWhileReportsAreQueuedStopsTheSendAndRemove
 TEST_F(ProgramTransferViewTest, ACancelledReceiveRunsOnWithoutItsPanel)
 {
     processor->getEngine().setCurrentProgram(21);
-    auto* panel = clickTransferButton(false, 300);
+    auto* panel = clickTransferButton(false, 1000);
     ASSERT_NE(panel, nullptr);
     events.list.clear();
     clickOn(*window, panel->cancelButton);

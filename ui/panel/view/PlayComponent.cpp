@@ -5,6 +5,7 @@
 #include "ui/panel/view/PlayComponentRuntime.h"
 #include "ui/panel/view/RerComponentRuntime.h"
 #include "ui/panel/view/RerPanelImages.h"
+#include "ui/programs/ZefProgramListLarge.h"
 #include "ui/settings/ZEFSettingsComponent.h"
 
 namespace
@@ -39,7 +40,12 @@ const std::array<PlayComponent::KnobPlace, PlayComponent::numKnobs> PlayComponen
 
 PlayComponent::OverlayFactory& PlayComponent::programListFactory()
 {
-    static OverlayFactory factory;
+    static OverlayFactory factory = [](ZEFAudioProcessor& processor, std::function<void()> close)
+    {
+        auto list = std::make_unique<ZefProgramListLarge>(processor, false);
+        list->onClose = std::move(close);
+        return std::unique_ptr<juce::Component>(std::move(list));
+    };
     return factory;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/panel/view/FilmstripSliderLookAndFeel.h"
+#include "ui/panel/view/PanelPageOverlay.h"
 #include "ui/panel/view/RerComponent.h"
 #include "ui/panel/view/ScaledImageCache.h"
 
@@ -39,9 +40,9 @@ public:
 
     /** Makes the program list overlay for a processor; it calls close when
         it asks to close. Empty: the LCD opens nothing. */
-    using OverlayFactory = std::function<std::unique_ptr<juce::Component>(ZEFAudioProcessor&, std::function<void()> close)>;
-    /** The program list the play view opens; set once, before any view is
-        made, by whoever links the program list in. */
+    using OverlayFactory = PanelPageOverlay::PageFactory;
+    /** The program list the play view opens: the desktop program list in
+        selection mode unless replaced. */
     static OverlayFactory& programListFactory();
 
     PlayComponent();

@@ -4,6 +4,8 @@
 #include "processor/ZEFAudioProcessor.h"
 #include "ui/panel/PanelText.h"
 #include "ui/panel/view/PanelNameCodes.h"
+#include "ui/panel/view/PanelTapeFiles.h"
+#include "ui/programs/ZefProgramListLS.h"
 #include "ui/toolkit/Q7LcdCharacterRom.h"
 
 #include <cmath>
@@ -188,9 +190,14 @@ RerComponent::Runtime::~Runtime()
         binding.knob->onDragEnd = nullptr;
     }
     // No button stays pressed in the model once its panel is gone.
-    const std::lock_guard<std::recursive_mutex> lock(model.getLock());
-    for (int i = 0; i < numPanelButtons; ++i)
-        model.setButton(i, false, *this);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(model.getLock());
+        for (int i = 0; i < numPanelButtons; ++i)
+            model.setButton(i, false, *this);
+    }
+    programOverlay.reset();
+    tapeFiles.reset();
+    settingsOverlay.reset();
 }
 
 double RerComponent::Runtime::now() const
@@ -282,11 +289,109 @@ void RerComponent::Runtime::mouseUp(const juce::MouseEvent& e)
         return;
     if (panel.onLcdClicked)
         panel.onLcdClicked();
+    else
+        showProgramOverlay();
 }
 
-void RerComponent::Runtime::showSettings() {}
+// --- overlays ----------------------------------------------------------------------------
 
-void RerComponent::Runtime::openTapeFile(bool) {}
+PanelPageOverlay::PageFactory& RerComponent::Runtime::settingsPageFactory()
+{
+    static PanelPageOverlay::PageFactory factory;
+    return factory;
+}
+
+PanelPageOverlay::PageFactory& RerComponent::Runtime::programPageFactory()
+{
+    static PanelPageOverlay::PageFactory factory = [](ZEFAudioProcessor& instrument, std::function<void()> close)
+    {
+        auto list = std::make_unique<ZefProgramListLS>(instrument, false);
+        list->onClose = std::move(close);
+        return std::unique_ptr<juce::Component>(std::move(list));
+    };
+    return factory;
+}
+
+bool RerComponent::Runtime::openOverlay(std::unique_ptr<PanelPageOverlay> Runtime::*member,
+                                        const PanelPageOverlay::PageFactory& factory)
+{
+    if (!factory)
+        return false;
+    // The page's close deletes its own overlay on a later pass of the
+    // message loop, never from inside the page's callback, and not at all
+    // once the panel, its runtime or that overlay has gone.
+    juce::Component::SafePointer<RerComponent> owner(&panel);
+    auto asking = std::make_shared<juce::Component::SafePointer<PanelPageOverlay>>();
+    auto close = [owner, member, asking]
+    {
+        juce::MessageManager::callAsync(
+            [owner, member, asking]
+            {
+                auto* view = owner.getComponent();
+                auto* runtime = view != nullptr ? view->getRuntime() : nullptr;
+                if (runtime != nullptr && asking->getComponent() != nullptr
+                    && (runtime->*member).get() == asking->getComponent())
+                    (runtime->*member).reset();
+            });
+    };
+    auto page = factory(processor, std::move(close));
+    if (page == nullptr)
+        return false;
+    this->*member = std::make_unique<PanelPageOverlay>(std::move(page));
+    *asking = (this->*member).get();
+    return true;
+}
+
+void RerComponent::Runtime::showOverlay(PanelPageOverlay& overlay)
+{
+    if (overlay.getParentComponent() != &panel)
+    {
+        panel.addAndMakeVisible(overlay);
+        overlay.setBounds(panel.getLocalBounds());
+    }
+    overlay.toFront(true);
+    overlay.grabKeyboardFocus();
+}
+
+void RerComponent::Runtime::showSettings()
+{
+    if (settingsOverlay == nullptr && !openOverlay(&Runtime::settingsOverlay, settingsPageFactory()))
+        return;
+    showOverlay(*settingsOverlay);
+}
+
+void RerComponent::Runtime::showProgramOverlay()
+{
+    // Every click makes a new list, in place of the one before.
+    programOverlay.reset();
+    if (openOverlay(&Runtime::programOverlay, programPageFactory()))
+        showOverlay(*programOverlay);
+}
+
+void RerComponent::Runtime::openTapeFile(bool exportTape)
+{
+    juce::Component::SafePointer<RerComponent> owner(&panel);
+    juce::MessageManager::callAsync(
+        [owner, exportTape]
+        {
+            auto* view = owner.getComponent();
+            auto* runtime = view != nullptr ? view->getRuntime() : nullptr;
+            if (runtime == nullptr)
+                return;
+            if (runtime->tapeFiles == nullptr)
+            {
+                runtime->tapeFiles = std::make_unique<PanelTapeFiles>(runtime->processor);
+                view->addAndMakeVisible(*runtime->tapeFiles);
+            }
+            auto& host = *runtime->tapeFiles;
+            host.setBounds(view->getLocalBounds());
+            host.toFront(false);
+            if (exportTape)
+                host.exportRerPrograms();
+            else
+                host.importRerPrograms();
+        });
+}
 
 juce::String RerComponent::Runtime::formatLcdMessage(const juce::String& label, const juce::String& value)
 {

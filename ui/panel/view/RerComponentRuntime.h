@@ -2,12 +2,15 @@
 
 #include "ui/panel/PanelBackend.h"
 #include "ui/panel/PanelModel.h"
+#include "ui/panel/view/PanelPageOverlay.h"
 #include "ui/panel/view/RerComponent.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class PanelTapeFiles;
 class ZEFAudioProcessor;
 class ZefManager;
 struct ProgramRecord;
@@ -37,7 +40,8 @@ public:
     ~Runtime() override;
 
     void timerCallback() override;
-    /** An undragged click on the LCD: the panel's LCD hook. */
+    /** An undragged click on the LCD: the panel's LCD hook, or without one
+        a new program overlay. */
     void mouseUp(const juce::MouseEvent& e) override;
 
     /** Knob positions, LCD line, cursor and lamps from the engine and the model. */
@@ -45,8 +49,20 @@ public:
     /** A temporary LCD line of a label and a value, 16 characters; it stays
         while held and 1000 ms after the last call without hold. */
     void showLcdMessage(const juce::String& label, const juce::String& value, bool hold);
-    /** Opens the panel's own settings page. */
+    /** Opens the panel's own settings overlay, or brings the open one to
+        the front. */
     virtual void showSettings();
+
+    /** The landscape settings menu of a panel used without a SETTINGS hook;
+        set once by whoever links the menu in. Empty: SETTINGS opens nothing. */
+    static PanelPageOverlay::PageFactory& settingsPageFactory();
+    /** The landscape program list of a panel used without an LCD hook. */
+    static PanelPageOverlay::PageFactory& programPageFactory();
+
+    PanelPageOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
+    PanelPageOverlay* getProgramOverlay() const noexcept { return programOverlay.get(); }
+    /** Null until the first tape command. */
+    PanelTapeFiles* getTapeFiles() const noexcept { return tapeFiles.get(); }
 
     /** The 16 characters showLcdMessage shows. */
     static juce::String formatLcdMessage(const juce::String& label, const juce::String& value);
@@ -93,7 +109,13 @@ private:
     void bindInputLevel();
     void showKnobValue(juce::Slider& knob, int globalIndex, const juce::String& label, bool hold);
     void setParameterFromPanel(int flatIndex, int value);
+    /** Runs a tape command on a later pass of the message loop. */
     void openTapeFile(bool exportTape);
+    void showProgramOverlay();
+    void showOverlay(PanelPageOverlay& overlay);
+    /** Makes an overlay with the factory's page into that member; false
+        when the factory makes none. */
+    bool openOverlay(std::unique_ptr<PanelPageOverlay> Runtime::*member, const PanelPageOverlay::PageFactory& factory);
     void loadGlyphs();
     void clickButton(int index, bool grabFocus);
     void refreshLcd();
@@ -115,6 +137,9 @@ private:
     bool writeLampBlinking = false;
     double writeLampBlinkStartMs = 0.0;
     double lastTickMs = 0.0;
+    std::unique_ptr<PanelPageOverlay> settingsOverlay;
+    std::unique_ptr<PanelTapeFiles> tapeFiles;
+    std::unique_ptr<PanelPageOverlay> programOverlay;
 
     JUCE_DECLARE_NON_COPYABLE(Runtime)
 };

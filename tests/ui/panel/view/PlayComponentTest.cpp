@@ -1,6 +1,7 @@
 #include "ui/panel/view/PlayComponent.h"
 #include "ui/panel/view/PlayComponentRuntime.h"
 #include "ui/panel/view/RerComponentRuntime.h"
+#include "ui/programs/ZefProgramListLarge.h"
 #include "ui/settings/ZefSettingsComponentBase.h"
 
 #include "tests/processor/ProcessorTestSupport.h"
@@ -119,9 +120,20 @@ TEST_F(PlayViewTest, BindingTwiceLeavesOneLiveSetOfCallbacksOnPanelAndKnobs)
     EXPECT_TRUE(panelKnob.onValueChange != nullptr);
     panelKnob.setValue(panelKnob.getMaximum(), juce::sendNotificationSync);
     EXPECT_EQ(engine().getGlobalParameter(16), (float)ZefManager::globalParameterInfo[16].max);
-    EXPECT_TRUE(view->getPanel().getDataFader().onValueChange != nullptr);
-    EXPECT_TRUE(view->getPanel().getPanelButton(0).onStateChange != nullptr
-                || view->getPanel().getPanelButton(0).onClick != nullptr);
+
+    // The panel's buttons and fader play: BANK 1, NUMBER 3 picks program 2;
+    // TRANSPOSE with the fader at the top transposes by 24.
+    auto& panel = view->getPanel();
+    clickOn(*window, panel.getPanelButton(0));
+    clickOn(*window, panel.getPanelButton(8 + 2));
+    EXPECT_EQ(engine().getCurrentProgram(), 2);
+    panelKnob.setValue(0.0, juce::sendNotificationSync);
+    ASSERT_EQ(engine().getGlobalParameter(16), 0.0f);
+    clickOn(*window, panel.getPanelButton(24));
+    panel.getDataFader().setValue(0.0, juce::sendNotificationSync);
+    panel.getDataFader().setValue(255.0, juce::sendNotificationSync);
+    clickOn(*window, panel.getPanelButton(24));
+    EXPECT_EQ(engine().getGlobalParameter(16), 24.0f);
 }
 
 TEST_F(PlayViewTest, SettingsOpensOverTheWholeViewOnceAndClosesOnALaterPass)
@@ -148,25 +160,21 @@ TEST_F(PlayViewTest, SettingsOpensOverTheWholeViewOnceAndClosesOnALaterPass)
     toolkittest::pump();
 }
 
-TEST_F(PlayViewTest, TheLcdOpensTheProgramListFromItsFactory)
+TEST_F(PlayViewTest, TheLcdOpensTheDesktopProgramListThatEscapeCloses)
 {
-    view->getPanel().onLcdClicked();
-    EXPECT_EQ(view->getProgramListOverlay(), nullptr); // no program list linked in
-
-    std::function<void()> close;
-    PlayComponent::programListFactory() = [&](ZEFAudioProcessor&, std::function<void()> onClose) {
-        close = std::move(onClose);
-        return std::make_unique<juce::Component>();
-    };
-    view->getPanel().onLcdClicked();
-    auto* list = view->getProgramListOverlay();
+    clickOn(*window, view->getPanel().getLcd());
+    auto* list = dynamic_cast<ZefProgramListLarge*>(view->getProgramListOverlay());
     ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isWriteMode());
     EXPECT_EQ(list->getBounds(), view->getLocalBounds());
     view->getPanel().onLcdClicked();
     EXPECT_EQ(view->getProgramListOverlay(), list);
-    close();
+
+    EXPECT_TRUE(window->pressKey(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(view->getProgramListOverlay(), list) << "deleted on a later pass, not inside its callback";
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getProgramListOverlay() == nullptr; }));
-    PlayComponent::programListFactory() = nullptr;
+    EXPECT_EQ(view->getComponentAt(view->getKnob(eqLow).getBounds().getCentre()), &view->getKnob(eqLow))
+        << "the knobs are reachable again";
 }
 
 TEST_F(PlayViewTest, ScreenshotOfThePlayView)

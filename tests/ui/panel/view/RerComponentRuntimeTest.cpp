@@ -2,7 +2,7 @@
 #include "ui/panel/view/RerComponent.h"
 #include "ui/panel/view/RerComponentRuntime.h"
 
-#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/ui/panel/view/PanelRuntimeFixture.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/support/gui/XKeyEvents.h"
@@ -16,64 +16,7 @@ using Runtime = RerComponent::Runtime;
 
 namespace
 {
-/** A panel in a window, bound to a fresh processor, its clock in the test's hand. */
-class PanelRuntimeTest : public vlm::test::ProcessorTest
-{
-protected:
-    void SetUp() override
-    {
-        processor = makeProcessor();
-        window = std::make_unique<toolkittest::TestWindow>(1024, 384);
-        panel = std::make_unique<RerComponent>();
-        window->content().addAndMakeVisible(*panel);
-        bind();
-        toolkittest::pump();
-    }
-
-    void TearDown() override
-    {
-        panel.reset();
-        window.reset();
-        processor.reset();
-    }
-
-    void bind()
-    {
-        panel->setRuntime(nullptr);
-        panel->setRuntime(std::make_unique<Runtime>(*panel, *processor, [this] { return clockMs; }));
-    }
-
-    Runtime& runtime() { return *panel->getRuntime(); }
-    ZefManager& engine() { return processor->getEngine(); }
-    vlm::rer::PanelModel& model() { return processor->getPanelModel(); }
-
-    /** A press and release of a panel button through the model, as a key would. */
-    void press(int button)
-    {
-        model().setButton(button, true, runtime());
-        model().setButton(button, false, runtime());
-        runtime().refreshDisplay();
-    }
-
-    void tick(double ms)
-    {
-        clockMs += ms;
-        runtime().timerCallback();
-    }
-
-    std::string lcdText()
-    {
-        std::string text;
-        for (int c = 0; c < 16; ++c)
-            text += (char)panel->getLcd().getCharacter(c, 0);
-        return text;
-    }
-
-    double clockMs = 1000.0;
-    std::unique_ptr<ZEFAudioProcessor> processor;
-    std::unique_ptr<toolkittest::TestWindow> window;
-    std::unique_ptr<RerComponent> panel;
-};
+using vlm::test::PanelRuntimeTest;
 
 /** Remembers whether SETTINGS reached it. */
 class RecordingRuntime : public Runtime
@@ -526,4 +469,80 @@ TEST_F(PanelRuntimeTest, ScreenshotsOfAFactoryProgramsPlayLine)
     for (const float scale : {1.0f, 2.0f})
         toolkittest::savePreview(panel->createComponentSnapshot(panel->getLocalBounds(), true, scale),
                                  "RerComponentBound-x" + juce::String((int)scale) + ".png");
+}
+
+TEST_F(PanelRuntimeTest, TheDeviceHearsKnobsTheProgramChangeSwitchAndRenamesButNoPanelEdit)
+{
+    ASSERT_TRUE(connect(device));
+    const auto indexesOf = [&](int command)
+    {
+        std::vector<int> indexes;
+        for (const auto& message : device.getReceived(command))
+            indexes.push_back(message[5]);
+        return indexes;
+    };
+    const auto waitFor = [&](int command, int index)
+    {
+        return device.waitForReceived(
+            [&](const auto&)
+            {
+                const auto indexes = indexesOf(command);
+                return std::find(indexes.begin(), indexes.end(), index) != indexes.end();
+            });
+    };
+
+    // Edits made with the panel buttons, the fader and VALUE, and a
+    // transposition set in Transpose mode, stay in the instrument. A knob
+    // moved afterwards marks the end of what the device heard.
+    device.clearReceived();
+    auto program = runtime().readEditBuffer();
+    program.values[8] = program.values[8] == 50 ? 60 : 50;
+    runtime().applyPanelEdits(program);
+    press(editButton);
+    panel->getDataFader().setValue(0.0, juce::sendNotificationSync);
+    panel->getDataFader().setValue(255.0, juce::sendNotificationSync);
+    clickOn(*window, panel->getPanelButton(19)); // VALUE UP
+    press(editButton);
+    press(transposeButton);
+    panel->getDataFader().setValue(200.0, juce::sendNotificationSync);
+    press(transposeButton);
+    ASSERT_NE(engine().getGlobalParameter(16), 0.0f);
+    auto& vibrato = panel->getKnob(1);
+    vibrato.setValue(vibrato.getValue() == vibrato.getMaximum() ? vibrato.getMinimum() : vibrato.getMaximum(),
+                     juce::sendNotificationSync);
+    ASSERT_TRUE(waitFor(0x02, 24));
+    EXPECT_TRUE(device.getReceived(0x00).empty()) << "no program parameter went out";
+    EXPECT_EQ(indexesOf(0x02), std::vector<int>{24}) << "no global but the knob's went out";
+
+    // The six global knobs and INPUT LEVEL.
+    device.clearReceived();
+    const std::pair<int, int> knobs[] = {{0, 16}, {1, 24}, {2, 25}, {3, 30}, {4, 1}, {5, 0}};
+    for (const auto& [knob, global] : knobs)
+    {
+        auto& slider = panel->getKnob(knob);
+        slider.setValue(slider.getValue() == slider.getMinimum() ? slider.getMaximum() : slider.getMinimum(),
+                        juce::sendNotificationSync);
+        EXPECT_TRUE(waitFor(0x02, global)) << "global " << global;
+    }
+    auto& input = panel->getKnob(6);
+    input.setValue(input.getValue() == input.getMinimum() ? input.getMaximum() : input.getMinimum(),
+                   juce::sendNotificationSync);
+    EXPECT_TRUE(waitFor(0x00, 9));
+
+    // The program-change switch, with real clicks: MIDI, then VALUE.
+    const bool receiving = runtime().isProgramChangeEnabled();
+    clickOn(*window, panel->getPanelButton(midiButton));
+    ASSERT_EQ(model().mode(), PanelMode::Midi);
+    clickOn(*window, panel->getPanelButton(receiving ? 18 : 19));
+    EXPECT_NE(runtime().isProgramChangeEnabled(), receiving);
+    EXPECT_TRUE(waitFor(0x02, 5));
+    clickOn(*window, panel->getPanelButton(midiButton));
+
+    // A rename on the panel.
+    program = runtime().readEditBuffer();
+    program.name = "PANEL NAME";
+    runtime().applyPanelEdits(program);
+    ASSERT_TRUE(device.waitForReceived([&](const auto&) { return !device.getReceived(0x04).empty(); }));
+    const auto name = device.getReceived(0x04).back();
+    EXPECT_EQ(std::string(name.begin() + 5, name.begin() + 15), "PANEL NAME");
 }

@@ -1,0 +1,178 @@
+#include "ui/panel/view/PanelPageOverlay.h"
+#include "ui/panel/view/PanelTapeFiles.h"
+#include "ui/programs/ZefProgramListLS.h"
+
+#include "tests/support/gui/UiTestHelpers.h"
+#include "tests/ui/panel/view/PanelRuntimeFixture.h"
+
+#include <gtest/gtest.h>
+
+using vlm::test::PanelRuntimeTest;
+
+namespace
+{
+/** A settings menu with no key handling of its own and a button that can
+    take the focus, as the landscape menu has. */
+struct StandInMenu : juce::Component
+{
+    StandInMenu()
+    {
+        addAndMakeVisible(tab);
+        tab.setBounds(10, 10, 100, 30);
+    }
+    juce::TextButton tab{"MIDI"};
+    std::function<void()> close;
+};
+
+/** Panels used without hooks, with a stand-in settings menu. */
+class PanelOverlayTest : public PanelRuntimeTest
+{
+protected:
+    void SetUp() override
+    {
+        Runtime::settingsPageFactory() = [this](ZEFAudioProcessor&, std::function<void()> close)
+        {
+            auto menu = std::make_unique<StandInMenu>();
+            menu->close = std::move(close);
+            ++menusMade;
+            return std::unique_ptr<juce::Component>(std::move(menu));
+        };
+        PanelRuntimeTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        PanelRuntimeTest::TearDown();
+        Runtime::settingsPageFactory() = nullptr;
+    }
+
+    StandInMenu& menuOf(PanelPageOverlay& overlay) { return dynamic_cast<StandInMenu&>(overlay.getPage()); }
+
+    bool pressEscape() { return window->pressKey(juce::KeyPress(juce::KeyPress::escapeKey)); }
+
+    int menusMade = 0;
+};
+
+constexpr int bank1 = 0, number1 = 8;
+} // namespace
+
+TEST_F(PanelOverlayTest, SettingsOpensOnceScaledAtTheTopLeftAndEscapeLeavesIt)
+{
+    clickOn(*window, panel->getSettingsButton());
+    auto* overlay = runtime().getSettingsOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getParentComponent(), panel.get());
+    EXPECT_EQ(overlay->getBounds(), panel->getLocalBounds());
+    auto& menu = overlay->getPage();
+    EXPECT_EQ(menu.getBounds(), juce::Rectangle<int>(0, 0, 568, 320));
+    EXPECT_EQ(menu.getTransform(), juce::AffineTransform::scale(1.2f));
+    EXPECT_EQ(overlay->getLocalArea(&menu, menu.getLocalBounds()), juce::Rectangle<int>(0, 0, 682, 384));
+    EXPECT_TRUE(overlay->isParentOf(juce::Component::getCurrentlyFocusedComponent())
+                || overlay->hasKeyboardFocus(false));
+
+    // Right of the menu the overlay's own colour covers the panel.
+    const auto shot = toolkittest::snapshot(*panel);
+    EXPECT_EQ(shot.getPixelAt(900, 200).getARGB(), PanelPageOverlay::backgroundArgb);
+
+    // A second click makes no second menu: the open one comes to the front.
+    overlay->toBehind(&panel->getLcd());
+    clickOn(*window, panel->getSettingsButton());
+    EXPECT_EQ(runtime().getSettingsOverlay(), overlay);
+    EXPECT_EQ(menusMade, 1);
+    EXPECT_EQ(panel->getChildren().getLast(), overlay);
+
+    EXPECT_FALSE(pressEscape());
+    toolkittest::pump();
+    EXPECT_EQ(runtime().getSettingsOverlay(), overlay);
+
+    // Closing deletes it on a later pass, never inside the menu's callback.
+    menuOf(*overlay).close();
+    EXPECT_EQ(runtime().getSettingsOverlay(), overlay);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getSettingsOverlay() == nullptr; }));
+
+    // A close still queued when the panel goes does nothing.
+    runtime().showSettings();
+    menuOf(*runtime().getSettingsOverlay()).close();
+    panel.reset();
+    toolkittest::pump();
+}
+
+TEST_F(PanelOverlayTest, EachLcdClickMakesANewProgramListThatEscapeCloses)
+{
+    auto& lcd = panel->getLcd();
+    clickOn(*window, lcd);
+    auto* first = runtime().getProgramOverlay();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(dynamic_cast<ZefProgramListLS*>(&first->getPage()), nullptr);
+    EXPECT_EQ(first->getBounds(), panel->getLocalBounds());
+    EXPECT_EQ(first->getPage().getTransform(), juce::AffineTransform::scale(1.2f));
+    juce::Component::SafePointer<juce::Component> firstList(&first->getPage());
+
+    // Another click on the LCD (the overlay moved aside): a new list takes
+    // the place of the first.
+    first->setVisible(false);
+    clickOn(*window, lcd);
+    ASSERT_NE(runtime().getProgramOverlay(), nullptr);
+    EXPECT_EQ(firstList.getComponent(), nullptr);
+    auto* list = dynamic_cast<ZefProgramListLS*>(&runtime().getProgramOverlay()->getPage());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isParentOf(juce::Component::getCurrentlyFocusedComponent()) || list->hasKeyboardFocus(false))
+        << "the list holds the focus from the moment it shows";
+
+    EXPECT_TRUE(pressEscape());
+    EXPECT_NE(runtime().getProgramOverlay(), nullptr);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getProgramOverlay() == nullptr; }));
+
+    // The panel is reachable again.
+    clickOn(*window, panel->getPanelButton(bank1));
+    clickOn(*window, panel->getPanelButton(number1 + 2));
+    EXPECT_EQ(engine().getCurrentProgram(), 2);
+}
+
+TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
+{
+    panel->grabKeyboardFocus();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return panel->hasKeyboardFocus(false); }));
+    runtime().exportTape();
+    EXPECT_EQ(runtime().getTapeFiles(), nullptr) << "the command runs on a later pass";
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getTapeFiles() != nullptr; }));
+    auto* host = runtime().getTapeFiles();
+    EXPECT_EQ(host->getBounds(), panel->getLocalBounds());
+    EXPECT_EQ(panel->getChildren().getLast(), host);
+    EXPECT_TRUE(panel->hasKeyboardFocus(false)) << "the host takes no focus";
+    EXPECT_FALSE(host->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(host->keyPressed(juce::KeyPress('1')));
+
+    // Clicks outside its alerts reach the panel beneath.
+    for (auto* alert : host->getChildren())
+        alert->setVisible(false);
+    clickOn(*window, panel->getPanelButton(bank1));
+    clickOn(*window, panel->getPanelButton(number1 + 5));
+    EXPECT_EQ(engine().getCurrentProgram(), 5);
+
+    // The next command reuses the host and puts it over the whole panel again.
+    host->setBounds(10, 10, 50, 50);
+    host->toBack();
+    runtime().importTape();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return panel->getChildren().getLast() == host; }));
+    EXPECT_EQ(runtime().getTapeFiles(), host);
+    EXPECT_EQ(host->getBounds(), panel->getLocalBounds());
+
+    // A command still queued when the panel goes does nothing.
+    runtime().exportTape();
+    panel.reset();
+    toolkittest::pump();
+}
+
+TEST_F(PanelOverlayTest, TheRuntimeTakesItsOverlaysWithIt)
+{
+    clickOn(*window, panel->getLcd());
+    runtime().showSettings();
+    runtime().importTape();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getTapeFiles() != nullptr; }));
+    juce::Component::SafePointer<juce::Component> settings(runtime().getSettingsOverlay()),
+        programs(runtime().getProgramOverlay()), tape(runtime().getTapeFiles());
+    ASSERT_TRUE(settings != nullptr && programs != nullptr && tape != nullptr);
+    panel->setRuntime(nullptr);
+    EXPECT_TRUE(settings == nullptr && programs == nullptr && tape == nullptr);
+}
