@@ -25,6 +25,8 @@ packages=(
   # asset generators in tools/ (fontTools builds the LCD font and the brand
   # face, which it makes from fonts-dseg's DSEG14)
   python3 python3-fonttools fonts-dseg
+  # the source pickers' label face (its TTF is committed in resources/programs)
+  fonts-quicksand
   # a real host for the VST3 plug-in: ardour's headless plug-in scanner and
   # Lua session tool (about 195 MB, 64 packages without recommends)
   ardour

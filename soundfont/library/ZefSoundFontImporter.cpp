@@ -30,16 +30,7 @@ juce::Result ZefSoundFontImporter::importFile(const juce::File& folder, const ju
     if (folder == juce::File())
         return juce::Result::fail("Could not copy SoundFont to " + source.getFileName());
 
-    auto destination = folder.getChildFile(source.getFileName());
-
-    if (destination.existsAsFile() && !isSameFile(destination, source))
-    {
-        const auto stem = source.getFileNameWithoutExtension();
-        const auto extension = source.getFileExtension();
-
-        for (int n = 2; destination.existsAsFile(); ++n)
-            destination = folder.getChildFile(stem + " " + juce::String(n) + extension);
-    }
+    const auto destination = destinationFor(folder, source);
 
     // Copying a file onto itself would empty it.
     if (isSameFile(destination, source))
@@ -105,6 +96,21 @@ juce::Result ZefSoundFontImporter::importUrl(const juce::File& folder, const juc
     const auto result = importFile(folder, temporary, true, cancelled);
     temporary.deleteFile();
     return result;
+}
+
+juce::File ZefSoundFontImporter::destinationFor(const juce::File& folder, const juce::File& source)
+{
+    auto destination = folder.getChildFile(source.getFileName());
+
+    if (destination.existsAsFile() && !isSameFile(destination, source))
+    {
+        const auto stem = source.getFileNameWithoutExtension();
+        const auto extension = source.getFileExtension();
+
+        for (int n = 2; destination.existsAsFile(); ++n)
+            destination = folder.getChildFile(stem + " " + juce::String(n) + extension);
+    }
+    return destination;
 }
 
 juce::File ZefSoundFontImporter::temporaryFolder()

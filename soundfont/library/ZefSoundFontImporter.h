@@ -30,6 +30,12 @@ public:
                                   ZefCancellableDownload& download,
                                   const std::function<bool()>& cancelled = {});
 
+    /** The file an import of source into folder writes: source's name, or,
+        when another file has that name, the name with " 2", " 3" ... before
+        its extension; source itself when it already is that file. Pickers
+        use it to find the bank an import is about to add. */
+    static juce::File destinationFor(const juce::File& folder, const juce::File& source);
+
     /** "ZefSoundFontImport" in the system's temporary folder. */
     static juce::File temporaryFolder();
 

@@ -194,7 +194,8 @@ public:
         when there is no anchor. */
     virtual juce::Rectangle<int> getExtSrcPickerBounds();
     /** A new external-source picker: a component that is also a
-        ZefExtInSelector; none in the base. */
+        ZefExtInSelector; in the base the small-screen picker
+        ZefMobileExtInSelectorComponent. */
     virtual std::unique_ptr<juce::Component> createExtSrcPicker(ZEFAudioProcessor& processor);
     /** The view's settings page; none in the base. */
     virtual std::unique_ptr<ZefSettingsOverlay> createSettingsComponent(ZEFAudioProcessor& processor);

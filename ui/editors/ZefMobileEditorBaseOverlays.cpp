@@ -6,6 +6,7 @@
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
 #include "ui/editors/ZefSectionPageFactory.h"
+#include "ui/programs/ZefMobileExtInSelectorComponent.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <algorithm>
@@ -211,9 +212,9 @@ juce::Rectangle<int> ZefMobileEditorBase::getExtSrcPickerBounds()
     return pickerAnchorArea();
 }
 
-std::unique_ptr<juce::Component> ZefMobileEditorBase::createExtSrcPicker(ZEFAudioProcessor&)
+std::unique_ptr<juce::Component> ZefMobileEditorBase::createExtSrcPicker(ZEFAudioProcessor& owner)
 {
-    return nullptr;
+    return std::make_unique<ZefMobileExtInSelectorComponent>(owner);
 }
 
 std::unique_ptr<ZefSettingsOverlay> ZefMobileEditorBase::createSettingsComponent(ZEFAudioProcessor&)

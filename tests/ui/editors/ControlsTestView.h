@@ -89,12 +89,13 @@ public:
 class TestSourcePicker : public juce::Component, public ZefExtInSelector
 {
 public:
-    TestSourcePicker(bool hideKeyboard, int presetRows) : hides(hideKeyboard)
+    TestSourcePicker(ZEFAudioProcessor& owner, bool hideKeyboard, int presetRows)
+        : ZefExtInSelector(owner), hides(hideKeyboard)
     {
-        presetModel.rows = presetRows;
-        bankModel.rows = 3;
-        banks.setModel(&bankModel);
-        presets.setModel(&presetModel);
+        presetRowsModel.rows = presetRows;
+        bankRowsModel.rows = 3;
+        banks.setModel(&bankRowsModel);
+        presets.setModel(&presetRowsModel);
         addAndMakeVisible(banks);
         addAndMakeVisible(presets);
         setWantsKeyboardFocus(true);
@@ -105,6 +106,9 @@ public:
     void syncWithCurrentProgram(bool force) override { force ? ++forcedSyncs : ++syncs; }
     juce::ListBox* getBankList() override { return &banks; }
     juce::ListBox* getPresetList() override { return &presets; }
+    juce::Component* getSelectorComponent() override { return this; }
+    juce::Slider* getKnob(int) override { return nullptr; }
+    juce::TextEditor* getSearchEditor() override { return nullptr; }
     void resized() override
     {
         banks.setBounds(0, 0, getWidth() / 2, getHeight());
@@ -112,7 +116,7 @@ public:
     }
 
     const bool hides;
-    RowsModel bankModel, presetModel;
+    RowsModel bankRowsModel, presetRowsModel;
     juce::ListBox banks, presets;
     int knobStyleUpdates = 0, syncs = 0, forcedSyncs = 0;
 };
@@ -259,7 +263,7 @@ public:
         if (pickerKind == PickerKind::plainComponent)
             return std::make_unique<juce::Component>();
         if (pickerKind == PickerKind::selector)
-            return std::make_unique<TestSourcePicker>(pickerHidesKeyboard, pickerPresetRows);
+            return std::make_unique<TestSourcePicker>(processor, pickerHidesKeyboard, pickerPresetRows);
         return nullptr;
     }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/editors/ZefExtInSelector.h"
+#include "ui/toolkit/Q7Led.h"
+#include "ui/toolkit/ZefKnob.h"
+
+/** The compact "SOURCE" panel of the landscape and portrait views, 288 x 288:
+    the source buttons AUDIO, NOISE and PCM, the SoundFont and preset lists
+    with search and IMPORT, and the four SoundFont option knobs. The shared
+    behaviour is ZefExtInSelector's; this panel owns the controls and places
+    them at fixed bounds. */
+class ZefMobileExtInSelectorComponent : public juce::Component,
+                                        public ZefExtInSelector,
+                                        public juce::Slider::Listener,
+                                        public juce::Button::Listener
+{
+public:
+    static constexpr int panelSize = 288;
+
+    explicit ZefMobileExtInSelectorComponent(ZEFAudioProcessor& processor);
+    ~ZefMobileExtInSelectorComponent() override;
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override {}
+
+    juce::Component* getSelectorComponent() override { return this; }
+
+    void sliderDragStarted(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
+    void sliderValueChanged(juce::Slider* slider) override;
+    void buttonClicked(juce::Button* button) override;
+
+    int getRowHeight() override { return 32; }
+    float getRowTextHeight() override { return static_cast<float>(getRowHeight()) * 0.55f - 2.0f; }
+    float getStarSize() override { return static_cast<float>(getRowHeight()) * 0.44f - 2.0f; }
+    juce::ListBox* getBankList() override { return &bankList; }
+    juce::ListBox* getPresetList() override { return &presetList; }
+    juce::Slider* getKnob(int parameterIndex) override;
+    juce::TextEditor* getSearchEditor() override { return &searchEditor; }
+
+    juce::Button& getCloseButton() noexcept { return closeButton; }
+    juce::Button& getImportButton() noexcept { return importButton; }
+    q7juce::Q7Led& getSourceLed(int source) noexcept { return *sourceLeds[static_cast<size_t>(source)]; }
+    juce::Label& getSourceLabel(int source) noexcept { return *sourceLabels[static_cast<size_t>(source)]; }
+    juce::Label& getBankLabel() noexcept { return bankLabel; }
+    juce::Label& getPresetLabel() noexcept { return presetLabel; }
+
+private:
+    juce::Label startLabel;
+    juce::Typeface::Ptr labelTypeface;
+    juce::Label crossfadeLabel, legatoStartLabel;
+    ZefKnob startKnob{{}}, legatoStartKnob{{}}, crossfadeKnob{{}};
+    juce::Label titleLabel;
+    juce::TextButton closeButton, importButton;
+    juce::Label bankLabel, presetLabel;
+    juce::ListBox bankList, presetList;
+    juce::TextEditor searchEditor;
+    q7juce::Q7Led audioLed, noiseLed, pcmLed;
+    juce::Label audioLabel, noiseLabel, pcmLabel;
+    ZefKnob transposeKnob{{}};
+    juce::Label transposeLabel;
+    juce::Image background;
+
+    std::array<q7juce::Q7Led*, 3> sourceLeds{&audioLed, &noiseLed, &pcmLed};
+    std::array<juce::Label*, 3> sourceLabels{&audioLabel, &noiseLabel, &pcmLabel};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefMobileExtInSelectorComponent)
+};
