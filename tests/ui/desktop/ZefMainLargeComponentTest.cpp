@@ -39,10 +39,10 @@ public:
     void removeBackground() { backgroundImage = {}; }
 
     /** The source picker and settings page of the editor tests. */
-    std::unique_ptr<juce::Component> createExtSrcPicker(ZEFAudioProcessor&) override
+    std::unique_ptr<juce::Component> createExtSrcPicker(ZEFAudioProcessor& owner) override
     {
         ++pickersMade;
-        return std::make_unique<vlm::test::TestSourcePicker>(true, 0);
+        return std::make_unique<vlm::test::TestSourcePicker>(owner, true, 0);
     }
     std::unique_ptr<ZefSettingsOverlay> createSettingsComponent(ZEFAudioProcessor&) override
     {
