@@ -139,7 +139,9 @@ TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
     auto* host = runtime().getTapeFiles();
     EXPECT_EQ(host->getBounds(), panel->getLocalBounds());
     EXPECT_EQ(panel->getChildren().getLast(), host);
-    EXPECT_TRUE(panel->hasKeyboardFocus(false)) << "the host takes no focus";
+    // Its alerts may take the focus for their keys; the host itself never.
+    EXPECT_FALSE(host->hasKeyboardFocus(false)) << "the host takes no focus";
+    EXPECT_FALSE(host->getWantsKeyboardFocus());
     EXPECT_FALSE(host->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(host->keyPressed(juce::KeyPress('1')));
 
