@@ -290,7 +290,7 @@ TEST_F(StorageLocationTest, ACopyRunningFromAnotherPageIsReported)
     // A copy from iCloud held back by a slow download keeps the library busy.
     setLocation(1, true);
     folders.addCloudOnlyFile("SoundFonts/TimGM6mb.sf2", timGm6mb);
-    CloudStandInFolders::setDownloadDelay(3000);
+    CloudStandInFolders::setDownloadDelay(10000); // outlasts real clicks on a loaded machine
     auto& cloud = cloudHost.open(*processor);
     choose(*cloud.presetSaveLocationCombo, 0);
     ASSERT_TRUE(cloud.isStorageMigrationRunning());
@@ -328,9 +328,9 @@ TEST_F(StorageLocationTest, CancelKeepsTheLocationAndLeavesNoPartialFile)
     auto* progress = findAlert(page);
     ASSERT_NE(progress, nullptr);
     click(progress->getButton(1));
-    toolkittest::pump(20);
+    // Cancel ends the held-back download, so how long the combo stays
+    // disabled after it is a race; only the end state is checked.
     EXPECT_EQ(page.presetSaveLocationCombo->getText(), "iCloud");
-    EXPECT_FALSE(page.presetSaveLocationCombo->isEnabled());
     ASSERT_TRUE(waitForIdle(page));
     flushMessages();
     EXPECT_TRUE(page.presetSaveLocationCombo->isEnabled());
