@@ -159,9 +159,8 @@ TEST_P(PagesInMenuTest, AMenuClosedUnderAResetQuestionLeavesItsAnswerWithoutEffe
     juce::Component::SafePointer<juce::Component> question(findAlert(menu));
     ASSERT_NE(question, nullptr);
 
-    // What the tutorial's return to the main place does: the view closes
-    // its settings.
-    view().showSettings(false);
+    // The tutorial's return to the main place closes the view's settings.
+    view().openPlace("main");
     EXPECT_EQ(shownMenu(), nullptr);
     if (question != nullptr)
         click(dynamic_cast<q7juce::Q7AlertComponent&>(*question).getButton(1));

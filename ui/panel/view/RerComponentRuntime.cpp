@@ -6,6 +6,7 @@
 #include "ui/panel/view/PanelNameCodes.h"
 #include "ui/panel/view/PanelTapeFiles.h"
 #include "ui/programs/ZefProgramListLS.h"
+#include "ui/settings/ZefMobileLSSettingsComponent.h"
 #include "ui/toolkit/Q7LcdCharacterRom.h"
 
 #include <cmath>
@@ -297,7 +298,12 @@ void RerComponent::Runtime::mouseUp(const juce::MouseEvent& e)
 
 PanelPageOverlay::PageFactory& RerComponent::Runtime::settingsPageFactory()
 {
-    static PanelPageOverlay::PageFactory factory;
+    static PanelPageOverlay::PageFactory factory = [](ZEFAudioProcessor& instrument, std::function<void()> close)
+    {
+        auto menu = std::make_unique<ZefMobileLSSettingsComponent>(instrument);
+        menu->onClose = std::move(close);
+        return std::unique_ptr<juce::Component>(std::move(menu));
+    };
     return factory;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/panel/view/PanelPageOverlay.h"
 #include "ui/panel/view/PanelTapeFiles.h"
 #include "ui/programs/ZefProgramListLS.h"
+#include "ui/settings/ZefMobileLSSettingsComponent.h"
 
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/panel/view/PanelRuntimeFixture.h"
@@ -30,6 +31,7 @@ class PanelOverlayTest : public PanelRuntimeTest
 protected:
     void SetUp() override
     {
+        realSettingsPage = Runtime::settingsPageFactory();
         Runtime::settingsPageFactory() = [this](ZEFAudioProcessor&, std::function<void()> close)
         {
             auto menu = std::make_unique<StandInMenu>();
@@ -43,7 +45,7 @@ protected:
     void TearDown() override
     {
         PanelRuntimeTest::TearDown();
-        Runtime::settingsPageFactory() = nullptr;
+        Runtime::settingsPageFactory() = realSettingsPage;
     }
 
     StandInMenu& menuOf(PanelPageOverlay& overlay) { return dynamic_cast<StandInMenu&>(overlay.getPage()); }
@@ -51,6 +53,7 @@ protected:
     bool pressEscape() { return window->pressKey(juce::KeyPress(juce::KeyPress::escapeKey)); }
 
     int menusMade = 0;
+    PanelPageOverlay::PageFactory realSettingsPage;
 };
 
 constexpr int bank1 = 0, number1 = 8;
@@ -95,6 +98,23 @@ TEST_F(PanelOverlayTest, SettingsOpensOnceScaledAtTheTopLeftAndEscapeLeavesIt)
     menuOf(*runtime().getSettingsOverlay()).close();
     panel.reset();
     toolkittest::pump();
+}
+
+TEST_F(PanelOverlayTest, WithoutAStandInSettingsIsTheLandscapeMenuItsCloseButtonRemoves)
+{
+    Runtime::settingsPageFactory() = realSettingsPage;
+    processor->addSeenTutorial("ftue_ls");
+    clickOn(*window, panel->getSettingsButton());
+    auto* overlay = runtime().getSettingsOverlay();
+    ASSERT_NE(overlay, nullptr);
+    auto* menu = dynamic_cast<ZefMobileLSSettingsComponent*>(&overlay->getPage());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getBounds(), juce::Rectangle<int>(0, 0, 568, 320));
+    EXPECT_EQ(menu->getTransform(), juce::AffineTransform::scale(1.2f));
+
+    ASSERT_NE(menu->getCloseButton(), nullptr);
+    clickOn(*window, *menu->getCloseButton());
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getSettingsOverlay() == nullptr; }));
 }
 
 TEST_F(PanelOverlayTest, EachLcdClickMakesANewProgramListThatEscapeCloses)
