@@ -2,11 +2,15 @@
 #include "ui/panel/view/PanelTapeFiles.h"
 #include "ui/programs/ZefProgramListLS.h"
 #include "ui/settings/ZefMobileLSSettingsComponent.h"
+#include "ui/toolkit/Q7AlertComponent.h"
+#include "ui/toolkit/ZefFileChooser.h"
 
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/panel/view/PanelRuntimeFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using vlm::test::PanelRuntimeTest;
 
@@ -184,6 +188,48 @@ TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
     runtime().exportTape();
     panel.reset();
     toolkittest::pump();
+}
+
+TEST_F(PanelOverlayTest, TapeKeysAskThroughTheHostAndItsChooser)
+{
+    // The commands are the program list's own (their encoding and decoding
+    // are tested there); here the panel's keys, pressed as the computer
+    // keyboard presses them, reach them through the host.
+    std::vector<ZefFileChooser::Request> requests;
+    ZefFileChooser::setResponder([&](const ZefFileChooser::Request& request, ZefFileChooser::Answer answer)
+                                 {
+                                     requests.push_back(request);
+                                     answer({}); // cancelled
+                                 });
+    const auto bankBefore = engine().getBank();
+
+    press(vlm::rer::tapeButton);
+    press(number1 + 5);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getTapeFiles() != nullptr; }));
+    auto* host = runtime().getTapeFiles();
+    q7juce::Q7AlertComponent* question = nullptr;
+    ASSERT_TRUE(toolkittest::pumpUntil([&] {
+        for (auto* child : host->getChildren())
+            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child); alert != nullptr && !alert->isClosed())
+                question = alert;
+        return question != nullptr;
+    }));
+    EXPECT_EQ(question->getButton(1).getButtonText(), "0-63");
+    EXPECT_EQ(question->getButton(2).getButtonText(), "64-127");
+    EXPECT_EQ(question->getButton(3).getButtonText(), "Cancel");
+    clickOn(*window, question->getButton(3));
+    toolkittest::pump();
+    EXPECT_TRUE(requests.empty()) << "Cancel asks for no file";
+
+    press(vlm::rer::tapeButton);
+    press(number1 + 7);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !requests.empty(); }));
+    EXPECT_EQ(requests.back().title, "Select an RER2000 tape audio file...");
+    EXPECT_EQ(runtime().getTapeFiles(), host) << "one host serves every command";
+    toolkittest::pump();
+    const auto bankAfter = engine().getBank();
+    EXPECT_EQ(std::memcmp(bankAfter.data(), bankBefore.data(), sizeof(bankBefore)), 0);
+    ZefFileChooser::setResponder({});
 }
 
 TEST_F(PanelOverlayTest, TheRuntimeTakesItsOverlaysWithIt)
