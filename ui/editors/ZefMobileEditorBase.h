@@ -429,6 +429,21 @@ protected:
     std::array<bool, ProgramRecord::numParameters> parameterDirty{};
     std::array<bool, ZefGlobals::count> globalDirty{};
     bool autoStartTutorial = true;
+    /** Calls its function once, the first time it fires. */
+    class OneShotTimer : public juce::Timer
+    {
+    public:
+        explicit OneShotTimer(std::function<void()> onFire) : fire(std::move(onFire)) {}
+        void timerCallback() override
+        {
+            stopTimer();
+            fire();
+        }
+
+    private:
+        std::function<void()> fire;
+    };
+    std::unique_ptr<OneShotTimer> firstRunTimer;
     bool firstRunScheduled = false;
     bool firstRunChecked = false;
     /** Counts the tutorials started, so that the deletion posted at the end

@@ -267,13 +267,13 @@ void ZefMobileEditorBase::scheduleFirstRunTutorial()
     if (firstRunScheduled)
         return;
     firstRunScheduled = true;
-    const juce::Component::SafePointer<ZefMobileEditorBase> self(this);
-    juce::Timer::callAfterDelay(firstRunTutorialDelayMs,
-                                [self]
-                                {
-                                    if (self == nullptr)
-                                        return;
-                                    self->firstRunChecked = true;
-                                    self->startFirstRunTutorial();
-                                });
+    // A timer the view owns: one left pending by a view that goes first
+    // goes with it (the framework's free-standing delayed call would leak).
+    firstRunTimer = std::make_unique<OneShotTimer>(
+        [this]
+        {
+            firstRunChecked = true;
+            startFirstRunTutorial();
+        });
+    firstRunTimer->startTimer(firstRunTutorialDelayMs);
 }

@@ -40,6 +40,10 @@ ZefProgramListBase::ZefProgramListBase(ZEFAudioProcessor& owner, bool isWriteMod
 ZefProgramListBase::~ZefProgramListBase()
 {
     releaseEngineLinks();
+    // With a control focused, deleting it hands the focus to a sibling,
+    // whose listeners may already be gone.
+    if (hasKeyboardFocus(true))
+        juce::Component::unfocusAllComponents();
     controls.clear();
 }
 
