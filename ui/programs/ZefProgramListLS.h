@@ -9,6 +9,13 @@
 class ZefProgramListLS : public ZefProgramListBase, public juce::Button::Listener
 {
 public:
+    // Its own members go before the base's controls: with one of those
+    // focused, the focus would move onto a half-destroyed listener.
+    ~ZefProgramListLS() override
+    {
+        if (hasKeyboardFocus(true))
+            juce::Component::unfocusAllComponents();
+    }
     static constexpr int designWidth = 568, designHeight = 320;
 
     ZefProgramListLS(ZEFAudioProcessor& processor, bool writeMode);

@@ -8,6 +8,13 @@
 class ZefProgramListLarge : public ZefProgramListBase, public juce::Button::Listener
 {
 public:
+    // Its own members go before the base's controls: with one of those
+    // focused, the focus would move onto a half-destroyed listener.
+    ~ZefProgramListLarge() override
+    {
+        if (hasKeyboardFocus(true))
+            juce::Component::unfocusAllComponents();
+    }
     static constexpr int designWidth = 1024, designHeight = 768;
 
     ZefProgramListLarge(ZEFAudioProcessor& processor, bool writeMode);

@@ -8,6 +8,13 @@
 class ZefProgramListPT : public ZefProgramListBase, public juce::Button::Listener
 {
 public:
+    // Its own members go before the base's controls: with one of those
+    // focused, the focus would move onto a half-destroyed listener.
+    ~ZefProgramListPT() override
+    {
+        if (hasKeyboardFocus(true))
+            juce::Component::unfocusAllComponents();
+    }
     static constexpr int designWidth = 320, designHeight = 568;
 
     ZefProgramListPT(ZEFAudioProcessor& processor, bool writeMode);
