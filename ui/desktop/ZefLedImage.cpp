@@ -25,9 +25,11 @@ bool declaresAcceptableSize(const juce::uint8* bytes, std::size_t size)
 {
     if (size < ihdrHeaderEnd || std::memcmp(bytes + ihdrTypeOffset, "IHDR", 4) != 0)
         return false;
+    // Each side is checked first: two 32-bit sides can overflow a 64-bit product.
     const auto width = static_cast<juce::int64>(bigEndian32(bytes + ihdrWidthOffset));
     const auto height = static_cast<juce::int64>(bigEndian32(bytes + ihdrWidthOffset + 4));
-    return width * height <= ZefLedImage::maxPixels;
+    return width <= ZefLedImage::maxPixels && height <= ZefLedImage::maxPixels &&
+           width * height <= ZefLedImage::maxPixels;
 }
 /** Decodes with libpng's simplified interface, which reports every error by
     its result. The framework's loader cannot be given outside data: in JUCE

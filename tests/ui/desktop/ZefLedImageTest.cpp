@@ -49,6 +49,9 @@ TEST(ZefLedImage, RefusesWhatIsNoPngOrTooLargeBeforeDecoding)
     // 60000 x 120000 would take 28 GB once decoded.
     const auto huge = pngHeaderDeclaring(60000, 120000);
     EXPECT_FALSE(decodeLedImage(huge.getData(), huge.getSize()).isValid());
+    const auto overflowing = pngHeaderDeclaring(0xcfcfcfcfu, 0xcfcfcfcfu);
+    EXPECT_FALSE(decodeLedImage(overflowing.getData(), overflowing.getSize()).isValid())
+        << "sides whose product overflows 64 bits";
     const auto atLimit = pngHeaderDeclaring(2000, 8000);
     EXPECT_FALSE(decodeLedImage(atLimit.getData(), atLimit.getSize()).isValid()) << "declared, not there";
 
