@@ -37,6 +37,7 @@ class LargeLibraryPicker
     const juce::ScopedJuceInitialiser_GUI gui;
     vlm::test::CloudStandInFolders folders;
     juce::String savedHome;
+    juce::String error; // the setup's failure, or empty
     std::unique_ptr<ZEFAudioProcessor> processor;
     toolkittest::TestWindow window{400, 400};
 
@@ -100,19 +101,22 @@ public:
         return rows.isEmpty() ? -1 : rows[0];
     }
 
-    /** The setup's failure, or an empty text. */
-    juce::String error;
+    /** False, with the benchmark marked failed, when the setup failed. */
+    bool readyFor(benchmark::State& state) const
+    {
+        if (error.isNotEmpty())
+            state.SkipWithError(error.toRawUTF8());
+        return error.isEmpty();
+    }
+
     std::unique_ptr<ZefMobileExtInSelectorComponent> picker;
 };
 
 void sourcePickerSyncUnchanged(benchmark::State& state)
 {
     LargeLibraryPicker fixture;
-    if (fixture.error.isNotEmpty())
-    {
-        state.SkipWithError(fixture.error.toRawUTF8());
+    if (!fixture.readyFor(state))
         return;
-    }
     auto& picker = *fixture.picker;
 
     for (auto _ : state)
@@ -128,14 +132,11 @@ void sourcePickerSyncUnchanged(benchmark::State& state)
 void sourcePickerSearchOneCharacter(benchmark::State& state)
 {
     LargeLibraryPicker fixture;
-    if (fixture.error.isNotEmpty())
-    {
-        state.SkipWithError(fixture.error.toRawUTF8());
+    if (!fixture.readyFor(state))
         return;
-    }
     auto& picker = *fixture.picker;
     auto& search = *picker.getSearchEditor();
-    // "a" keeps the most rows of any letter here, "q" few.
+    // "a" keeps 2,700 of the rows, "q" 25.
     const juce::String typed = state.range(0) == 0 ? "a" : "q";
 
     for (auto _ : state)
