@@ -64,6 +64,15 @@ protected:
         the panel: a click on the window's empty corner keeps them apart. */
     void separatePresses() { window->click(window->content(), {890, 790}); }
 
+    void doubleClick(juce::Component& target, juce::Point<int> where)
+    {
+        for (int press = 0; press < 2; ++press)
+        {
+            window->mouseDown(target, where);
+            window->mouseUp(target, where);
+        }
+    }
+
     std::shared_ptr<FakeMidiPorts> ports = std::make_shared<FakeMidiPorts>();
     FakeDevice device{*ports, "hardware"};
 };

@@ -209,16 +209,14 @@ TEST_F(DesktopPickerTest, SourceLabelsBackgroundAndDoubleClick)
 
     separatePresses();
     auto& audio = panel.getSourceLabel(0);
-    window->click(audio, audio.getLocalBounds().getCentre());
-    window->click(audio, audio.getLocalBounds().getCentre());
+    doubleClick(audio, audio.getLocalBounds().getCentre());
     EXPECT_EQ(engine().getParameter(ZefCoreParameters::extSource), 0) << "the first press chose AUDIO";
     EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 2000))
         << "a double-click on a source label reaches the panel";
 
     auto& again = open();
     separatePresses();
-    window->click(again, {420, 20});
-    window->click(again, {420, 20});
+    doubleClick(again, {420, 20});
     EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 2000))
         << "a double-click on the background closes it";
 }
@@ -259,9 +257,10 @@ TEST_F(DesktopPickerTest, TheKeyboardPlaysTheInstrumentAndTheDevice)
 {
     auto& panel = open();
     auto& keys = panel.getKeyboard();
-    processor->getPendingInjectedMidi();
     const auto press = [&](int note)
     {
+        render(*processor, 64); // the next audio block takes what waits
+
         const auto area = keys.getRectangleForKey(note).toNearestInt();
         const juce::Point<int> where(area.getCentreX(), area.getBottom() - 2);
         window->mouseDown(keys, where);
@@ -327,8 +326,11 @@ TEST_F(DesktopPickerTest, SnapshotWhileADownloadRuns)
     CloudStandInFolders::setDownloadDelay(10000); // outlasts the test
     folders.addCloudOnlyFile("SoundFonts/Piano.sf2", timGm6mb);
     install("Strings.sf2", fluidR3Gs);
-    ASSERT_TRUE(waitForFiles(2));
-    ASSERT_TRUE(library().getCloudOnlyFiles().contains("Piano.sf2"));
+    library().rescanSoundFontFolder();
+    // The local folder held two files as well: wait for the cloud's.
+    ASSERT_TRUE(toolkittest::pumpUntil(
+        [this] { return library().getCloudOnlyFiles().contains("Piano.sf2") && library().getInstalledFiles().size() == 2; },
+        5000));
     library().startDownload(soundFontFolder().getChildFile("Piano.sf2"));
     ASSERT_TRUE(library().isDownloading("Piano.sf2"));
 

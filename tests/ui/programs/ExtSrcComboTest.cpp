@@ -127,7 +127,7 @@ TEST(ExtSrcComboGuard, WrappingArithmetic)
     };
     const Case cases[] = {
         {1000, 1000, true},       {1249, 1000, true},       {1250, 1000, false},        {5000, 1000, false},
-        {5, 0xFFFFFFF0u, true},   {233, 0xFFFFFFF0u, false}, {0, 0xFFFFFF10u, false}, {100, 0xFFFFFFFFu, true},
+        {5, 0xFFFFFFF0u, true},   {234, 0xFFFFFFF0u, false}, {0, 0xFFFFFF10u, true},   {0, 0xFFFFFF06u, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZefExtSrcCombo::isWithinGuard(c.now, c.last), c.within) << c.now << " after " << c.last;
@@ -253,9 +253,10 @@ TEST_F(ExtSrcComboTest, WithoutSoundFontsNoSecondSeparatorAndAnEmptyFileHasNoPre
     for (const auto& file : library().getInstalledFiles())
         ASSERT_TRUE(file.deleteFile());
     ASSERT_TRUE(waitForFiles(0));
+    setHostParameter(ZefCoreParameters::extSource, 1);
     ASSERT_TRUE(openSourceMenu());
     EXPECT_EQ(itemsOf(menus.back()), (Items{{1, "INPUT", true, false},
-                                            {2, "NOISE", true, false},
+                                            {2, "NOISE", true, true},
                                             {0, "-", false, false},
                                             {3, "Import...", true, false}}));
 
@@ -373,6 +374,9 @@ TEST_F(ExtSrcComboTest, ImportRescansWhateverTheOutcomeAndReportsAFailure)
                                        5000));
     auto* alert = alertOver(window->content());
     EXPECT_EQ(alert->getTitleLabel().getText(), "Import failed");
+    EXPECT_TRUE(alert->getMessageLabel().getText().isNotEmpty()) << "the library's reason";
+    alert->getButton(1).triggerClick();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return alertOver(window->content()) == nullptr; }, 2000));
     EXPECT_TRUE(toolkittest::pumpUntil([&] { return library().getInstalledFiles().size() == 3; }, 5000));
 
     // A good one is listed.
