@@ -349,3 +349,25 @@ TEST_F(DesktopPickerTest, SnapshotWhileADownloadRuns)
         << "the spinner of the running download";
     EXPECT_TRUE(library().isDownloading("Piano.sf2"));
 }
+
+TEST_F(DesktopPickerTest, AnswersAfterThePanelClosedDoNothing)
+{
+    // A preset listing on its way.
+    auto& panel = open();
+    clickRow(*panel.getBankList(), 3);
+    closePicker();
+    toolkittest::pump(500);
+
+    // An import chosen after the panel went.
+    std::function<void(juce::URL)> late;
+    ZefExtInSelector::setChooserStandIn([&late](const juce::String&, const juce::String&,
+                                                std::function<void(juce::URL)> done) { late = std::move(done); });
+    auto& again = open();
+    again.getImportButton().triggerClick();
+    ASSERT_TRUE(toolkittest::pumpUntil([&late] { return late != nullptr; }, 2000));
+    closePicker();
+    late(juce::URL(fluidR3Gs));
+    toolkittest::pump(500);
+    EXPECT_EQ(library().getInstalledFiles().size(), 2) << "nothing imported for a panel that is gone";
+    EXPECT_EQ(findPicker(), nullptr);
+}
