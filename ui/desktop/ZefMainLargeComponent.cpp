@@ -5,6 +5,7 @@
 #include "ui/editors/ZefExtSrcCombo.h"
 #include "ui/editors/ZefOnScreenKeyboardNotes.h"
 #include "ui/editors/ZefScopeComponent.h"
+#include "ui/programs/ZefExtInSelectorDesktop.h"
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/settings/ZEFSettingsComponent.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
@@ -268,7 +269,7 @@ template <typename Combo> Combo& ZefMainLargeComponent::addParameterComboControl
     combo.setEditableText(false);
     combo.setJustificationType(centredLeft);
     combo.setTextWhenNothingSelected({});
-    combo.setTextWhenNoChoicesAvailable("(no choices)");
+    combo.setTextWhenNoChoicesAvailable(juce::translate("(no choices)"));
     combo.addListener(this);
     combo.setBounds(bounds);
     return combo;
@@ -780,4 +781,9 @@ std::unique_ptr<ZefProgramListOverlay> ZefMainLargeComponent::createProgramList(
                                                                                 bool writeMode)
 {
     return std::make_unique<ZefProgramListLarge>(owner, writeMode);
+}
+
+std::unique_ptr<juce::Component> ZefMainLargeComponent::createExtSrcPicker(ZEFAudioProcessor& owner)
+{
+    return std::make_unique<ZefExtInSelectorDesktop>(owner);
 }

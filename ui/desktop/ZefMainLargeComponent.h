@@ -82,6 +82,8 @@ public:
 
     /** The desktop source picker's area, below the Source 1 band. */
     juce::Rectangle<int> getExtSrcPickerBounds() override { return {32, 376, 832, 368}; }
+    /** The desktop "EXT.IN SOURCE" panel, ZefExtInSelectorDesktop. */
+    std::unique_ptr<juce::Component> createExtSrcPicker(ZEFAudioProcessor& owner) override;
 
     /** A ZefProgramListLarge in the requested mode. */
     std::unique_ptr<ZefProgramListOverlay> createProgramList(ZEFAudioProcessor& owner,

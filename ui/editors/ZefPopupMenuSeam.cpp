@@ -7,6 +7,12 @@ ZefPopupMenuSeam::StandIn& standInSlot()
     static ZefPopupMenuSeam::StandIn slot;
     return slot;
 }
+
+std::function<void()>& dismissStandInSlot()
+{
+    static std::function<void()> slot;
+    return slot;
+}
 } // namespace
 
 void ZefPopupMenuSeam::show(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, Callback callback)
@@ -27,4 +33,20 @@ void ZefPopupMenuSeam::show(const juce::PopupMenu& menu, const juce::PopupMenu::
 void ZefPopupMenuSeam::setStandIn(StandIn standIn)
 {
     standInSlot() = std::move(standIn);
+}
+
+void ZefPopupMenuSeam::dismissAll()
+{
+    if (standInSlot())
+    {
+        if (auto& dismiss = dismissStandInSlot())
+            dismiss();
+        return;
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void ZefPopupMenuSeam::setDismissStandIn(std::function<void()> standIn)
+{
+    dismissStandInSlot() = std::move(standIn);
 }

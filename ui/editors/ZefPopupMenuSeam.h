@@ -22,5 +22,10 @@ public:
     /** Replaces the framework's menu until reset with an empty function. */
     static void setStandIn(StandIn standIn);
 
+    /** Closes the menus on screen; each one's callback then gets 0. With a
+        stand-in, calls the dismiss stand-in when one is set. */
+    static void dismissAll();
+    static void setDismissStandIn(std::function<void()> standIn);
+
     ZefPopupMenuSeam() = delete;
 };

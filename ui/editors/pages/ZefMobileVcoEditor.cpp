@@ -57,7 +57,7 @@ ZefMobileVcoEditor::ZefMobileVcoEditor(ZEFAudioProcessor& owner, int source) : Z
     extSrcCombo->setEditableText(false);
     extSrcCombo->setJustificationType(juce::Justification::centredLeft);
     extSrcCombo->setTextWhenNothingSelected({});
-    extSrcCombo->setTextWhenNoChoicesAvailable("(no choices)");
+    extSrcCombo->setTextWhenNoChoicesAvailable(juce::translate("(no choices)"));
     extSrcCombo->addListener(this);
 
     auto& minCaption = addCaption("MIN", {204, 200, 72, 24});
