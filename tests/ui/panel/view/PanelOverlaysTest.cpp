@@ -60,7 +60,7 @@ protected:
     PanelPageOverlay::PageFactory realSettingsPage;
 };
 
-constexpr int bank1 = 0, number1 = 8;
+constexpr int bank2 = 1, number1 = 8;
 } // namespace
 
 TEST_F(PanelOverlayTest, SettingsOpensOnceScaledAtTheTopLeftAndEscapeLeavesIt)
@@ -147,10 +147,10 @@ TEST_F(PanelOverlayTest, EachLcdClickMakesANewProgramListThatEscapeCloses)
     EXPECT_NE(runtime().getProgramOverlay(), nullptr);
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getProgramOverlay() == nullptr; }));
 
-    // The panel is reachable again.
-    clickOn(*window, panel->getPanelButton(bank1));
+    // The panel is reachable again: BANK 2, NUMBER 3.
+    clickOn(*window, panel->getPanelButton(bank2));
     clickOn(*window, panel->getPanelButton(number1 + 2));
-    EXPECT_EQ(engine().getCurrentProgram(), 2);
+    EXPECT_EQ(engine().getCurrentProgram(), 10);
 }
 
 TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
@@ -172,9 +172,9 @@ TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
     // Clicks outside its alerts reach the panel beneath.
     for (auto* alert : host->getChildren())
         alert->setVisible(false);
-    clickOn(*window, panel->getPanelButton(bank1));
+    clickOn(*window, panel->getPanelButton(bank2));
     clickOn(*window, panel->getPanelButton(number1 + 5));
-    EXPECT_EQ(engine().getCurrentProgram(), 5);
+    EXPECT_EQ(engine().getCurrentProgram(), 13);
 
     // The next command reuses the host and puts it over the whole panel again.
     host->setBounds(10, 10, 50, 50);
