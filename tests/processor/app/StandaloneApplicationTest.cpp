@@ -282,6 +282,35 @@ TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
     ASSERT_TRUE(again->waitForExit(quitTimeoutMs).has_value());
 }
 
+TEST_F(StandaloneApplicationTest, ThePlayViewAndTheFullEditorSwitchBothWaysAndTheApplicationQuitsCleanly)
+{
+    auto app = start();
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u);
+    const auto makersName = inWindow(window, 144, 17);
+    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, makersName.x, makersName.y) != 0; }, 10000))
+        << "the full editor is drawn";
+    ASSERT_FALSE(showsPlayView(window));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        driver.click(window, makersName.x, makersName.y);
+        ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 10000)) << "the maker's name opens the play view";
+        const auto logo = inWindow(window, 124, 44); // the panel's logo
+        driver.click(window, logo.x, logo.y);
+        ASSERT_TRUE(waitFor([&] { return !showsPlayView(window); }, 10000)) << "the logo brings the full editor back";
+        EXPECT_TRUE(app->isRunning());
+    }
+
+    app->interrupt();
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
+    EXPECT_EQ(savedUiMode(), 1) << "the full editor was the last view";
+    EXPECT_FALSE(log.loadFileAsString().contains("JUCE Assertion failure")) << "no assertion on the way";
+}
+
 TEST_F(StandaloneApplicationTest, AQuitRequestDismissesAModalComponentAndQuitsOnTheRetry)
 {
     auto app = start("leaves");

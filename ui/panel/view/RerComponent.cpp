@@ -250,8 +250,7 @@ bool RerComponent::keyStateChanged(bool)
             continue;
         runtime->keyHeld[(size_t)i] = down;
         // A button held by the mouse stays pressed until the mouse lets go too.
-        const bool mouseHeld = runtime->buttons[(size_t)i]->getState() == juce::Button::buttonDown;
-        runtime->getModel().setButton(i, down || mouseHeld, *runtime);
+        runtime->getModel().setButton(i, down || Runtime::isHeldByMouse(*runtime->buttons[(size_t)i]), *runtime);
         reported = true;
     }
     if (!reported)
@@ -268,8 +267,7 @@ void RerComponent::focusLost(FocusChangeType)
     for (int i = 0; i < numPanelButtons; ++i)
     {
         runtime->keyHeld[(size_t)i] = false;
-        runtime->getModel().setButton(i, runtime->buttons[(size_t)i]->getState() == juce::Button::buttonDown,
-                                      *runtime);
+        runtime->getModel().setButton(i, Runtime::isHeldByMouse(*runtime->buttons[(size_t)i]), *runtime);
     }
     runtime->refreshDisplay();
     repaint();

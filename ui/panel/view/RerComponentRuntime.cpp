@@ -115,7 +115,7 @@ RerComponent::Runtime::Runtime(RerComponent& owner, ZEFAudioProcessor& instrumen
         button->setMouseClickGrabsKeyboardFocus(false);
         button->onStateChange = [this, i]
         {
-            const bool pressed = buttons[(size_t)i]->getState() == juce::Button::buttonDown;
+            const bool pressed = isHeldByMouse(*buttons[(size_t)i]);
             if (pressed && panel.isShowing())
                 panel.grabKeyboardFocus();
             model.setButton(i, pressed || keyHeld[(size_t)i], *this);
@@ -397,6 +397,13 @@ void RerComponent::Runtime::openTapeFile(bool exportTape)
             else
                 host.importRerPrograms();
         });
+}
+
+bool RerComponent::Runtime::isHeldByMouse(const juce::Button& button)
+{
+    // The mouse source lets go before the button hears of the release, so a
+    // state change during or after the release never counts as held.
+    return button.getState() == juce::Button::buttonDown && button.isMouseButtonDown(true);
 }
 
 juce::String RerComponent::Runtime::formatLcdMessage(const juce::String& label, const juce::String& value)

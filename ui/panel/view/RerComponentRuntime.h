@@ -64,6 +64,12 @@ public:
     /** Null until the first tape command. */
     PanelTapeFiles* getTapeFiles() const noexcept { return tapeFiles.get(); }
 
+    /** Whether a mouse button really holds the panel button down. Its painted
+        state is not enough: a click released before the pressed look was
+        ever painted makes the framework show the button down once more for
+        a moment after the release, which is no second press. */
+    static bool isHeldByMouse(const juce::Button& button);
+
     /** The 16 characters showLcdMessage shows. */
     static juce::String formatLcdMessage(const juce::String& label, const juce::String& value);
 

@@ -1,3 +1,5 @@
+#include "programfiles/tape/RerBankApplication.h"
+#include "programfiles/tape/RerBankImage.h"
 #include "ui/panel/view/PanelPageOverlay.h"
 #include "ui/panel/view/PanelTapeFiles.h"
 #include "ui/programs/ZefProgramListLS.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 using vlm::test::PanelRuntimeTest;
 
@@ -60,7 +63,7 @@ protected:
     PanelPageOverlay::PageFactory realSettingsPage;
 };
 
-constexpr int bank1 = 0, number1 = 8;
+constexpr int bank2 = 1, number1 = 8;
 } // namespace
 
 TEST_F(PanelOverlayTest, SettingsOpensOnceScaledAtTheTopLeftAndEscapeLeavesIt)
@@ -147,10 +150,10 @@ TEST_F(PanelOverlayTest, EachLcdClickMakesANewProgramListThatEscapeCloses)
     EXPECT_NE(runtime().getProgramOverlay(), nullptr);
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getProgramOverlay() == nullptr; }));
 
-    // The panel is reachable again.
-    clickOn(*window, panel->getPanelButton(bank1));
+    // The panel is reachable again: BANK 2, NUMBER 3.
+    clickOn(*window, panel->getPanelButton(bank2));
     clickOn(*window, panel->getPanelButton(number1 + 2));
-    EXPECT_EQ(engine().getCurrentProgram(), 2);
+    EXPECT_EQ(engine().getCurrentProgram(), 10);
 }
 
 TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
@@ -172,9 +175,9 @@ TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
     // Clicks outside its alerts reach the panel beneath.
     for (auto* alert : host->getChildren())
         alert->setVisible(false);
-    clickOn(*window, panel->getPanelButton(bank1));
+    clickOn(*window, panel->getPanelButton(bank2));
     clickOn(*window, panel->getPanelButton(number1 + 5));
-    EXPECT_EQ(engine().getCurrentProgram(), 5);
+    EXPECT_EQ(engine().getCurrentProgram(), 13);
 
     // The next command reuses the host and puts it over the whole panel again.
     host->setBounds(10, 10, 50, 50);
@@ -229,6 +232,109 @@ TEST_F(PanelOverlayTest, TapeKeysAskThroughTheHostAndItsChooser)
     toolkittest::pump();
     const auto bankAfter = engine().getBank();
     EXPECT_EQ(std::memcmp(bankAfter.data(), bankBefore.data(), sizeof(bankBefore)), 0);
+    ZefFileChooser::setResponder({});
+}
+
+TEST_F(PanelOverlayTest, ATapeWrittenWithThePanelsKeysReadsBackIntoTheProcessor)
+{
+    // TAPE then NUMBER 6 writes the lower half to a WAV; a program changed
+    // afterwards comes back with TAPE then NUMBER 8. All through real clicks
+    // on the panel and on the host's alerts, the chooser answered in the
+    // user's place.
+    std::vector<ZefFileChooser::Request> requests;
+    ZefFileChooser::Answer pending;
+    ZefFileChooser::setResponder([&](const ZefFileChooser::Request& request, ZefFileChooser::Answer answer)
+                                 {
+                                     requests.push_back(request);
+                                     pending = std::move(answer);
+                                 });
+    const auto answer = [&](const juce::File& chosen)
+    {
+        ASSERT_TRUE(pending != nullptr) << "no chooser open";
+        juce::MessageManager::callAsync([reply = std::exchange(pending, nullptr), chosen]
+                                        { reply(juce::URL(chosen)); });
+    };
+    const auto openAlert = [&]() -> q7juce::Q7AlertComponent*
+    {
+        auto* host = runtime().getTapeFiles();
+        if (host == nullptr)
+            return nullptr;
+        for (auto* child : host->getChildren())
+            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child); alert != nullptr && !alert->isClosed())
+                return alert;
+        return nullptr;
+    };
+    const auto waitForAlert = [&](const juce::String& title)
+    {
+        EXPECT_TRUE(toolkittest::pumpUntil([&] { return openAlert() != nullptr; })) << title;
+        auto* alert = openAlert();
+        if (alert != nullptr)
+        {
+            EXPECT_EQ(alert->getTitleLabel().getText(), title);
+        }
+        return alert;
+    };
+
+    folders.scratch().createDirectory();
+    const auto tape = folders.scratch().getChildFile("panel tape.wav");
+    engine().setParameter(0, 9); // an unsaved edit of program 0: the tape takes it
+    const auto image = vlm::tape::buildRerBankImage(engine().getBank(), engine().getEditBuffer(), 0, 0);
+    const auto expected = vlm::tape::applyRerBank(image, 0);
+    const auto upperHalf = engine().getBank();
+
+    auto& tapeKey = panel->getPanelButton(vlm::rer::tapeButton);
+    clickOn(*window, tapeKey);
+    clickOn(*window, panel->getPanelButton(number1 + 5));
+    auto* question = waitForAlert("Export RER2000 tape");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(model().mode(), vlm::rer::PanelMode::Play);
+    EXPECT_EQ(question->getButton(1).getButtonText(), "0-63");
+    clickOn(*window, question->getButton(1));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return pending != nullptr; }, 180000)) << "the encoder never finished";
+    EXPECT_EQ(requests.back().mode, ZefFileChooser::Mode::saveFile);
+    EXPECT_EQ(requests.back().patterns, "*.wav");
+    answer(tape);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return tape.existsAsFile(); }));
+    toolkittest::pump(30);
+    EXPECT_EQ(openAlert(), nullptr) << "no message after a good write";
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(tape.createInputStream().release(), true));
+        ASSERT_NE(reader, nullptr) << "a WAV the framework reads";
+        EXPECT_GT(reader->lengthInSamples, 0);
+    }
+
+    // A stored program and the current one change after the tape was made.
+    auto changed = engine().getProgram(5);
+    changed.parameters[2] = static_cast<std::int8_t>(changed.parameters[2] + 1);
+    engine().setProgram(5, changed);
+    engine().setParameter(0, 3);
+    ASSERT_NE(std::memcmp(engine().getProgram(5).bytes(), expected.programs[5].bytes(), ProgramRecord::size), 0);
+
+    clickOn(*window, tapeKey);
+    clickOn(*window, panel->getPanelButton(number1 + 7));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return pending != nullptr; }));
+    EXPECT_EQ(requests.back().title, "Select an RER2000 tape audio file...");
+    EXPECT_EQ(requests.back().mode, ZefFileChooser::Mode::openFile);
+    answer(tape);
+    question = waitForAlert("Import RER2000 tape");
+    ASSERT_NE(question, nullptr);
+    clickOn(*window, question->getButton(1)); // 0-63
+    question = waitForAlert("Confirm overwrite");
+    ASSERT_NE(question, nullptr);
+    clickOn(*window, question->getButton(1)); // OK
+    toolkittest::pump(30);
+
+    for (int p = 0; p < 64; ++p)
+        EXPECT_EQ(std::memcmp(engine().getProgram(p).bytes(), expected.programs[(size_t)p].bytes(), ProgramRecord::size),
+                  0)
+            << p;
+    for (int p = 64; p < 128; ++p)
+        EXPECT_EQ(std::memcmp(engine().getProgram(p).bytes(), upperHalf[(size_t)p].bytes(), ProgramRecord::size), 0)
+            << p;
+    EXPECT_EQ(std::memcmp(engine().getEditBuffer().bytes(), expected.programs[0].bytes(), ProgramRecord::size), 0)
+        << "the current program reloads from the tape";
+    EXPECT_EQ(openAlert(), nullptr) << "no message after a good read";
     ZefFileChooser::setResponder({});
 }
 

@@ -121,12 +121,12 @@ TEST_F(PlayViewTest, BindingTwiceLeavesOneLiveSetOfCallbacksOnPanelAndKnobs)
     panelKnob.setValue(panelKnob.getMaximum(), juce::sendNotificationSync);
     EXPECT_EQ(engine().getGlobalParameter(16), (float)ZefManager::globalParameterInfo[16].max);
 
-    // The panel's buttons and fader play: BANK 1, NUMBER 3 picks program 2;
+    // The panel's buttons and fader play: BANK 2, NUMBER 3 picks program 10;
     // TRANSPOSE with the fader at the top transposes by 24.
     auto& panel = view->getPanel();
-    clickOn(*window, panel.getPanelButton(0));
+    clickOn(*window, panel.getPanelButton(1));
     clickOn(*window, panel.getPanelButton(8 + 2));
-    EXPECT_EQ(engine().getCurrentProgram(), 2);
+    EXPECT_EQ(engine().getCurrentProgram(), 10);
     panelKnob.setValue(0.0, juce::sendNotificationSync);
     ASSERT_EQ(engine().getGlobalParameter(16), 0.0f);
     clickOn(*window, panel.getPanelButton(24));

@@ -281,6 +281,40 @@ TEST_F(PanelRuntimeTest, MidiActsOnReleaseWhileOtherButtonsFollowTheMouse)
     window->mouseUp(edit, {5, 5});
 }
 
+TEST_F(PanelRuntimeTest, AQuickClickIsOnePressThoughTheButtonFlashesAfterIt)
+{
+    // Press and release arrive with no paint between them, as a quick real
+    // click does: the framework then shows the button down again for a
+    // moment after the release, which must not press it a second time.
+    auto& tape = panel->getPanelButton(tapeButton);
+    clickOn(*window, tape);
+    EXPECT_EQ(model().mode(), PanelMode::Tape) << "TAPE turned on and straight off again";
+    toolkittest::pump(150); // the flash ends
+    EXPECT_EQ(model().mode(), PanelMode::Tape);
+    clickOn(*window, tape);
+    EXPECT_EQ(model().mode(), PanelMode::Play);
+
+    // BANK 1 of the selected bank switches halves once per click.
+    ASSERT_EQ(engine().getCurrentProgram(), 0);
+    clickOn(*window, panel->getPanelButton(bank1));
+    EXPECT_EQ(engine().getCurrentProgram(), 64);
+    toolkittest::pump(150);
+    clickOn(*window, panel->getPanelButton(bank1));
+    EXPECT_EQ(engine().getCurrentProgram(), 0);
+
+    // A slow click, painted while held, is one press too, and the button is
+    // down in the model only while the mouse holds it.
+    auto& number3 = panel->getPanelButton(number1 + 2);
+    window->mouseDown(number3, {5, 5});
+    toolkittest::pumpUntil([&] { return number3.isMouseButtonDown(); });
+    toolkittest::pump(50);
+    EXPECT_TRUE(Runtime::isHeldByMouse(number3));
+    EXPECT_EQ(engine().getCurrentProgram(), 2);
+    window->mouseUp(number3, {5, 5});
+    EXPECT_FALSE(Runtime::isHeldByMouse(number3));
+    EXPECT_EQ(engine().getCurrentProgram(), 2);
+}
+
 TEST_F(PanelRuntimeTest, AKnobHeldByTheMouseIsLeftAloneByTheRefresh)
 {
     auto& vibrato = panel->getKnob(1);
