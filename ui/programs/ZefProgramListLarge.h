@@ -5,7 +5,7 @@
 /** The desktop program list, 1024 x 768: the desktop view's and the play
     view's. Its controls right of the prompt follow the right edge; the import
     and export row keeps its place. */
-class ZefProgramListLarge : public ZefProgramListBase, public juce::Button::Listener
+class ZefProgramListLarge : public ZefProgramListBase
 {
 public:
     // Its own members go before the base's controls: with one of those
@@ -18,8 +18,6 @@ public:
     static constexpr int designWidth = 1024, designHeight = 768;
 
     ZefProgramListLarge(ZEFAudioProcessor& processor, bool writeMode);
-
-    void buttonClicked(juce::Button* button) override;
 
 private:
     /** Every control with its bounds, in the order they are made. */
