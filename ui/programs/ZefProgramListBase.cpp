@@ -40,8 +40,9 @@ ZefProgramListBase::ZefProgramListBase(ZEFAudioProcessor& owner, bool isWriteMod
 ZefProgramListBase::~ZefProgramListBase()
 {
     releaseEngineLinks();
-    // With a control focused, deleting it hands the focus to a sibling,
-    // whose listeners may already be gone.
+    // With a control focused, deleting it hands the focus to a sibling.
+    // Given up here, before any control goes, the focus never lands on a
+    // half-destroyed list: its layout has no members that went already.
     if (hasKeyboardFocus(true))
         juce::Component::unfocusAllComponents();
     controls.clear();

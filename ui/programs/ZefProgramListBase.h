@@ -223,7 +223,13 @@ protected:
         visible child with its text, font and colours and, for a button, the
         list as its only listener; fills the control references (absent
         controls stay null); sets the design size and the list box's rows;
-        then finishInitialisation. The table must outlive the list. */
+        then finishInitialisation. The table must outlive the list.
+
+        A layout is its table and nothing more: it holds no members and
+        listens to nothing itself. So when a list goes, the base's destructor
+        gives up the keyboard focus and deletes the controls while the whole
+        list still exists; a member of a layout would already be gone by
+        then, and a focused control's deletion hands the focus on. */
     void buildLayout(const Layout& layout);
 
     /** Places the layout's controls that follow the list's size. */
