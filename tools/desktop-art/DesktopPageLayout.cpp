@@ -20,77 +20,55 @@ struct AreaKnob
     DesktopKnobCap cap;
 };
 
-// Captions at y 128, 208 and 288 belong to Source 1's band, those at 384, 464
-// and 544 to Source 2's, 368 to the fourth row of the VIB and MISC columns and
-// 664 to the effects row.
-const AreaKnob areaKnobs[] = {
-    // Source 1: oscillator, filter, amplifier, breath, vibrato and MISC.
-    {"WAVE", 32, 128, 0, 3, cream},
-    {"PW", 96, 128, 0, 100, cream},
-    {"FREQ", 224, 128, 0, 100, cream},
-    {"RESO", 288, 128, 0, 100, cream},
-    {"FM", 352, 128, 0, 100, cream},
-    {"P.FOLLOW", 416, 128, 0, 100, cream},
-    {"LEVEL", 576, 128, 0, 100, cream},
-    {"VCO", 736, 128, -100, 100, cream},
-    {"PW", 800, 128, -100, 100, cream},
+/** The knobs that both sources' bands have, the oscillator's, the filter's
+    and the amplifier's, in three rows 80 units apart: y counts from the
+    band's first row, which is 128 for Source 1 and 384 for Source 2. */
+const AreaKnob sourceBandKnobs[] = {
+    {"WAVE", 32, 0, 0, 3, cream},
+    {"PW", 96, 0, 0, 100, cream},
+    {"FREQ", 224, 0, 0, 100, cream},
+    {"RESO", 288, 0, 0, 100, cream},
+    {"FM", 352, 0, 0, 100, cream},
+    {"P.FOLLOW", 416, 0, 0, 100, cream},
+    {"LEVEL", 576, 0, 0, 100, cream},
+    {"VCO", 736, 0, -100, 100, cream},
+    {"PW", 800, 0, -100, 100, cream},
+    {"FREQ", 32, 80, -12, 24, cream},
+    {"FINE", 96, 80, -100, 100, cream},
+    {"ATTACK", 224, 80, 0, 100, cream},
+    {"DECAY", 288, 80, 0, 100, cream},
+    {"SUSTAIN", 352, 80, 0, 100, cream},
+    {"RELEASE", 416, 80, 0, 100, cream},
+    {"ATTACK", 480, 80, 0, 100, cream},
+    {"DECAY", 544, 80, 0, 100, cream},
+    {"SUSTAIN", 608, 80, 0, 100, cream},
+    {"RELEASE", 672, 80, 0, 100, cream},
+    {"VCF", 736, 80, -100, 100, cream},
+    {"RESO", 800, 80, -100, 100, cream},
+    {"EG DEPTH", 32, 160, 0, 100, cream},
+    {"HPF", 224, 160, 0, 100, cream},
+    {"EG DEPTH", 416, 160, 0, 100, cream},
+    {"EG DEPTH", 672, 160, 0, 100, cream},
+    {"VCA", 736, 160, -100, 100, cream},
+};
+constexpr int sourceBandRows[] = {128, 384};
+
+/** The knobs of one band only, at their page positions: Source 1's FM and
+    EXT BAL, the VIB and MISC columns beside its band (their fourth row at
+    y 368), Source 2's glide time and transpose, and the effects row. */
+const AreaKnob otherAreaKnobs[] = {
+    {"FM", 160, 208, 0, 100, cream},
+    {"EXT BAL", 96, 288, -100, 100, cream},
     {"VCO", 864, 128, -100, 100, blue},
     {"BEND UP", 928, 128, 0, 24, blue},
-    {"FREQ", 32, 208, -12, 24, cream},
-    {"FINE", 96, 208, -100, 100, cream},
-    {"FM", 160, 208, 0, 100, cream},
-    {"ATTACK", 224, 208, 0, 100, cream},
-    {"DECAY", 288, 208, 0, 100, cream},
-    {"SUSTAIN", 352, 208, 0, 100, cream},
-    {"RELEASE", 416, 208, 0, 100, cream},
-    {"ATTACK", 480, 208, 0, 100, cream},
-    {"DECAY", 544, 208, 0, 100, cream},
-    {"SUSTAIN", 608, 208, 0, 100, cream},
-    {"RELEASE", 672, 208, 0, 100, cream},
-    {"VCF", 736, 208, -100, 100, cream},
-    {"RESO", 800, 208, -100, 100, cream},
     {"VCF", 864, 208, -100, 100, blue},
     {"BEND DN", 928, 208, 0, 24, blue},
-    {"EG DEPTH", 32, 288, 0, 100, cream},
-    {"EXT BAL", 96, 288, -100, 100, cream},
-    {"HPF", 224, 288, 0, 100, cream},
-    {"EG DEPTH", 416, 288, 0, 100, cream},
-    {"EG DEPTH", 672, 288, 0, 100, cream},
-    {"VCA", 736, 288, -100, 100, cream},
     {"VCA", 864, 288, -100, 100, blue},
     {"PW", 864, 368, -100, 100, blue},
     {"FILTER", 928, 368, 0, 3, blue},
-    // Source 2, with the glide and transpose knobs of the left column.
-    {"WAVE", 32, 384, 0, 3, cream},
-    {"PW", 96, 384, 0, 100, cream},
-    {"FREQ", 224, 384, 0, 100, cream},
-    {"RESO", 288, 384, 0, 100, cream},
-    {"FM", 352, 384, 0, 100, cream},
-    {"P.FOLLOW", 416, 384, 0, 100, cream},
-    {"LEVEL", 576, 384, 0, 100, cream},
-    {"VCO", 736, 384, -100, 100, cream},
-    {"PW", 800, 384, -100, 100, cream},
-    {"FREQ", 32, 464, -12, 24, cream},
-    {"FINE", 96, 464, -100, 100, cream},
     {"TIME", 160, 464, 0, 100, blue},
-    {"ATTACK", 224, 464, 0, 100, cream},
-    {"DECAY", 288, 464, 0, 100, cream},
-    {"SUSTAIN", 352, 464, 0, 100, cream},
-    {"RELEASE", 416, 464, 0, 100, cream},
-    {"ATTACK", 480, 464, 0, 100, cream},
-    {"DECAY", 544, 464, 0, 100, cream},
-    {"SUSTAIN", 608, 464, 0, 100, cream},
-    {"RELEASE", 672, 464, 0, 100, cream},
-    {"VCF", 736, 464, -100, 100, cream},
-    {"RESO", 800, 464, -100, 100, cream},
-    {"EG DEPTH", 32, 544, 0, 100, cream},
     {"TRANS.", 96, 544, -24, 24, blue},
     {"MIN", 160, 544, 0, 100, blue},
-    {"HPF", 224, 544, 0, 100, cream},
-    {"EG DEPTH", 416, 544, 0, 100, cream},
-    {"EG DEPTH", 672, 544, 0, 100, cream},
-    {"VCA", 736, 544, -100, 100, cream},
-    // The effects row.
     {"FREQ", 32, 664, 0, 100, blue},
     {"MIX", 96, 664, -100, 100, blue},
     {"TIME", 160, 664, 0, 100, blue},
@@ -177,11 +155,16 @@ DesktopPageLayout desktopPageLayout()
     page.displayStrip = {224, 32, 512, 56};
     page.valueWindow = {457, 47, 264, 32};
 
-    for (const auto& knob : areaKnobs)
+    const auto addAreaKnob = [&page](const AreaKnob& knob, int y)
     {
-        page.captions.push_back({knob.caption, {knob.x, knob.y, 64, 24}});
-        page.knobs.push_back({{knob.x + 8, knob.y + 24, 48, 48}, knob.minimum, knob.maximum, knob.cap});
-    }
+        page.captions.push_back({knob.caption, {knob.x, y, 64, 24}});
+        page.knobs.push_back({{knob.x + 8, y + 24, 48, 48}, knob.minimum, knob.maximum, knob.cap});
+    };
+    for (const int firstRow : sourceBandRows)
+        for (const auto& knob : sourceBandKnobs)
+            addAreaKnob(knob, firstRow + knob.y);
+    for (const auto& knob : otherAreaKnobs)
+        addAreaKnob(knob, knob.y);
     for (const auto& knob : globalKnobs)
     {
         page.captions.push_back({knob.caption, {knob.x, 24, 80, 16}});

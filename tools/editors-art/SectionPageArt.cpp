@@ -200,7 +200,7 @@ SectionPageArt effects()
         {
             const int x = column * 72, y = 34 + row * 88;
             // Every dial reads 0 to 100, the exciter's bipolar mix too.
-            addKnob(page, rows[row][column], {x, y, 72, 16}, {x + 10, y + 16, 52, 52}, percent(),
+            addKnob(page, rows[row][column], {x, y + 2, 72, 14}, {x + 10, y + 16, 52, 52}, percent(),
                     KnobLook::aqua, 12.0f, Justification::centredTop);
         }
     return page;

@@ -40,8 +40,9 @@ ZefProgramListBase::ZefProgramListBase(ZEFAudioProcessor& owner, bool isWriteMod
 ZefProgramListBase::~ZefProgramListBase()
 {
     releaseEngineLinks();
-    // With a control focused, deleting it hands the focus to a sibling,
-    // whose listeners may already be gone.
+    // With a control focused, deleting it hands the focus to a sibling.
+    // Given up here, before any control goes, the focus never lands on a
+    // half-destroyed list: its layout has no members that went already.
     if (hasKeyboardFocus(true))
         juce::Component::unfocusAllComponents();
     controls.clear();
@@ -115,13 +116,13 @@ juce::Rectangle<int> ZefProgramListBase::Placement::resolve(int w, int h) const
     return {x.resolve(w, h), y.resolve(w, h), width.resolve(w, h), height.resolve(w, h)};
 }
 
-void ZefProgramListBase::buildLayout(const Layout& table, juce::Button::Listener& buttonListener)
+void ZefProgramListBase::buildLayout(const Layout& table)
 {
     jassert(layout == nullptr);
     layout = &table;
     for (const auto& placement : table.controls)
     {
-        auto control = makeControl(placement.control, buttonListener);
+        auto control = makeControl(placement.control);
         if (placement.isFixed())
             control->setBounds(placement.resolve(0, 0));
         controls.push_back(std::move(control));
@@ -136,13 +137,12 @@ void ZefProgramListBase::buildLayout(const Layout& table, juce::Button::Listener
     finishInitialisation();
 }
 
-std::unique_ptr<juce::Component> ZefProgramListBase::makeControl(Control control,
-                                                                 juce::Button::Listener& buttonListener)
+std::unique_ptr<juce::Component> ZefProgramListBase::makeControl(Control control)
 {
     const auto button = [&](juce::TextButton*& reference, const char* text)
     {
         auto made = std::make_unique<juce::TextButton>(text);
-        made->addListener(&buttonListener);
+        made->addListener(this);
         reference = made.get();
         return made;
     };
@@ -292,6 +292,11 @@ void ZefProgramListBase::handleButton(juce::Button* button)
         exportSingleProgram();
     else if (button == exportAllButton)
         exportAllPrograms();
+}
+
+void ZefProgramListBase::buttonClicked(juce::Button* button)
+{
+    handleButton(button);
 }
 
 void ZefProgramListBase::moveSelectedProgram(int step)

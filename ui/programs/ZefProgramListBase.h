@@ -23,12 +23,13 @@ class ZefManager;
     its own keyboard, follows the engine's current program and carries the
     list's commands (reorder, write, and the file and tape commands).
 
-    It owns no controls: a layout builds them, fills the control references
-    below (a control the layout lacks stays null), sets the list box's row
-    height and calls finishInitialisation as the last step of its
-    constructor. A list that never runs finishInitialisation (the front
-    panel's tape overlay, which only borrows the file and tape commands)
-    loads nothing, registers nothing and runs no timer.
+    A layout hands its table of controls to buildLayout as the last step of
+    its constructor: the list makes and owns the controls, fills the control
+    references below (a control the layout lacks stays null), listens to the
+    buttons, sets the list box's row height and calls finishInitialisation.
+    A list that never runs finishInitialisation (the front panel's tape
+    overlay, which only borrows the file and tape commands) loads nothing,
+    registers nothing and runs no timer.
 
     Owners create the list on the heap and delete it. Closing asks onClose
     when it is set, else the parent editing view (showProgramList (false,
@@ -45,6 +46,7 @@ class ZefProgramListBase : public ZefProgramListOverlay,
                            public ZefManagerListener,
                            public juce::ListBoxModel,
                            public juce::MidiKeyboardState::Listener,
+                           public juce::Button::Listener,
                            public juce::Timer
 {
 public:
@@ -78,6 +80,7 @@ public:
 
     /** A layout's button click: the command of the control it is. */
     void handleButton(juce::Button* button);
+    void buttonClicked(juce::Button* button) override;
 
     //==============================================================================
     // The file and tape commands, with the list as their context. Their
@@ -218,10 +221,16 @@ protected:
 
     /** A layout's whole construction: makes the table's controls, each a
         visible child with its text, font and colours and, for a button, the
-        layout as its only listener; fills the control references (absent
+        list as its only listener; fills the control references (absent
         controls stay null); sets the design size and the list box's rows;
-        then finishInitialisation. The table must outlive the list. */
-    void buildLayout(const Layout& layout, juce::Button::Listener& buttonListener);
+        then finishInitialisation. The table must outlive the list.
+
+        A layout is its table and nothing more: it holds no members and
+        listens to nothing itself. So when a list goes, the base's destructor
+        gives up the keyboard focus and deletes the controls while the whole
+        list still exists; a member of a layout would already be gone by
+        then, and a focused control's deletion hands the focus on. */
+    void buildLayout(const Layout& layout);
 
     /** Places the layout's controls that follow the list's size. */
     void resized() override;
@@ -268,7 +277,7 @@ private:
     /** Exchanges the selected program with its neighbour (step -1 or 1). */
     void moveSelectedProgram(int step);
     void prepareNameEditor();
-    std::unique_ptr<juce::Component> makeControl(Control control, juce::Button::Listener& buttonListener);
+    std::unique_ptr<juce::Component> makeControl(Control control);
     void styleLabel(juce::Label& label);
     void styleNameEditor(juce::TextEditor& editor);
     /** Selects the current program's row alone and scrolls it into view. */

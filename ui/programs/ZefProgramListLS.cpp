@@ -33,10 +33,5 @@ const ZefProgramListLS::Layout& ZefProgramListLS::table()
 
 ZefProgramListLS::ZefProgramListLS(ZEFAudioProcessor& owner, bool isWriteMode) : ZefProgramListBase(owner, isWriteMode, true)
 {
-    buildLayout(table(), *this);
-}
-
-void ZefProgramListLS::buttonClicked(juce::Button* button)
-{
-    handleButton(button);
+    buildLayout(table());
 }

@@ -6,21 +6,12 @@
     front panel's. The list box takes the left side, the commands the right;
     the NAME caption has no width, and the background stays the play colour
     in write mode. */
-class ZefProgramListLS : public ZefProgramListBase, public juce::Button::Listener
+class ZefProgramListLS final : public ZefProgramListBase
 {
 public:
-    // Its own members go before the base's controls: with one of those
-    // focused, the focus would move onto a half-destroyed listener.
-    ~ZefProgramListLS() override
-    {
-        if (hasKeyboardFocus(true))
-            juce::Component::unfocusAllComponents();
-    }
     static constexpr int designWidth = 568, designHeight = 320;
 
     ZefProgramListLS(ZEFAudioProcessor& processor, bool writeMode);
-
-    void buttonClicked(juce::Button* button) override;
 
 private:
     /** Every control with its bounds, in the order they are made. */

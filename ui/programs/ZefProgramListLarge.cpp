@@ -34,10 +34,5 @@ const ZefProgramListLarge::Layout& ZefProgramListLarge::table()
 
 ZefProgramListLarge::ZefProgramListLarge(ZEFAudioProcessor& owner, bool isWriteMode) : ZefProgramListBase(owner, isWriteMode, true)
 {
-    buildLayout(table(), *this);
-}
-
-void ZefProgramListLarge::buttonClicked(juce::Button* button)
-{
-    handleButton(button);
+    buildLayout(table());
 }

@@ -5,21 +5,12 @@
 /** The desktop program list, 1024 x 768: the desktop view's and the play
     view's. Its controls right of the prompt follow the right edge; the import
     and export row keeps its place. */
-class ZefProgramListLarge : public ZefProgramListBase, public juce::Button::Listener
+class ZefProgramListLarge final : public ZefProgramListBase
 {
 public:
-    // Its own members go before the base's controls: with one of those
-    // focused, the focus would move onto a half-destroyed listener.
-    ~ZefProgramListLarge() override
-    {
-        if (hasKeyboardFocus(true))
-            juce::Component::unfocusAllComponents();
-    }
     static constexpr int designWidth = 1024, designHeight = 768;
 
     ZefProgramListLarge(ZEFAudioProcessor& processor, bool writeMode);
-
-    void buttonClicked(juce::Button* button) override;
 
 private:
     /** Every control with its bounds, in the order they are made. */

@@ -35,10 +35,5 @@ const ZefProgramListPT::Layout& ZefProgramListPT::table()
 
 ZefProgramListPT::ZefProgramListPT(ZEFAudioProcessor& owner, bool isWriteMode) : ZefProgramListBase(owner, isWriteMode, true)
 {
-    buildLayout(table(), *this);
-}
-
-void ZefProgramListPT::buttonClicked(juce::Button* button)
-{
-    handleButton(button);
+    buildLayout(table());
 }

@@ -5,21 +5,12 @@
 /** The portrait program list, 320 x 568: the portrait view's. Its reorder
     and write rows follow the right edge; the import and export rows keep
     their place. In write mode the list box takes the import rows' room. */
-class ZefProgramListPT : public ZefProgramListBase, public juce::Button::Listener
+class ZefProgramListPT final : public ZefProgramListBase
 {
 public:
-    // Its own members go before the base's controls: with one of those
-    // focused, the focus would move onto a half-destroyed listener.
-    ~ZefProgramListPT() override
-    {
-        if (hasKeyboardFocus(true))
-            juce::Component::unfocusAllComponents();
-    }
     static constexpr int designWidth = 320, designHeight = 568;
 
     ZefProgramListPT(ZEFAudioProcessor& processor, bool writeMode);
-
-    void buttonClicked(juce::Button* button) override;
 
 private:
     /** Every control with its bounds, in the order they are made. */

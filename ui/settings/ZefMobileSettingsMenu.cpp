@@ -2,16 +2,37 @@
 
 #include "ui/settings/SettingsPageControls.h"
 
+namespace
+{
+using Control = ZefMobileSettingsMenu::Control;
+
+std::array<juce::Rectangle<int>, ZefMobileSettingsMenu::numControls>
+boundsOf(const ZefMobileSettingsMenu::Layout& layout)
+{
+    std::array<juce::Rectangle<int>, ZefMobileSettingsMenu::numControls> bounds{layout.close, layout.title,
+                                                                                layout.area};
+    const auto firstTab = static_cast<size_t>(Control::midiTab);
+    for (auto index = firstTab; index < bounds.size(); ++index)
+    {
+        const auto cell = static_cast<int>(index - firstTab);
+        bounds[index] = layout.tabs.first.translated(cell % layout.tabs.columns * layout.tabs.columnStep,
+                                                     cell / layout.tabs.columns * layout.tabs.rowStep);
+    }
+    return bounds;
+}
+} // namespace
+
 ZefMobileSettingsMenu::ZefMobileSettingsMenu(ZEFAudioProcessor& p, const Layout& layout)
     : ZefSettingsComponentBase(p)
 {
+    const auto bounds = boundsOf(layout);
     const std::array<juce::Component*, numControls> controls{&closeTextButton, &title,     &area,      &midiTab,
                                                              &audioTab,        &tuningTab, &uiTab,     &resetTab,
                                                              &cloudTab,        &miscTab,   &testTab};
     for (const auto which : layout.creationOrder)
     {
         auto* control = controls[static_cast<size_t>(which)];
-        control->setBounds(layout.bounds[static_cast<size_t>(which)]);
+        control->setBounds(bounds[static_cast<size_t>(which)]);
         addAndMakeVisible(control);
     }
 

@@ -33,9 +33,19 @@ public:
     };
     static constexpr size_t numControls = 11;
 
+    /** The tabs stand in a grid, filled row by row in the order of Control
+        from the cell at the top left. */
+    struct TabGrid
+    {
+        juce::Rectangle<int> first;
+        int columns, columnStep, rowStep;
+    };
+
+    /** What tells the landscape and portrait menus apart. */
     struct Layout
     {
-        std::array<juce::Rectangle<int>, numControls> bounds;
+        juce::Rectangle<int> close, title, area;
+        TabGrid tabs;
         /** The order in which the controls are created and added. */
         std::array<Control, numControls> creationOrder;
         int width, height;

@@ -165,8 +165,8 @@ const std::vector<ChildRow> masterChildren = {
 };
 // clang-format on
 
-/** The effects page: twelve captions of height 12 over aqua knobs, then the
-    group titles of height 16 and the page title. */
+/** The effects page: twelve captions of height 12 over aqua knobs, clear of
+    the group titles of height 16 made after them, and the page title. */
 std::vector<ChildRow> fxChildren()
 {
     struct Pair
@@ -181,7 +181,8 @@ std::vector<ChildRow> fxChildren()
     std::vector<ChildRow> children;
     for (const auto& pair : pairs)
     {
-        children.push_back({pair.caption, {pair.x, pair.y, 72, 16}, both, unbound, unbound, plain, 12.0f, centredTop});
+        // The caption's text stands 2 below the row's top, clear of the group title's.
+        children.push_back({pair.caption, {pair.x, pair.y + 2, 72, 14}, both, unbound, unbound, plain, 12.0f, centredTop});
         children.push_back({"knob", {pair.x + 10, pair.y + 16, 52, 52}, both, pair.index, pair.index, aqua});
     }
     children.push_back({"EXCITER", {0, 24, 144, 16}, both, unbound, unbound, plain, 16.0f, centredLeft});

@@ -5,8 +5,8 @@
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/editors/EditorTestView.h"
+#include "tests/ui/programs/AlertOver.h"
 #include "ui/programs/ZefProgramListBase.h"
-#include "ui/toolkit/Q7AlertComponent.h"
 
 #include <cstring>
 #include <memory>
@@ -70,16 +70,6 @@ protected:
 
     /** Lets the list's refresh timer run at least once. */
     static void tick() { toolkittest::pump(3 * ZefProgramListBase::refreshIntervalMs); }
-
-    /** The alert shown over a component, or null. */
-    static q7juce::Q7AlertComponent* alertOver(juce::Component& covered)
-    {
-        for (auto* child : covered.getChildren())
-            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child))
-                if (!alert->isClosed())
-                    return alert;
-        return nullptr;
-    }
 
     static bool sameRecords(const ProgramRecord& a, const ProgramRecord& b)
     {

@@ -5,9 +5,9 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/ui/programs/AlertOver.h"
 #include "ui/editors/ZefMobileEditorBase.h"
 #include "ui/editors/ZefPopupMenuSeam.h"
-#include "ui/toolkit/Q7AlertComponent.h"
 
 
 #include <memory>
@@ -190,16 +190,6 @@ protected:
         for (const auto& preset : picker.getVisiblePresets())
             names.add(preset.name);
         return names;
-    }
-
-    /** The alert shown over a component, or null. */
-    static q7juce::Q7AlertComponent* alertOver(juce::Component& covered)
-    {
-        for (auto* child : covered.getChildren())
-            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child))
-                if (!alert->isClosed())
-                    return alert;
-        return nullptr;
     }
 
     std::unique_ptr<ZEFAudioProcessor> processor;

@@ -18,16 +18,11 @@ ZefMobileBreathEditor::ZefMobileBreathEditor(ZEFAudioProcessor& owner, int sourc
     placeholder->setImagePlacement(juce::RectanglePlacement::centred);
     placeholder->setInterceptsMouseClicks(false, false);
 
-    addCaption("PW", {12, 112, 72, 24});
-    auto& pwKnob = addKnob({22, 138, 52, 52}, -100, 100);
-    addCaption("RESO", {108, 112, 72, 24});
-    auto& resoKnob = addKnob({118, 138, 52, 52}, -100, 100);
-    addCaption("VCO", {12, 24, 72, 24});
-    auto& vcoKnob = addKnob({22, 50, 52, 52}, -100, 100);
-    addCaption("VCF", {108, 24, 72, 24});
-    auto& vcfKnob = addKnob({118, 50, 52, 52}, -100, 100);
-    addCaption("VCA", {204, 24, 72, 24});
-    auto& vcaKnob = addKnob({214, 50, 52, 52}, -100, 100);
+    auto& pwKnob = addCaptionedKnob("PW", {12, 112, 72, 24}, -100, 100);
+    auto& resoKnob = addCaptionedKnob("RESO", {108, 112, 72, 24}, -100, 100);
+    auto& vcoKnob = addCaptionedKnob("VCO", {12, 24, 72, 24}, -100, 100);
+    auto& vcfKnob = addCaptionedKnob("VCF", {108, 24, 72, 24}, -100, 100);
+    auto& vcaKnob = addCaptionedKnob("VCA", {204, 24, 72, 24}, -100, 100);
     addTitleLabel(sourceTitle(0, "BREATH"));
 
     smoothAmountKnob = &addKnob({214, 226, 52, 52}, 0, 100);

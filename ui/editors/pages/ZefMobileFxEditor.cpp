@@ -18,20 +18,21 @@ struct FxKnob
     int module, localIndex;
 };
 
-// Captions 16 above their knobs; knobs 10 right of their captions.
+// Captions 14 above their knobs, which leaves their text clear of the group
+// titles above; knobs 10 right of their captions.
 const std::array<FxKnob, 12> fxKnobs{{
-    {"FREQ", {0, 34, 72, 16}, 0, exciter, 0},
-    {"MIX", {72, 34, 72, 16}, -100, exciter, 1},
-    {"TIME", {144, 34, 72, 16}, 0, doubling, 0},
-    {"MIX", {216, 34, 72, 16}, 0, doubling, 1},
-    {"TIME", {0, 122, 72, 16}, 0, delay, 0},
-    {"DAMP", {72, 122, 72, 16}, 0, delay, 1},
-    {"FEEDBACK", {144, 122, 72, 16}, 0, delay, 2},
-    {"MIX", {216, 122, 72, 16}, 0, delay, 3},
-    {"TIME", {0, 210, 72, 16}, 0, reverb, 0},
-    {"DAMP", {72, 210, 72, 16}, 0, reverb, 1},
-    {"WIDTH", {144, 210, 72, 16}, 0, reverb, 2},
-    {"MIX", {216, 210, 72, 16}, 0, reverb, 3},
+    {"FREQ", {0, 36, 72, 14}, 0, exciter, 0},
+    {"MIX", {72, 36, 72, 14}, -100, exciter, 1},
+    {"TIME", {144, 36, 72, 14}, 0, doubling, 0},
+    {"MIX", {216, 36, 72, 14}, 0, doubling, 1},
+    {"TIME", {0, 124, 72, 14}, 0, delay, 0},
+    {"DAMP", {72, 124, 72, 14}, 0, delay, 1},
+    {"FEEDBACK", {144, 124, 72, 14}, 0, delay, 2},
+    {"MIX", {216, 124, 72, 14}, 0, delay, 3},
+    {"TIME", {0, 212, 72, 14}, 0, reverb, 0},
+    {"DAMP", {72, 212, 72, 14}, 0, reverb, 1},
+    {"WIDTH", {144, 212, 72, 14}, 0, reverb, 2},
+    {"MIX", {216, 212, 72, 14}, 0, reverb, 3},
 }};
 
 constexpr float knobCaptionHeight = 12.0f, groupTitleHeight = 16.0f;
@@ -47,7 +48,7 @@ ZefMobileFxEditor::ZefMobileFxEditor(ZEFAudioProcessor& owner, int source) : Zef
         caption.setFont(caption.getFont().withHeight(knobCaptionHeight));
         caption.setJustificationType(juce::Justification::centredTop);
         auto& knob =
-            addKnob({row.captionBounds.getX() + 10, row.captionBounds.getY() + 16, 52, 52}, row.minimum, 100);
+            addKnob({row.captionBounds.getX() + 10, row.captionBounds.getBottom(), 52, 52}, row.minimum, 100);
         makeAqua(knob);
         created[k] = &knob;
     }

@@ -12,9 +12,10 @@ constexpr float groupTitleHeight = 20.0f;
 ZefMobileVibEffEditor::ZefMobileVibEffEditor(ZEFAudioProcessor& owner, int source)
     : ZefSectionEditor(owner, source)
 {
-    const auto aquaKnob = [this](juce::Rectangle<int> bounds, int minimum, int maximum) -> ZefKnob&
+    const auto aquaKnob = [this](const char* caption, juce::Rectangle<int> captionBounds, int minimum,
+                                 int maximum) -> ZefKnob&
     {
-        auto& knob = addKnob(bounds, minimum, maximum);
+        auto& knob = addCaptionedKnob(caption, captionBounds, minimum, maximum);
         makeAqua(knob);
         return knob;
     };
@@ -24,17 +25,12 @@ ZefMobileVibEffEditor::ZefMobileVibEffEditor(ZEFAudioProcessor& owner, int sourc
         label.setFont(label.getFont().withHeight(groupTitleHeight));
     };
 
-    addCaption("VCO", {0, 24, 72, 24});
-    auto& vcoKnob = aquaKnob({10, 50, 52, 52}, -100, 100);
-    addCaption("VCF", {72, 24, 72, 24});
-    auto& vcfKnob = aquaKnob({82, 50, 52, 52}, -100, 100);
-    addCaption("VCA", {144, 24, 72, 24});
-    auto& vcaKnob = aquaKnob({154, 50, 52, 52}, -100, 100);
-    addCaption("PW", {216, 24, 72, 24});
-    auto& pwKnob = aquaKnob({226, 50, 52, 52}, -100, 100);
+    auto& vcoKnob = aquaKnob("VCO", {0, 24, 72, 24}, -100, 100);
+    auto& vcfKnob = aquaKnob("VCF", {72, 24, 72, 24}, -100, 100);
+    auto& vcaKnob = aquaKnob("VCA", {144, 24, 72, 24}, -100, 100);
+    auto& pwKnob = aquaKnob("PW", {216, 24, 72, 24}, -100, 100);
     addTitleLabel("VIBRATO");
-    addCaption("DOWN", {72, 136, 72, 24});
-    auto& downKnob = aquaKnob({82, 162, 52, 52}, 0, 24);
+    auto& downKnob = aquaKnob("DOWN", {72, 136, 72, 24}, 0, 24);
     addCaption("TRIGGER", {148, 136, 64, 24});
 
     // Proportions kept: the square key sits 32 x 32 in the middle.
@@ -43,12 +39,10 @@ ZefMobileVibEffEditor::ZefMobileVibEffEditor(ZEFAudioProcessor& owner, int sourc
                                           ZefEditorsAssets::ledFrames);
     triggerLed->setInterceptsMouseClicks(false, false);
 
-    addCaption("FILTER", {216, 136, 72, 24});
-    auto& filterKnob = aquaKnob({226, 162, 52, 52}, 0, 3);
+    auto& filterKnob = aquaKnob("FILTER", {216, 136, 72, 24}, 0, 3);
     groupTitle("EFFECT", {144, 112, 144, 24});
     groupTitle("BEND", {8, 112, 128, 24});
-    addCaption("UP", {0, 136, 72, 24});
-    auto& upKnob = aquaKnob({10, 162, 52, 52}, 0, 24);
+    auto& upKnob = aquaKnob("UP", {0, 136, 72, 24}, 0, 24);
 
     addParameterKnob(&vcoKnob, vibVco);
     addParameterKnob(&vcfKnob, vibVcf);

@@ -84,17 +84,19 @@ void ZefSectionEditor::makeAqua(juce::Slider& slider)
     slider.setColour(juce::Slider::thumbColourId, juce::Colour(aquaThumbColour));
 }
 
+ZefKnob& ZefSectionEditor::addCaptionedKnob(const juce::String& caption, juce::Rectangle<int> captionBounds,
+                                           int minimum, int maximum)
+{
+    addCaption(caption, captionBounds);
+    return addKnob({captionBounds.getX() + 10, captionBounds.getY() + 26, 52, 52}, minimum, maximum);
+}
+
 void ZefSectionEditor::addCaptionedKnobs(const std::vector<CaptionedKnob>& rows, int source2Offset,
                                          const juce::String& source1Title)
 {
     std::vector<ZefKnob*> created;
     for (const auto& row : rows)
-    {
-        addCaption(row.caption, row.captionBounds);
-        const auto knobBounds =
-            juce::Rectangle<int>(row.captionBounds.getX() + 10, row.captionBounds.getY() + 26, 52, 52);
-        created.push_back(&addKnob(knobBounds, 0, 100));
-    }
+        created.push_back(&addCaptionedKnob(row.caption, row.captionBounds, 0, 100));
     addTitleLabel(source1Title);
 
     for (size_t i = 0; i < rows.size(); ++i)

@@ -85,6 +85,12 @@ protected:
         the button, or square in its middle with keepProportions. */
     juce::ImageButton& addKey(juce::Rectangle<int> bounds, bool keepProportions);
 
+    /** A caption, then its knob of minimum to maximum, 52 x 52 and 10 units
+        right of and 26 below the caption's corner: centred under a caption
+        72 units wide. */
+    ZefKnob& addCaptionedKnob(const juce::String& caption, juce::Rectangle<int> captionBounds, int minimum,
+                              int maximum);
+
     /** A caption and its knob centred below it, as the knob pages set them
         out on a 72-unit grid. */
     struct CaptionedKnob
