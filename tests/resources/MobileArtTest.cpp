@@ -61,7 +61,8 @@ TEST(MobileArt, KeysHaveTheirSizesOnAClearSurround)
 TEST(MobileArt, KeysAreLightBeigeLighterUnderTheMouseAndDarkerPressed)
 {
     // The face at the key's middle, as the desktop's cream keys show it.
-    const auto desktop = decode(DesktopBinaryData::WideKeyNormal_png, DesktopBinaryData::WideKeyNormal_pngSize);
+    const auto desktop =
+        decode(DesktopBinaryData::WideKeyNormal_png, DesktopBinaryData::WideKeyNormal_pngSize);
     const auto desktopFace = desktop.getPixelAt(desktop.getWidth() / 2, desktop.getHeight() / 2);
     for (const auto& key : keys())
     {
