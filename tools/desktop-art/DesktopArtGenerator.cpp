@@ -1,5 +1,6 @@
-// Renders the desktop page's art at its final size with JUCE's own software
-// renderer and writes it as PNG files:
+// Renders the desktop page's art, and the keys of the small-screen views, at
+// their final size with JUCE's own software renderer and writes them as PNG
+// files:
 //   vlm_desktop_art <output folder> [--preview <folder>]
 // The output is committed under resources/desktop/; run this again only when
 // the art changes. Everything is drawn from fixed numbers, so two runs give
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
                 parts.redKey[i] = desktopart::renderKey(DesktopKeyShape::red, shades[i]);
                 parts.valueKey[i] = desktopart::renderKey(DesktopKeyShape::value, shades[i]);
                 parts.toggleKey[i] = desktopart::renderKey(DesktopKeyShape::toggle, shades[i]);
+                parts.smallPanelKey[i] = desktopart::renderKey(DesktopKeyShape::smallPanel, shades[i]);
+                parts.pageKey[i] = desktopart::renderKey(DesktopKeyShape::page, shades[i]);
                 parts.keyboardIcon[i] = desktopicons::renderKeyboardIcon(shades[i]);
                 parts.gearIcon[i] = desktopicons::renderGearIcon(shades[i]);
             }
@@ -64,6 +67,8 @@ int main(int argc, char** argv)
                 files.push_back({&parts.redKey[i], "RedKey" + shade + ".png"});
                 files.push_back({&parts.valueKey[i], "ValueKey" + shade + ".png"});
                 files.push_back({&parts.toggleKey[i], "ToggleKey" + shade + ".png"});
+                files.push_back({&parts.smallPanelKey[i], "SmallPanelKey" + shade + ".png"});
+                files.push_back({&parts.pageKey[i], "PageKey" + shade + ".png"});
                 files.push_back({&parts.keyboardIcon[i], "KeyboardIcon" + shade + ".png"});
                 files.push_back({&parts.gearIcon[i], "GearIcon" + shade + ".png"});
             }

@@ -29,6 +29,10 @@ Rectangle<int> keyImageBounds(DesktopKeyShape shape)
             return {240, 128};
         case DesktopKeyShape::toggle:
             return {344, 224};
+        case DesktopKeyShape::smallPanel:
+            return {208, 128};
+        case DesktopKeyShape::page:
+            return {288, 128};
     }
     return {};
 }

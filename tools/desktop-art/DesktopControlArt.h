@@ -11,7 +11,8 @@ namespace desktopart
 using KeyState = artdrawing::KeyState;
 
 /** The size of a key's images: the key's own proportions at four (the toggle
-    key eight) pixels per design unit. */
+    key eight) pixels per design unit; the small-screen keys are stretched
+    over their buttons, so their images are only roughly in proportion. */
 juce::Rectangle<int> keyImageBounds(DesktopKeyShape shape);
 
 /** Where the key's body lies in its image (the rest is its shadow). */

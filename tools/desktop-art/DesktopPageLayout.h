@@ -22,7 +22,9 @@ struct DesktopKnob
     DesktopKnobCap cap = DesktopKnobCap::cream;
 };
 
-/** The four key images of the page, each in three shades. */
+/** The key images of the page, each in three shades; the last two are the
+    small-screen views' keys, drawn alike so that every layout shows the same
+    hardware. */
 enum class DesktopKeyShape
 {
     /** 256 x 128, light cream: the program keys. */
@@ -32,7 +34,12 @@ enum class DesktopKeyShape
     /** 240 x 128, light cream: the VALUE keys. */
     value,
     /** 344 x 224, light cream: the SYNC and TRIGGER toggle keys. */
-    toggle
+    toggle,
+    /** 208 x 128, light cream: the small-screen views' program and VALUE
+        step keys. */
+    smallPanel,
+    /** 288 x 128, light cream: the small-screen views' page keys. */
+    page
 };
 
 struct DesktopKey

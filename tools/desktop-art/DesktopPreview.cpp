@@ -53,6 +53,10 @@ const juce::Image& DesktopPreview::keyImage(DesktopKeyShape shape, int shade) co
             return parts.redKey[(size_t)shade];
         case DesktopKeyShape::value:
             return parts.valueKey[(size_t)shade];
+        case DesktopKeyShape::smallPanel:
+            return parts.smallPanelKey[(size_t)shade];
+        case DesktopKeyShape::page:
+            return parts.pageKey[(size_t)shade];
         case DesktopKeyShape::toggle:
             break;
     }
@@ -156,7 +160,7 @@ juce::Image DesktopPreview::renderPage(const DesktopPageLayout& page, bool busy)
 
 juce::Image DesktopPreview::renderParts() const
 {
-    juce::Image image(juce::Image::ARGB, 1400, 1180, true);
+    juce::Image image(juce::Image::ARGB, 1400, 1460, true);
     juce::Graphics g(image);
     g.fillAll(DesktopPanelPainter::pageColour);
     g.setColour(DesktopPanelPainter::panelColour);
@@ -177,6 +181,11 @@ juce::Image DesktopPreview::renderParts() const
     g.drawImageAt(parts.breathSmoothCover, drawRow(parts.valueKey, 10, 150) + 20, 150);
     drawRow(parts.toggleKey, 10, 290);
     drawRow(parts.gearIcon, drawRow(parts.keyboardIcon, 10, 530), 530);
+    // The small-screen views' keys, below the names.
+    g.setColour(DesktopPanelPainter::panelColour);
+    g.fillRect(0, 1170, 1400, 290);
+    drawRow(parts.smallPanelKey, 10, 1180);
+    drawRow(parts.pageKey, 10, 1320);
 
     // Meter frames 0, 25, 50, 75 and 100 at their image size; lamp frames.
     for (int frame = 0, y = 710; frame <= 100; frame += 25, y += 40)

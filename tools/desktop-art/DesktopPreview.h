@@ -18,6 +18,8 @@ public:
     {
         juce::Image panel, breathSmoothCover;
         std::array<juce::Image, 3> wideKey, redKey, valueKey, toggleKey, keyboardIcon, gearIcon;
+        /** The small-screen views' step and page keys. */
+        std::array<juce::Image, 3> smallPanelKey, pageKey;
         juce::Image meterOneSided, meterCentred, squareLamp;
         /** The brand face, or null when the font could not be read. */
         juce::Typeface::Ptr brandTypeface;
@@ -29,8 +31,9 @@ public:
         `busy` lights the lamps and fills the meters. */
     juce::Image renderPage(const DesktopPageLayout& page, bool busy) const;
 
-    /** Every key and icon in its three shades, meter and lamp frames, the
-        cover plate, and the names in the brand face. */
+    /** Every key and icon in its three shades (the small-screen views' keys
+        last), meter and lamp frames, the cover plate, and the names in the
+        brand face. */
     juce::Image renderParts() const;
 
 private:

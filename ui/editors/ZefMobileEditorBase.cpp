@@ -47,7 +47,7 @@ ZefMobileEditorBase::ZefMobileEditorBase(ZEFAudioProcessor& owner, int source)
 
 ZefMobileEditorBase::~ZefMobileEditorBase()
 {
-    // Every entry: a view adds itself once here and once more in its own
+    // Every entry: a section page adds itself once more in its own
     // constructor. A removal during a notification walk is safe; the walk
     // skips this view from then on.
     manager->removeListener(this);
@@ -154,7 +154,7 @@ void ZefMobileEditorBase::finishAsStandIn(ZefViewStandIn& standIn)
     standIn.setBounds(getLocalBounds());
     displayLabel = &standIn.programLine;
     finishInitialisation();
-    startChangePump();
+    startRegisteredChangePump();
 }
 
 //==============================================================================

@@ -43,9 +43,11 @@ void setTutorialsFolderOverride(const juce::File& folder);
     A subclass builds its controls, stores those the base must know into the
     control members below (each one may stay null), puts its parameter
     controls into the registered lists, and calls finishInitialisation at the
-    end of its constructor. A main view then calls startChangePump, which
-    adds it to the engine's listeners once more and starts the timer; the
-    base never starts it on its own.
+    end of its constructor. A main view then calls startRegisteredChangePump,
+    which starts the timer and leaves the view in the engine's listeners once,
+    as the base registered it, so every notification reaches it once; a
+    section page calls startChangePump, which adds it once more. The base
+    never starts the timer on its own.
 
     The timer is the change pump: each pass delivers the engine's pending
     changes to every listener (so the first view whose timer fires after a
@@ -294,7 +296,8 @@ protected:
 
     /** Finishes a main view that is not built yet: the stand-in covers the
         view and its program line is the display line; then the view
-        finishes and starts its pump like any main view. */
+        finishes and starts its pump like any main view, staying in the
+        engine's listeners once. */
     void finishAsStandIn(ZefViewStandIn& standIn);
 
     //==============================================================================

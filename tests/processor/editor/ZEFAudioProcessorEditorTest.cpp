@@ -85,6 +85,13 @@ int listenerCount(ZefManager& engine)
     return count;
 }
 
+int listenerEntries(ZefManager& engine, const ZefManagerListener* listener)
+{
+    int entries = 0;
+    engine.callListeners([&](ZefManagerListener& l) { entries += (&l == listener) ? 1 : 0; });
+    return entries;
+}
+
 /** A saved state with another UI-mode flag and editor size. */
 juce::MemoryBlock stateWith(ZEFAudioProcessor& source, std::uint8_t uiMode, int width, int height)
 {
@@ -367,11 +374,16 @@ TEST_F(EditorShellTest, DeletingTheEditorDeletesItsViewsAndTheirListenerEntries)
     const int before = listenerCount(processor->getEngine());
     {
         HostedEditor editor(*processor);
-        // The full editor is in the list once; the small-screen views, not
-        // built yet, twice.
+        // Every main view is in the list once (its section page, when it
+        // shows one, adds entries of its own).
         EXPECT_EQ(listenerCount(processor->getEngine()), before + 1);
-        editor->setUIType(ZEFAudioProcessorEditor::portrait, false);
-        EXPECT_EQ(listenerCount(processor->getEngine()), before + 2);
+        for (const auto type : {ZEFAudioProcessorEditor::portrait, ZEFAudioProcessorEditor::landscape})
+        {
+            editor->setUIType(type, false);
+            const ZefManagerListener* view = dynamic_cast<ZefMobileEditorBase*>(editor->getCurrentView());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(listenerEntries(processor->getEngine(), view), 1);
+        }
     }
     EXPECT_EQ(listenerCount(processor->getEngine()), before);
     EXPECT_EQ(processor->getActiveEditor(), nullptr);
