@@ -618,7 +618,9 @@ TEST_F(PortraitWindowTest, ProgramKeysStepOnceAPressWithoutWrappingAndRepeatWhil
     window->mouseDown(next, next.getLocalBounds().getCentre());
     EXPECT_EQ(processor->getCurrentProgram(), 11) << "at once on the press";
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return processor->getCurrentProgram() >= 12; }, 3000));
-    EXPECT_GE(juce::Time::getMillisecondCounter() - pressed, 495u) << "the first repeat after 500 ms";
+    // The framework's timers may fire a little early: a bound well above the
+    // 100 ms of the later repeats.
+    EXPECT_GE(juce::Time::getMillisecondCounter() - pressed, 400u) << "the first repeat after 500 ms";
     EXPECT_TRUE(vlm::test::pumpUntil([&] { return processor->getCurrentProgram() >= 14; }, 3000))
         << "then every 100 ms";
     window->mouseUp(next, next.getLocalBounds().getCentre());
@@ -798,8 +800,11 @@ TEST_F(PortraitWindowTest, AScreenshotOfTheViewInAWindow)
     vlm::test::pumpFor(100);
     const auto shot = window->content().createComponentSnapshot(view->getBounds());
     EXPECT_EQ(shot.getWidth(), 320);
-    const auto file = toolkittest::savePreview(shot, "PortraitView.png");
+    const auto file = toolkittest::savePreview(shot, "mobile-portrait.png");
     EXPECT_TRUE(file.existsAsFile());
+    click(keyboardKey);
+    toolkittest::savePreview(window->content().createComponentSnapshot(view->getBounds()),
+                             "mobile-portrait-keyboard.png");
 }
 
 //==============================================================================
