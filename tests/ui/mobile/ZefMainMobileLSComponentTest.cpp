@@ -3,6 +3,7 @@
 #include "engine/ZefManager.h"
 #include "tests/processor/device/DeviceTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/ui/mobile/MobileViewTestSupport.h"
 #include "ui/editors/ZefSectionPageFactory.h"
 #include "ui/programs/ZefProgramListLS.h"
 #include "ui/settings/ZefMobileLSSettingsComponent.h"
@@ -16,11 +17,10 @@
 #include <thread>
 
 using vlm::test::DeviceLinkTest;
+using namespace vlm::test::mobile;
 
 namespace
 {
-using Bytes = std::vector<std::vector<std::uint8_t>>;
-
 /** The view with the base's state it keeps to itself readable, and its
     engine notifications counted. */
 class LandscapeView : public ZefMainMobileLSComponent
@@ -44,39 +44,6 @@ public:
 
     int programChangedCalls = 0;
 };
-
-int listenerEntries(ZefManager& engine, const ZefManagerListener* listener)
-{
-    int entries = 0;
-    engine.callListeners([&](ZefManagerListener& l) { entries += (&l == listener) ? 1 : 0; });
-    return entries;
-}
-
-Bytes injectedMidi(ZEFAudioProcessor& processor)
-{
-    Bytes list;
-    for (const auto metadata : processor.getPendingInjectedMidi())
-        list.push_back(vlm::test::bytesOf(metadata.getMessage()));
-    return list;
-}
-
-/** Lets the audio thread take the queued messages, as its next block does. */
-void drainInjectedMidi(ZEFAudioProcessor& processor)
-{
-    std::thread audio(
-        [&processor]
-        {
-            juce::AudioBuffer<float> buffer(2, 64);
-            juce::MidiBuffer midi;
-            processor.processBlock(buffer, midi);
-        });
-    audio.join();
-}
-
-bool lit(const q7juce::Q7Led* led)
-{
-    return led->getValue() >= 1.0f;
-}
 
 class LandscapeViewTest : public DeviceLinkTest
 {
@@ -139,68 +106,6 @@ protected:
 // The layout as the view's design gives it, in the order the controls are
 // made.
 
-enum class Kind
-{
-    label,
-    imageButton,
-    textButton,
-    led,
-    slider,
-    keyboard,
-    area
-};
-
-struct Row
-{
-    Kind kind;
-    juce::Rectangle<int> bounds;
-    /** Label or button text; empty: not compared. */
-    const char* text = "";
-    float fontHeight = 0.0f;
-    int justification = 0;
-    /** Label text colour; none: the look-and-feel's. */
-    std::optional<juce::uint32> colour = std::nullopt;
-    /** The face's family; empty: the default face. */
-    const char* face = "";
-    /** Image keys: the pictures' width (0: none) and whether they keep their
-        proportions. */
-    int imageWidth = 0;
-    bool keepsProportions = false;
-    /** Film strips: frame count and strip width. */
-    int frames = 0;
-    int stripWidth = 0;
-};
-
-constexpr int cl = juce::Justification::centredLeft, c = juce::Justification::centred,
-              cr = juce::Justification::centredRight;
-constexpr juce::uint32 black = 0xff000000, white = 0xffffffff;
-
-Row label(juce::Rectangle<int> bounds, const char* text, float height, int justification,
-          std::optional<juce::uint32> colour = black, const char* face = "")
-{
-    Row row{Kind::label, bounds, text, height, justification, colour};
-    row.face = face;
-    return row;
-}
-Row key(juce::Rectangle<int> bounds, int imageWidth, bool keepsProportions)
-{
-    Row row{Kind::imageButton, bounds};
-    row.imageWidth = imageWidth;
-    row.keepsProportions = keepsProportions;
-    return row;
-}
-Row led(juce::Rectangle<int> bounds, int frames = 11, int stripWidth = 64)
-{
-    Row row{Kind::led, bounds};
-    row.frames = frames;
-    row.stripWidth = stripWidth;
-    return row;
-}
-Row meter(juce::Rectangle<int> bounds)
-{
-    return led(bounds, 101, 280);
-}
-
 std::vector<Row> layoutTable()
 {
     const char* const lcdFace = "LCD 5x7";
@@ -214,11 +119,11 @@ std::vector<Row> layoutTable()
         key({224, 104, 32, 32}, 128, true), // SETTINGS
         {Kind::area, {272, 16, 288, 288}},
         key({60, 272, 52, 32}, 208, false), // VALUE +
-        label({64, 256, 48, 16}, "+", 12.0f, c),
+        label({64, 256, 48, 16}, "+", 12.0f, cc),
         key({8, 272, 52, 32}, 208, false), // VALUE -
-        label({8, 256, 48, 16}, "-", 12.0f, c),
+        label({8, 256, 48, 16}, "-", 12.0f, cc),
         {Kind::slider, {120, 272, 144, 32}},
-        label({120, 256, 144, 16}, "VALUE", 12.0f, c),
+        label({120, 256, 144, 16}, "VALUE", 12.0f, cc),
         led({12, 164, 12, 12}),
         led({76, 164, 12, 12}),
         led({140, 164, 12, 12}),
@@ -228,11 +133,11 @@ std::vector<Row> layoutTable()
         led({140, 212, 12, 12}),
         led({204, 212, 12, 12}),
         key({128, 104, 32, 32}, 128, true), // WRITE
-        label({120, 88, 48, 16}, "WRITE", 12.0f, c),
+        label({120, 88, 48, 16}, "WRITE", 12.0f, cc),
         key({60, 104, 52, 32}, 208, false), // program +
         key({8, 104, 52, 32}, 208, false),  // program -
-        label({168, 88, 48, 16}, "KEYB.", 12.0f, c),
-        label({208, 88, 64, 16}, "SETTINGS", 12.0f, c),
+        label({168, 88, 48, 16}, "KEYB.", 12.0f, cc),
+        label({208, 88, 64, 16}, "SETTINGS", 12.0f, cc),
         label({52, 143, 64, 12}, "SOURCE 1", 12.0f, cl),
         label({124, 143, 64, 12}, "SOURCE 2", 12.0f, cl),
         led({40, 144, 12, 12}),
@@ -271,89 +176,14 @@ std::vector<Row> layoutTable()
         label({152, 18, 24, 12}, "CPU", 12.0f, cl, white),
         key({112, 142, 64, 16}, 0, true), // SOURCE 2, over its LED and caption
         key({40, 142, 64, 16}, 0, true),  // SOURCE 1
-        label({16, 88, 16, 16}, "-", 12.0f, c),
-        label({88, 88, 16, 16}, "+", 12.0f, c),
-        label({32, 88, 56, 16}, "PROGRAM", 12.0f, c),
+        label({16, 88, 16, 16}, "-", 12.0f, cc),
+        label({88, 88, 16, 16}, "+", 12.0f, cc),
+        label({32, 88, 56, 16}, "PROGRAM", 12.0f, cc),
         {Kind::textButton, {408, 32, 72, 24}, "SEND"},
         {Kind::textButton, {488, 32, 72, 24}, "RECEIVE"},
     };
 }
 
-bool hasKind(juce::Component& child, Kind kind)
-{
-    switch (kind)
-    {
-        case Kind::label:
-            return dynamic_cast<juce::Label*>(&child) != nullptr;
-        case Kind::imageButton:
-            return dynamic_cast<juce::ImageButton*>(&child) != nullptr;
-        case Kind::textButton:
-            return dynamic_cast<juce::TextButton*>(&child) != nullptr;
-        case Kind::led:
-            return dynamic_cast<q7juce::Q7Led*>(&child) != nullptr;
-        case Kind::slider:
-            return dynamic_cast<juce::Slider*>(&child) != nullptr;
-        case Kind::keyboard:
-            return dynamic_cast<juce::MidiKeyboardComponent*>(&child) != nullptr;
-        case Kind::area:
-            return typeid(child) == typeid(juce::Component);
-    }
-    return false;
-}
-
-void expectRow(juce::Component& child, const Row& row)
-{
-    ASSERT_TRUE(hasKind(child, row.kind));
-    EXPECT_EQ(child.getBounds(), row.bounds);
-    EXPECT_TRUE(child.getName().isEmpty()) << "no component name: the base would take it for a parameter";
-    if (auto* text = dynamic_cast<juce::Label*>(&child))
-    {
-        if (juce::String(row.text).isNotEmpty())
-        {
-            EXPECT_EQ(text->getText(), row.text);
-        }
-        EXPECT_FLOAT_EQ(text->getFont().getHeight(), row.fontHeight);
-        EXPECT_EQ(text->getFont().getTypefaceStyle(), "Regular");
-        if (juce::String(row.face).isNotEmpty())
-        {
-            EXPECT_EQ(text->getFont().getTypefacePtr()->getName(), row.face);
-        }
-        else
-        {
-            EXPECT_EQ(text->getFont().getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
-        }
-        EXPECT_EQ(text->getJustificationType().getFlags(), row.justification);
-        EXPECT_EQ(text->isColourSpecified(juce::Label::textColourId), row.colour.has_value());
-        if (row.colour.has_value())
-        {
-            EXPECT_EQ(text->findColour(juce::Label::textColourId).getARGB(), *row.colour);
-        }
-        EXPECT_EQ(text->findColour(juce::TextEditor::textColourId).getARGB(), black);
-        EXPECT_EQ(text->findColour(juce::TextEditor::backgroundColourId).getAlpha(), 0);
-        EXPECT_FALSE(text->isEditableOnSingleClick() || text->isEditableOnDoubleClick());
-    }
-    if (auto* button = dynamic_cast<juce::ImageButton*>(&child))
-    {
-        const auto normal = button->getNormalImage();
-        EXPECT_EQ(normal.isValid() ? normal.getWidth() : 0, row.imageWidth);
-        if (row.imageWidth > 0)
-        {
-            EXPECT_TRUE(button->getOverImage().isValid() && button->getDownImage().isValid());
-        }
-        // Kept proportions centre a square picture in a wide key; stretched
-        // ones fill it. A key without pictures takes clicks everywhere.
-        EXPECT_TRUE(static_cast<juce::Component*>(button)->hitTest(1, 1));
-    }
-    if (auto* textButton = dynamic_cast<juce::TextButton*>(&child))
-    {
-        EXPECT_EQ(textButton->getButtonText(), row.text);
-    }
-    if (auto* indicator = dynamic_cast<q7juce::Q7Led*>(&child))
-    {
-        EXPECT_EQ(indicator->getNumFrames(), row.frames);
-        EXPECT_EQ(indicator->getImage().getWidth(), row.stripWidth);
-    }
-}
 } // namespace
 
 //==============================================================================
