@@ -2,6 +2,7 @@
 
 #include "engine/ZefManager.h"
 #include "tests/processor/device/DeviceTestSupport.h"
+#include "tests/ui/mobile/MobileViewTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "ui/editors/ZefSectionPageFactory.h"
 #include "ui/programs/ZefProgramListPT.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -79,172 +81,88 @@ public:
     int programChangedCalls = 0;
 };
 
-enum class Kind
-{
-    label,
-    plain,
-    imageButton,
-    textButton,
-    led,
-    slider,
-    keyboard
-};
+using namespace vlm::test::mobile;
 
-/** One control as the portrait layout table gives it. */
-struct Row
-{
-    Kind kind = Kind::label;
-    juce::Rectangle<int> bounds;
-    /** Label or button text; empty: not compared. */
-    juce::String text;
-    float fontHeight = 0.0f;
-    int justification = 0;
-    /** Label text colour; none: the look-and-feel's. */
-    std::optional<juce::uint32> colour;
-    /** The base's role slot that holds it; empty: none. */
-    juce::String role;
-    /** Frames of an LED's strip. */
-    int frames = 0;
-    /** Width of an image button's pictures (all 128 high); 0: none. */
-    int imageWidth = 0;
-};
-
-constexpr int C = juce::Justification::centred, CL = juce::Justification::centredLeft,
-              CR = juce::Justification::centredRight;
-constexpr juce::uint32 black = 0xff000000, white = 0xffffffff;
-
-Row make(Kind kind, juce::Rectangle<int> bounds, const char* role, const char* text = "")
+/** A control of the portrait table and the base's role slot that holds it
+    (empty: none). */
+struct PortraitRow
 {
     Row row;
-    row.kind = kind;
-    row.bounds = bounds;
-    row.role = role;
-    row.text = text;
-    return row;
-}
-
-Row label(juce::Rectangle<int> bounds, const char* text, float height, int justification,
-          std::optional<juce::uint32> colour, const char* role = "")
-{
-    auto row = make(Kind::label, bounds, role, text);
-    row.fontHeight = height;
-    row.justification = justification;
-    row.colour = colour;
-    return row;
-}
-
-Row button(juce::Rectangle<int> bounds, const char* role, int imageWidth = 0)
-{
-    auto row = make(Kind::imageButton, bounds, role);
-    row.imageWidth = imageWidth;
-    return row;
-}
-
-Row led(juce::Rectangle<int> bounds, int frames, const char* role = "")
-{
-    auto row = make(Kind::led, bounds, role);
-    row.frames = frames;
-    return row;
-}
-
-Row other(Kind kind, juce::Rectangle<int> bounds, const char* role, const char* text = "")
-{
-    return make(kind, bounds, role, text);
-}
+    const char* role = "";
+};
 
 /** The 71 controls in creation order. */
-std::vector<Row> layoutTable()
+std::vector<PortraitRow> layoutTable()
 {
     const std::optional<juce::uint32> byLookAndFeel;
-    std::vector<Row> rows = {
-        label({232, 467, 72, 12}, "METER", 12, C, black),
-        label({160, 467, 72, 12}, "MASTER", 12, C, black),
-        label({88, 467, 72, 12}, "FX", 12, C, black),
-        label({16, 467, 72, 12}, "VIB/EFF", 12, C, black),
-        label({232, 419, 72, 12}, "BREATH", 12, C, black),
-        label({160, 419, 72, 12}, "VCA", 12, C, black),
-        label({88, 419, 72, 12}, "VCF", 12, C, black),
-        label({16, 419, 72, 12}, "VCO", 12, C, black),
-        other(Kind::plain, {16, 112, 288, 288}, "pageArea"),
-        other(Kind::imageButton, {112, 0, 112, 16}, "titleButton", "new button"),
-        label({40, 28, 168, 24}, "", 12, CL, black, "lcdLabel"),
-        button({224, 72, 32, 32}, "keyboardButton", 128),
-        button({268, 72, 32, 32}, "settingsButton", 128),
-        button({172, 72, 32, 32}, "writeButton", 128),
-        label({164, 56, 48, 16}, "WRITE", 12, C, black),
-        button({88, 72, 72, 32}, "nextProgramButton", 288),
-        label({112, 56, 16, 16}, "+", 12, C, black),
-        button({16, 72, 72, 32}, "previousProgramButton", 288),
-        label({40, 56, 16, 16}, "-", 12, C, black),
-        label({224, 4, 88, 8}, "", 12, CL, black, "versionLabel"),
-        led({244, 18, 56, 6}, 101, "breathMeter"),
-        label({208, 14, 40, 14}, "BREATH", 10, CL, byLookAndFeel),
-        led({244, 28, 56, 6}, 101, "pitchBendMeter"),
-        label({208, 24, 40, 14}, "P.BEND", 10, CL, byLookAndFeel),
-        led({244, 38, 56, 6}, 101, "glideMeter"),
-        label({208, 44, 40, 14}, "VIB", 10, CL, byLookAndFeel),
-        label({60, 403, 64, 12}, "SOURCE 1", 12, CL, black),
-        label({132, 403, 64, 12}, "SOURCE 2", 12, CL, black),
-        led({48, 404, 12, 12}, 11, "source1Led"),
-        led({120, 404, 12, 12}, 11, "source2Led"),
+    const char* const lcdFace = "LCD 5x7";
+    std::vector<PortraitRow> rows = {
+        {label({232, 467, 72, 12}, "METER", 12.0f, cc)},
+        {label({160, 467, 72, 12}, "MASTER", 12.0f, cc)},
+        {label({88, 467, 72, 12}, "FX", 12.0f, cc)},
+        {label({16, 467, 72, 12}, "VIB/EFF", 12.0f, cc)},
+        {label({232, 419, 72, 12}, "BREATH", 12.0f, cc)},
+        {label({160, 419, 72, 12}, "VCA", 12.0f, cc)},
+        {label({88, 419, 72, 12}, "VCF", 12.0f, cc)},
+        {label({16, 419, 72, 12}, "VCO", 12.0f, cc)},
+        {{Kind::area, {16, 112, 288, 288}}, "pageArea"},
+        {key({112, 0, 112, 16}, 0, true), "titleButton"},
+        {label({40, 28, 168, 24}, "", 12.0f, cl, black, lcdFace), "lcdLabel"},
+        {key({224, 72, 32, 32}, 128, true), "keyboardButton"},
+        {key({268, 72, 32, 32}, 128, true), "settingsButton"},
+        {key({172, 72, 32, 32}, 128, true), "writeButton"},
+        {label({164, 56, 48, 16}, "WRITE", 12.0f, cc)},
+        {key({88, 72, 72, 32}, 288, false), "nextProgramButton"},
+        {label({112, 56, 16, 16}, "+", 12.0f, cc)},
+        {key({16, 72, 72, 32}, 288, false), "previousProgramButton"},
+        {label({40, 56, 16, 16}, "-", 12.0f, cc)},
+        {label({224, 4, 88, 8}, "", 12.0f, cl, black, "DejaVu Sans"), "versionLabel"},
+        {meter({244, 18, 56, 6}), "breathMeter"},
+        {label({208, 14, 40, 14}, "BREATH", 10.0f, cl, byLookAndFeel)},
+        {meter({244, 28, 56, 6}), "pitchBendMeter"},
+        {label({208, 24, 40, 14}, "P.BEND", 10.0f, cl, byLookAndFeel)},
+        {meter({244, 38, 56, 6}), "glideMeter"},
+        {label({208, 44, 40, 14}, "VIB", 10.0f, cl, byLookAndFeel)},
+        {label({60, 403, 64, 12}, "SOURCE 1", 12.0f, cl)},
+        {label({132, 403, 64, 12}, "SOURCE 2", 12.0f, cl)},
+        {led({48, 404, 12, 12}), "source1Led"},
+        {led({120, 404, 12, 12}), "source2Led"},
     };
     for (const int y : {420, 468})
         for (const int x : {20, 92, 164, 236})
-            rows.push_back(led({x, y, 12, 12}, 11, "pageLeds"));
-    const std::vector<Row> more = {
-        button({68, 520, 52, 32}, "valueUpButton", 208),
-        label({72, 552, 48, 16}, "+", 12, C, black),
-        button({16, 520, 52, 32}, "valueDownButton", 208),
-        label({16, 552, 48, 16}, "-", 12, C, black),
-        other(Kind::slider, {128, 520, 174, 32}, "valueSlider"),
-        label({136, 552, 168, 16}, "VALUE", 12, C, black),
-        other(Kind::keyboard, {16, 112, 288, 40}, "keyboardComponent"),
-        label({216, 56, 48, 16}, "KEYB.", 12, C, black),
-        label({256, 56, 56, 16}, "SETTINGS", 12, C, black),
-        button({40, 28, 168, 24}, "programListButton"),
-        led({244, 48, 56, 6}, 101, "vibratoMeter"),
-        label({208, 34, 40, 14}, "GLIDE", 10, CL, byLookAndFeel),
-        label({16, 403, 40, 12}, "EDIT", 12, CL, black),
-        led({26, 28, 10, 10}, 11, "source1StatusLed"),
-        led({26, 42, 10, 10}, 11, "source2StatusLed"),
-        label({13, 27, 16, 12}, "1", 8, C, byLookAndFeel),
-        label({13, 41, 16, 12}, "2", 8, C, byLookAndFeel),
-        button({48, 402, 64, 16}, "source1Button"),
-        button({120, 402, 64, 16}, "source2Button"),
-        label({176, 14, 36, 14}, "", 10, CR, white, "cpuValueLabel"),
-        led({124, 18, 56, 6}, 101, "cpuMeter"),
-        label({56, 56, 56, 16}, "PROGRAM", 12, C, black),
-        label({100, 14, 24, 14}, "CPU", 10, CL, white),
+            rows.push_back({led({x, y, 12, 12}), "pageLeds"});
+    const std::vector<PortraitRow> more = {
+        {key({68, 520, 52, 32}, 208, false), "valueUpButton"},
+        {label({72, 552, 48, 16}, "+", 12.0f, cc)},
+        {key({16, 520, 52, 32}, 208, false), "valueDownButton"},
+        {label({16, 552, 48, 16}, "-", 12.0f, cc)},
+        {{Kind::slider, {128, 520, 174, 32}}, "valueSlider"},
+        {label({136, 552, 168, 16}, "VALUE", 12.0f, cc)},
+        {{Kind::keyboard, {16, 112, 288, 40}}, "keyboardComponent"},
+        {label({216, 56, 48, 16}, "KEYB.", 12.0f, cc)},
+        {label({256, 56, 56, 16}, "SETTINGS", 12.0f, cc)},
+        {key({40, 28, 168, 24}, 0, true), "programListButton"},
+        {meter({244, 48, 56, 6}), "vibratoMeter"},
+        {label({208, 34, 40, 14}, "GLIDE", 10.0f, cl, byLookAndFeel)},
+        {label({16, 403, 40, 12}, "EDIT", 12.0f, cl)},
+        {led({26, 28, 10, 10}), "source1StatusLed"},
+        {led({26, 42, 10, 10}), "source2StatusLed"},
+        {label({13, 27, 16, 12}, "1", 8.0f, cc, byLookAndFeel)},
+        {label({13, 41, 16, 12}, "2", 8.0f, cc, byLookAndFeel)},
+        {key({48, 402, 64, 16}, 0, true), "source1Button"},
+        {key({120, 402, 64, 16}, 0, true), "source2Button"},
+        {label({176, 14, 36, 14}, "", 10.0f, cr, white), "cpuValueLabel"},
+        {meter({124, 18, 56, 6}), "cpuMeter"},
+        {label({56, 56, 56, 16}, "PROGRAM", 12.0f, cc)},
+        {label({100, 14, 24, 14}, "CPU", 10.0f, cl, white)},
     };
     rows.insert(rows.end(), more.begin(), more.end());
     for (const int y : {432, 480})
         for (const int x : {16, 88, 160, 232})
-            rows.push_back(button({x, y, 72, 32}, "pageButtons", 288));
-    rows.push_back(other(Kind::textButton, {152, 112, 72, 24}, "sendButton", "SEND"));
-    rows.push_back(other(Kind::textButton, {232, 112, 72, 24}, "receiveButton", "RECEIVE"));
+            rows.push_back({key({x, y, 72, 32}, 288, false), "pageButtons"});
+    rows.push_back({{Kind::textButton, {152, 112, 72, 24}, "SEND"}, "sendButton"});
+    rows.push_back({{Kind::textButton, {232, 112, 72, 24}, "RECEIVE"}, "receiveButton"});
     return rows;
-}
-
-bool hasKind(juce::Component& c, Kind kind)
-{
-    switch (kind)
-    {
-        case Kind::label:
-            return dynamic_cast<juce::Label*>(&c) != nullptr;
-        case Kind::plain:
-            return typeid(c) == typeid(juce::Component);
-        case Kind::imageButton:
-            return dynamic_cast<juce::ImageButton*>(&c) != nullptr;
-        case Kind::textButton:
-            return dynamic_cast<juce::TextButton*>(&c) != nullptr;
-        case Kind::led:
-            return dynamic_cast<q7juce::Q7Led*>(&c) != nullptr;
-        case Kind::slider:
-            return dynamic_cast<juce::Slider*>(&c) != nullptr;
-        case Kind::keyboard:
-            return dynamic_cast<juce::MidiKeyboardComponent*>(&c) != nullptr;
-    }
-    return false;
 }
 
 template <typename Control> Control& childAt(juce::Component& view, juce::Rectangle<int> bounds)
@@ -254,13 +172,6 @@ template <typename Control> Control& childAt(juce::Component& view, juce::Rectan
             if (auto* c = dynamic_cast<Control*>(child))
                 return *c;
     throw std::runtime_error("no such control");
-}
-
-int listenerEntries(ZefManager& engine, const ZefManagerListener* listener)
-{
-    int entries = 0;
-    engine.callListeners([&](ZefManagerListener& l) { entries += (&l == listener) ? 1 : 0; });
-    return entries;
 }
 
 const juce::Rectangle<int> keyboardKey{224, 72, 32, 32}, settingsKey{268, 72, 32, 32}, writeKey{172, 72, 32, 32},
@@ -328,76 +239,26 @@ TEST_F(PortraitViewTest, TheControlsAreBuiltAsTheLayoutTableGivesThem)
     std::map<juce::String, int> listPositions;
     for (size_t position = 0; position < order.size(); ++position)
     {
-        const auto& row = rows[order[position]];
+        const auto& [row, expectedRole] = rows[order[position]];
         auto& child = *children[position];
         SCOPED_TRACE("row " + std::to_string(order[position] + 1) + " at " + row.bounds.toString().toStdString());
-        ASSERT_TRUE(hasKind(child, row.kind));
-        EXPECT_EQ(child.getBounds(), row.bounds);
-        EXPECT_TRUE(child.getName().isEmpty());
+        expectRow(child, row);
         EXPECT_EQ(child.isVisible(), row.kind != Kind::keyboard && row.kind != Kind::textButton);
 
+        const juce::String listRole(expectedRole);
+        if (listRole == "pageLeds" || listRole == "pageButtons")
+        {
+            const auto page = static_cast<size_t>(listPositions[listRole]++);
+            const juce::Component* slot = listRole == "pageLeds" ? static_cast<juce::Component*>(view->pageLamps()[page])
+                                                                 : view->pageKeys()[page];
+            EXPECT_EQ(slot, &child) << "page " << page;
+            continue;
+        }
         juce::String role;
         for (const auto& [name, slot] : roles)
             if (slot == &child)
                 role = name;
-        if (row.role == "pageLeds" || row.role == "pageButtons")
-        {
-            const int page = listPositions[row.role]++;
-            if (row.role == "pageLeds")
-            {
-                EXPECT_EQ(view->pageLamps()[static_cast<size_t>(page)], &child);
-            }
-            else
-            {
-                EXPECT_EQ(view->pageKeys()[static_cast<size_t>(page)], &child);
-            }
-        }
-        else
-        {
-            EXPECT_EQ(role, row.role);
-        }
-
-        if (auto* l = dynamic_cast<juce::Label*>(&child))
-        {
-            if (row.text.isNotEmpty())
-            {
-                EXPECT_EQ(l->getText(), row.text);
-            }
-            EXPECT_FLOAT_EQ(l->getFont().getHeight(), row.fontHeight);
-            EXPECT_EQ(l->getJustificationType().getFlags(), row.justification);
-            EXPECT_EQ(l->isColourSpecified(juce::Label::textColourId), row.colour.has_value());
-            if (row.colour.has_value())
-            {
-                EXPECT_EQ(l->findColour(juce::Label::textColourId).getARGB(), *row.colour);
-            }
-            EXPECT_EQ(l->findColour(juce::TextEditor::textColourId).getARGB(), black);
-            EXPECT_EQ(l->findColour(juce::TextEditor::backgroundColourId).getARGB(), 0u);
-            EXPECT_FALSE(l->isEditableOnSingleClick() || l->isEditableOnDoubleClick());
-        }
-        if (auto* b = dynamic_cast<juce::TextButton*>(&child))
-        {
-            EXPECT_EQ(b->getButtonText(), row.text);
-        }
-        if (auto* b = dynamic_cast<juce::ImageButton*>(&child))
-        {
-            if (row.text.isNotEmpty())
-            {
-                EXPECT_EQ(b->getButtonText(), row.text);
-            }
-            for (const auto& image : {b->getNormalImage(), b->getOverImage(), b->getDownImage()})
-            {
-                EXPECT_EQ(image.getWidth(), row.imageWidth);
-                EXPECT_EQ(image.getHeight(), row.imageWidth > 0 ? 128 : 0);
-            }
-            // The whole rectangle answers the mouse, also where no image is.
-            auto& area = static_cast<juce::Component&>(*b);
-            EXPECT_TRUE(area.hitTest(1, 1));
-            EXPECT_TRUE(area.hitTest(row.bounds.getWidth() - 2, row.bounds.getHeight() - 2));
-        }
-        if (auto* lamp = dynamic_cast<q7juce::Q7Led*>(&child))
-        {
-            EXPECT_EQ(lamp->getNumFrames(), row.frames);
-        }
+        EXPECT_EQ(role, listRole);
     }
 
     // What the closing calls leave.
@@ -405,9 +266,7 @@ TEST_F(PortraitViewTest, TheControlsAreBuiltAsTheLayoutTableGivesThem)
     EXPECT_TRUE(version.getText().startsWith("VER. "));
     EXPECT_NE(version.getText(), "VER. 0.0.0");
     EXPECT_TRUE(version.getText().endsWith(" Standalone")) << version.getText();
-    EXPECT_EQ(version.getFont().getTypefaceName(), "DejaVu Sans");
     const auto& line = childAt<juce::Label>(*view, programLine);
-    EXPECT_EQ(line.getFont().getTypefaceName(), "LCD 5x7");
     EXPECT_NE(line.getText(), "0123456789ABCDEF") << "the pump wrote the program line";
     auto& slider = childAt<juce::Slider>(*view, valueSliderArea);
     EXPECT_EQ(slider.getSliderStyle(), juce::Slider::LinearHorizontal);
@@ -504,20 +363,14 @@ protected:
 
     juce::MidiKeyboardComponent& keys() { return childAt<juce::MidiKeyboardComponent>(*view, {16, 112, 288, 40}); }
 
-    /** The messages injected since the last call (no audio runs, so the
-        queue only grows). */
-    std::vector<std::vector<std::uint8_t>> injected()
+    /** The messages injected since the last call; the audio thread then
+        takes them. */
+    Bytes injected()
     {
-        std::vector<std::vector<std::uint8_t>> messages;
-        size_t position = 0;
-        for (const auto metadata : processor->getPendingInjectedMidi())
-            if (position++ >= injectedSeen)
-                messages.push_back(vlm::test::bytesOf(metadata.getMessage()));
-        injectedSeen = position;
+        auto messages = injectedMidi(*processor);
+        drainInjectedMidi(*processor);
         return messages;
     }
-
-    size_t injectedSeen = 0;
 
     std::unique_ptr<toolkittest::TestWindow> window;
 };
