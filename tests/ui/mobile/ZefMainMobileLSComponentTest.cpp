@@ -602,3 +602,36 @@ TEST_F(LandscapeWindowTest, TheViewGoesCleanlyWithTheKeyboardFocusedAndOverlaysO
     processor->setCurrentProgram(5);
     toolkittest::pump(100);
 }
+
+TEST(MobileViewArtwork, AGlossLightensOnlyItsOwnRows)
+{
+    // The portrait view's numbers: the gloss over the bezel's upper half.
+    ZefMobileViewArtwork picture;
+    picture.bezel = {16, 16, 288, 40};
+    picture.glass = {40, 28, 168, 24};
+    picture.glassColour = juce::Colour(0xff2ae000);
+    picture.gloss = {16, 16, 288, 20};
+    picture.makerBox = {8, 0, 104, 16};
+    picture.productBox = {116, 0, 108, 16};
+    juce::Image image(juce::Image::ARGB, 320, 568, true);
+    {
+        juce::Graphics g(image);
+        picture.paint(g, nullptr);
+    }
+    const juce::Colour black(0xff000000), glass(0xff2ae000);
+    for (int y = 16; y < 36; ++y)
+    {
+        EXPECT_NE(image.getPixelAt(20, y), black) << "glossed bezel, row " << y;
+        EXPECT_GT(image.getPixelAt(20, y).getRed(), 0);
+    }
+    for (int y = 28; y < 36; ++y)
+        EXPECT_NE(image.getPixelAt(100, y), glass) << "glossed glass, row " << y;
+    for (int y = 36; y < 56; ++y)
+        EXPECT_EQ(image.getPixelAt(20, y), black) << "plain bezel, row " << y;
+    for (int y = 36; y < 52; ++y)
+        EXPECT_EQ(image.getPixelAt(100, y), glass) << "plain glass, row " << y;
+    // A quarter of white over black at the gradient's start, an eighth at
+    // its end and beyond.
+    EXPECT_NEAR(image.getPixelAt(20, 20).getRed(), 64, 3);
+    EXPECT_NEAR(image.getPixelAt(250, 30).getRed(), 32, 3);
+}
