@@ -22,6 +22,13 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 10
     return true;
 }
 
+/** How much earlier than asked the framework may run a timer. Its timer
+    thread takes the whole time since it last woke off every timer, also a
+    timer started meanwhile; and while a timer message waits for a busy
+    message thread, it wakes only every 300 ms. Lower bounds on a timer's
+    delay leave this much room. */
+constexpr juce::uint32 frameworkTimerEarlinessMs = 300;
+
 inline void pumpFor(int milliseconds)
 {
     pumpUntil([] { return false; }, milliseconds);

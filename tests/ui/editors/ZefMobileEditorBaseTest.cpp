@@ -1,5 +1,6 @@
 #include "engine/ZefFactoryPrograms.h"
 #include "processor/ParameterMessages.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/editors/EditorTestView.h"
 #include "ui/editors/ZefDisplayText.h"
 
@@ -462,8 +463,9 @@ TEST_F(EditorTest, TheViewsButtonsLeaveTheFocusAndTheSteppersRepeatWhileHeld)
     EXPECT_FALSE(view.extra.isVisible());
 
     // Held: one step at the press (not at the release), the first repeat
-    // after 500 ms, then one every 100 ms. Only lower bounds on the times:
-    // a loaded machine may run the timer late, never early.
+    // after 500 ms, then one every 100 ms. Only lower bounds on the times,
+    // less the framework's timer earliness: a loaded machine runs timers
+    // late, or early by up to that.
     int steps = 0;
     juce::uint32 firstRepeatAt = 0, lastStepAt = 0;
     view.previous.onClick = [&]
@@ -477,7 +479,7 @@ TEST_F(EditorTest, TheViewsButtonsLeaveTheFocusAndTheSteppersRepeatWhileHeld)
     EXPECT_EQ(steps, 1);
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return steps >= 5; }, 20000));
     window.mouseUp(view.previous, {10, 10});
-    EXPECT_GE(firstRepeatAt - pressedAt, 490u);
+    EXPECT_GE(firstRepeatAt - pressedAt, 500u - vlm::test::frameworkTimerEarlinessMs);
     EXPECT_GE(lastStepAt - firstRepeatAt, (juce::uint32)(steps - 2) * 90u);
     const int released = steps;
     toolkittest::pump(300);

@@ -1,3 +1,4 @@
+#include "tests/support/MessagePump.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/editors/ControlsTestView.h"
 #include "ui/desktop/ZefMainLargeComponent.h"
@@ -122,7 +123,7 @@ TEST_F(TutorialHostTest, ThePortraitViewPlaysItsEmbeddedFirstRunTutorialAndRecor
     window.content().addAndMakeVisible(*view);
 
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 3000));
-    EXPECT_GE(juce::Time::getMillisecondCounter() - created, 395u) << "400 ms after the first layout";
+    EXPECT_GE(juce::Time::getMillisecondCounter() - created, 400u - vlm::test::frameworkTimerEarlinessMs) << "400 ms after the first layout";
     EXPECT_TRUE(view->hasCheckedFirstRunTutorial());
     EXPECT_EQ(playingId(*view), "ftue_pt");
     auto* overlay = view->getTutorialPlayer()->getOverlay();

@@ -1,6 +1,7 @@
 #include "ui/mobile/ZefMainMobileLSComponent.h"
 
 #include "engine/ZefManager.h"
+#include "tests/support/MessagePump.h"
 #include "tests/processor/device/DeviceTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/mobile/MobileViewTestSupport.h"
@@ -574,8 +575,7 @@ TEST_F(LandscapeFirstRunTest, ResizingLaysOutTheOverlaysAndSchedulesTheFirstRunT
     const auto created = juce::Time::getMillisecondCounter();
     view = std::make_unique<LandscapeView>(*processor);
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 3000));
-    // The framework's timers may fire a little early.
-    EXPECT_GE(juce::Time::getMillisecondCounter() - created, 300u) << "about 400 ms later";
+    EXPECT_GE(juce::Time::getMillisecondCounter() - created, 400u - vlm::test::frameworkTimerEarlinessMs) << "about 400 ms later";
     EXPECT_EQ(view->getTutorialPlayer()->getScript().id, "ftue_ls");
     auto* overlay = view->getTutorialPlayer()->getOverlay();
     ASSERT_NE(overlay, nullptr);

@@ -471,9 +471,7 @@ TEST_F(PortraitWindowTest, ProgramKeysStepOnceAPressWithoutWrappingAndRepeatWhil
     window->mouseDown(next, next.getLocalBounds().getCentre());
     EXPECT_EQ(processor->getCurrentProgram(), 11) << "at once on the press";
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return processor->getCurrentProgram() >= 12; }, 3000));
-    // The framework's timers may fire a little early: a bound well above the
-    // 100 ms of the later repeats.
-    EXPECT_GE(juce::Time::getMillisecondCounter() - pressed, 400u) << "the first repeat after 500 ms";
+    EXPECT_GE(juce::Time::getMillisecondCounter() - pressed, 500u - vlm::test::frameworkTimerEarlinessMs) << "the first repeat after 500 ms";
     EXPECT_TRUE(vlm::test::pumpUntil([&] { return processor->getCurrentProgram() >= 14; }, 3000))
         << "then every 100 ms";
     window->mouseUp(next, next.getLocalBounds().getCentre());
@@ -672,15 +670,18 @@ protected:
 TEST_F(PortraitFirstRunTest, ALaterResizeSchedulesNothingMore)
 {
     toolkittest::TestWindow window(320, 568);
-    const auto created = juce::Time::getMillisecondCounter();
     auto view = std::make_unique<PortraitView>(*processor);
     window.content().addAndMakeVisible(*view);
     vlm::test::pumpFor(300);
     view->setSize(300, 500);
     view->setSize(320, 568);
+    // No upper bound on the time: a loaded machine may deliver the first
+    // start late by any amount. One start, and the player of that start
+    // stays, is what shows that the resizes scheduled nothing more.
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 3000));
-    EXPECT_LT(juce::Time::getMillisecondCounter() - created, 600u)
-        << "the resizes at 300 ms did not put the start off by another 400 ms";
+    const auto* firstPlayer = view->getTutorialPlayer();
+    vlm::test::pumpFor(600);
+    EXPECT_EQ(view->getTutorialPlayer(), firstPlayer) << "no second start after the resizes";
     auto* overlay = view->getTutorialPlayer()->getOverlay();
     ASSERT_NE(overlay, nullptr);
     view->setSize(320, 568);
