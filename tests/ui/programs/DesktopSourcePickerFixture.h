@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/processor/device/DeviceTestSupport.h"
 #include "tests/processor/device/FakeDevice.h"
 #include "tests/processor/device/FakeMidiPorts.h"
 #include "tests/ui/programs/SourcePickerFixture.h"
@@ -45,6 +46,8 @@ protected:
     {
         juce::PopupMenu::dismissAllActiveMenus();
         toolkittest::pump(50);
+        if (processor != nullptr)
+            processor->getEngine().removeListener(&linkEvents);
         SourcePickerTest::TearDown();
     }
 
@@ -53,12 +56,18 @@ protected:
         return std::make_unique<DesktopPickerTestView>(*processor);
     }
 
-    /** Chooses the fake device and waits until its output is open. */
+    /** Chooses the fake device and waits until the handshake has ended
+        (its delayed call would otherwise outlive a short test). */
     bool connectDevice()
     {
+        linkEvents.list.clear();
+        processor->getEngine().addListener(&linkEvents);
         processor->setRemoteMidiOut(device.getOutputIdentifier());
-        return toolkittest::pumpUntil([this] { return processor->getRemoteMidiOutput() != nullptr; }, 5000);
+        const bool settled = toolkittest::pumpUntil([this] { return linkEvents.settled(); }, 5000);
+        return settled && linkEvents.contains("connected") && processor->getRemoteMidiOutput() != nullptr;
     }
+
+    LinkEvents linkEvents;
 
     /** Two presses in a row on one place are a double-click, which closes
         the panel: a click on the window's empty corner keeps them apart. */
