@@ -77,6 +77,15 @@ protected:
 };
 
 /** A channel message of the length its status calls for. */
+/** Marks the views' first-run tutorials as seen. A view otherwise starts
+    one 400 ms after its first layout, which on a loaded machine lands in the
+    middle of a test and closes what the test opened. */
+inline void markFirstRunTutorialsSeen(ZEFAudioProcessor& processor)
+{
+    for (const auto* id : {"ftue", "ftue_ls", "ftue_pt"})
+        processor.addSeenTutorial(id);
+}
+
 inline juce::MidiMessage shortMessage(int status, int data1, int data2 = 0)
 {
     const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),

@@ -23,6 +23,7 @@ protected:
     {
         processor = makeProcessor();
         prepare(*processor);
+        markFirstRunTutorialsSeen(*processor);
         window = std::make_unique<toolkittest::TestWindow>(1100, 800);
     }
 

@@ -63,8 +63,7 @@ protected:
     void openShell(ZEFAudioProcessorEditor::Layout layout)
     {
         // No first-run tutorial over the views: it would gate the menus' tabs.
-        for (const auto* id : {"ftue", "ftue_ls", "ftue_pt"})
-            processor->addSeenTutorial(id);
+        markFirstRunTutorialsSeen(*processor);
         editor.reset(processor->createEditorIfNeeded());
         shell = dynamic_cast<ZEFAudioProcessorEditor*>(editor.get());
         ASSERT_NE(shell, nullptr);
