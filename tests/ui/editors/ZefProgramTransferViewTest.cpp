@@ -192,8 +192,11 @@ TEST_F(ProgramTransferViewTest, SendingShowsThePanelOverTheCurrentViewUntilTheSe
 
 TEST_F(ProgramTransferViewTest, ReceivingShowsThePanelAndTheRequestUntilTheProgramArrives)
 {
+    // The reply comes late enough for the pump to see the request, and well
+    // inside the receiver's 3 s wait for a first reply: a delay equal to
+    // that wait raced the timeout, which the framework's timers may fire early.
     processor->getEngine().setCurrentProgram(14);
-    ASSERT_NE(clickTransferButton(false, 3000), nullptr);
+    ASSERT_NE(clickTransferButton(false, 1500), nullptr);
     bool sawRequest = false;
     ASSERT_TRUE(pumpUntil([&] {
         if (auto* shown = view->panel(); shown != nullptr)
