@@ -1,9 +1,12 @@
 // measure-wav FILE FROM TO
 //
 // The first channel of a sound file between two times in seconds: prints its
-// RMS level in dBFS and its fundamental frequency in Hz (0 when nothing
-// correlates), for shell checks of a host's exported audio. Exit status 2 on
-// bad arguments or an unreadable file.
+// RMS level in dBFS, its fundamental frequency in Hz (0 when nothing
+// correlates) and its brightness, for shell checks of a host's exported
+// audio. The brightness is the mean harmonic number of the first eight
+// harmonics, weighted by their amplitudes: 1 for a sine, higher the more the
+// upper harmonics speak, so two programs' timbres can be told apart. Exit
+// status 2 on bad arguments or an unreadable file.
 
 #include "tests/support/SignalMeasure.h"
 
@@ -46,7 +49,15 @@ int main(int argc, char* argv[])
     const std::vector<float> samples(buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples());
 
     const double level = SignalMeasure::rms(samples);
-    std::printf("%.1f %.2f\n", level > 0.0 ? 20.0 * std::log10(level) : -999.0,
-                SignalMeasure::autocorrelationFrequency(samples, rate));
+    const double pitch = SignalMeasure::autocorrelationFrequency(samples, rate);
+    double weighted = 0.0, total = 0.0;
+    for (int harmonic = 1; pitch > 0.0 && harmonic <= 8 && harmonic * pitch < rate / 2.0; ++harmonic)
+    {
+        const double amplitude = SignalMeasure::componentLevel(samples, harmonic * pitch, rate);
+        weighted += harmonic * amplitude;
+        total += amplitude;
+    }
+    std::printf("%.1f %.2f %.2f\n", level > 0.0 ? 20.0 * std::log10(level) : -999.0, pitch,
+                total > 0.0 ? weighted / total : 0.0);
     return 0;
 }

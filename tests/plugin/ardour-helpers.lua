@@ -1,7 +1,8 @@
--- What the headless ardour sessions of the plug-in checks share: reading a
--- VST3 plug-in's state as ardour saves it, finding the track and its plug-in,
--- playing into it from the virtual keyboard and metering it. Loaded with
--- dofile; returns the helpers.
+-- What the headless ardour sessions of the plug-in checks share: their
+-- report, reading a VST3 plug-in's state as ardour saves it, making and
+-- finding the track and its plug-in, playing into it from the virtual
+-- keyboard, metering it, recording a region and exporting the mix. Loaded
+-- with dofile; returns the helpers.
 
 local base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
 
@@ -104,6 +105,169 @@ local function waitMs(ms)
     ARDOUR.LuaAPI.usleep(ms * 1000)
 end
 
+-- Waits up to timeoutMs for a condition, polling every 20 ms.
+local function waitFor(condition, timeoutMs)
+    for _ = 0, timeoutMs, 20 do
+        if condition() then
+            return true
+        end
+        waitMs(20)
+    end
+    return condition()
+end
+
+-- A report file's say and check: one finding a line, flushed at once so
+-- that a crash still leaves what went before. A passed check writes an "ok"
+-- line unless failuresOnly is set.
+local function reporter(path, failuresOnly)
+    local report = assert(io.open(path, "w"))
+    local function say(...)
+        local parts = {}
+        for i = 1, select("#", ...) do
+            parts[#parts + 1] = tostring(select(i, ...))
+        end
+        report:write(table.concat(parts, " "), "\n")
+        report:flush()
+    end
+    local function check(condition, what, detail)
+        if not condition then
+            say("FAIL", what, detail or "")
+        elseif not failuresOnly then
+            say("ok", what)
+        end
+        return condition
+    end
+    return say, check
+end
+
+-- A MIDI track named trackName with a stereo output and the VST3 plug-in
+-- named pluginName on it: the track and the plug-in's insert, or nil and
+-- what is missing.
+local function newInstrumentTrack(pluginName, trackName)
+    local info = ARDOUR.LuaAPI.new_plugin_info(pluginName, ARDOUR.PluginType.VST3)
+    if info:isnil() then
+        return nil, "the host does not list " .. pluginName
+    end
+    local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
+                                          ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1,
+                                          trackName, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+    local track = tracks:front()
+    local insert = instrumentInsert(track)
+    if insert == nil then
+        return nil, "no plug-in on the track"
+    end
+    return track, insert
+end
+
+-- The instrument's own state inside the wrapper's ("VC2!", a length, XML
+-- with the instrument's state in Base64 under "InternalPluginData"), from
+-- the first VST3 plug-in of a saved session file; nil when it holds none.
+local function wrappedInstrumentState(sessionFile)
+    local blob = sessionComponentState(sessionFile)
+    if not blob or blob:sub(1, 4) ~= "VC2!" then
+        return nil
+    end
+    local encoded = blob:match("<InternalPluginData>([^<]*)</InternalPluginData>")
+    return encoded and decodeBase64(encoded) or nil
+end
+
+-- Whether a note blown (breath on controller 2) on the keyboard makes the
+-- track sound within 200 ms. A hosted instrument that loads after its
+-- plug-in is made is silent until it has: waitFor(noteSounds...) tells when.
+local function noteSounds(track, keyboard, note, breath)
+    send(keyboard, {0xB0, 2, breath})
+    send(keyboard, {0x90, note, 100})
+    local sounding = waitFor(function()
+        return trackLevel(track) > -40
+    end, 200)
+    send(keyboard, {0x80, note, 0})
+    send(keyboard, {0xB0, 2, 0})
+    return sounding
+end
+
+-- The notes of the track's MIDI regions, in a line.
+local function recordedNotes(track)
+    local recorded = {}
+    for region in track:playlist():region_list():iter() do
+        local midiRegion = region:to_midiregion()
+        if not midiRegion:isnil() then
+            for note in ARDOUR.LuaAPI.note_list(midiRegion:model()):iter() do
+                recorded[#recorded + 1] = note:note()
+            end
+        end
+    end
+    return table.concat(recorded, " ")
+end
+
+-- Records a region from the keyboard while the transport rolls from the
+-- session's start: a lead-in of silence, then each note blown and held,
+-- with a gap after each. Returns the notes played with the samples they
+-- started and ended at, or nil and what went wrong.
+local function recordRegion(track, keyboard, notes, breath, timing)
+    track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+    Session:maybe_enable_record(false)
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+    if not waitFor(function()
+        return Session:actively_recording()
+    end, 5000) then
+        return nil, "the host does not record"
+    end
+    waitMs(timing.leadInMs)
+    local played = {}
+    for _, note in ipairs(notes) do
+        send(keyboard, {0xB0, 2, breath})
+        send(keyboard, {0x90, note, 100})
+        local from = Session:transport_sample()
+        waitMs(timing.heldMs)
+        send(keyboard, {0x80, note, 0})
+        send(keyboard, {0xB0, 2, 0})
+        played[#played + 1] = {note = note, from = from, to = Session:transport_sample()}
+        waitMs(timing.gapMs)
+    end
+    waitMs(500)
+    Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+    waitFor(function()
+        return not Session:transport_rolling()
+    end, 5000)
+    Session:disable_record(false, false)
+    track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+    -- The host adds the region to the playlist once the capture is written.
+    if not waitFor(function()
+        return recordedNotes(track) == table.concat(notes, " ")
+    end, 5000) then
+        return nil, "the region holds " .. recordedNotes(track)
+    end
+    return played
+end
+
+-- ardour's "WAV @ session-rate" export preset.
+local wavPreset = "75969a1c-3133-4694-864b-a1fa50e43348"
+
+-- The session's mix from its start to endSample, rendered by the host's
+-- export into folder/name.wav: the file, or nil and what went wrong.
+local function exportMix(folder, name, endSample)
+    local export = Session:simple_export()
+    export:set_name(name)
+    export:set_folder(folder)
+    export:set_range(0, endSample)
+    local ok, why = export:set_preset(wavPreset), "the host has no WAV export preset"
+    if ok then
+        ok, why = export:run_export(), "the host's export fails"
+    end
+    -- ardour 7.3 frees memory of the export's port channels twice when it
+    -- destroys its export object, which aborts the host after a good
+    -- export: the objects are left to the end of the process. (Their class
+    -- shares one metatable, which refuses to clear a member twice.)
+    local class = debug.getmetatable(export)
+    if rawget(class, "__gc") ~= nil then
+        class.__gc = nil
+    end
+    if not ok then
+        return nil, why
+    end
+    return ARDOUR.LuaAPI.build_filename(folder, name .. ".wav")
+end
+
 return {
     decodeBase64 = decodeBase64,
     componentState = componentState,
@@ -114,4 +278,12 @@ return {
     keyboardInto = keyboardInto,
     send = send,
     waitMs = waitMs,
+    waitFor = waitFor,
+    reporter = reporter,
+    newInstrumentTrack = newInstrumentTrack,
+    wrappedInstrumentState = wrappedInstrumentState,
+    noteSounds = noteSounds,
+    recordedNotes = recordedNotes,
+    recordRegion = recordRegion,
+    exportMix = exportMix,
 }

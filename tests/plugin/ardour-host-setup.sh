@@ -18,6 +18,19 @@
 #                         ardour-vst3-scanner on the bundle into $scan_log
 #                         with those variables set; its exit status and
 #                         assertions are checks
+#   ardour_lua NAME RESET SCRIPT ARGS...
+#                         ardour7-lua SCRIPT ARGS... into $work/NAME.log,
+#                         made again after an abort of ardour's own (see
+#                         below), with the command RESET run before every
+#                         attempt; its exit status in $status
+#   check_report NAME     the checks of a script's report $work/NAME.txt
+#                         and log: no "FAIL" line, a last line "done", no
+#                         errors and no assertions
+#   measure FILE FROM TO  the RMS level (dBFS), pitch (Hz) and brightness
+#                         of a sound file between two times in seconds,
+#                         by $measure_wav
+#   below A B, above A B, within_cents MEASURED EXPECTED CENTS
+#                         comparisons of measured numbers
 #   finish MESSAGE        prints every log and report and exits 1 when a
 #                         check failed, else prints the message
 
@@ -78,6 +91,47 @@ run_scanner() {
     local status=$?
     [ $status -eq 0 ] || fail "ardour-vst3-scanner exited with $status"
     assertions "$scan_log" && fail "assertions while scanning"
+}
+
+# ardour 7.3's headless sessions abort now and then on a corrupted heap
+# (with its own synthesizer as much as with ours, in its export and port
+# code), as does adding a track when it races to register a port twice. A
+# run that ardour aborts (SIGABRT) with no assertion of ours is made again,
+# up to five times, each abort's log kept; any other failure, a hang or an
+# abort that repeats fails the check.
+ardour_lua() { # NAME RESET SCRIPT ARGS...
+    local name=$1 reset=$2 attempt
+    shift 2
+    for attempt in 1 2 3 4 5; do
+        $reset
+        timeout 180 ardour7-lua "$@" >"$work/$name.log" 2>&1
+        status=$?
+        [ $status -eq 134 ] && ! assertions "$work/$name.log" >/dev/null || break
+        cp "$work/$name.log" "$work/$name-aborted-$attempt.log"
+    done
+}
+
+check_report() { # NAME
+    local log=$work/$1.log report=$work/$1.txt
+    [ $status -eq 0 ] || fail "$1: ardour7-lua exited with $status"
+    touch "$report"
+    grep -q '^FAIL' "$report" && fail "$1: $(grep '^FAIL' "$report")"
+    [ "$(tail -n 1 "$report")" = done ] || fail "$1: the session did not finish"
+    # ardour lists the export formats whose encoder this build lacks as
+    # errors; they are not ours.
+    grep -E '^(Error:|\[ERROR\]|\[FATAL\])' "$log" | grep -v "encoder is not available" &&
+        fail "$1: the session reports errors"
+    assertions "$log" && fail "$1: assertions"
+}
+
+measure() { # FILE FROM TO
+    "$measure_wav" "$@" 2>/dev/null
+}
+
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+within_cents() { # MEASURED EXPECTED CENTS
+    awk -v m="$1" -v e="$2" -v c="$3" 'BEGIN { exit !(m > 0 && (d = 1200 * log(m / e) / log(2)) < c && d > -c) }'
 }
 
 finish() {

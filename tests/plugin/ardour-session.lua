@@ -21,25 +21,7 @@ local function findTrack()
     return helpers.findTrack("Synth")
 end
 local sessionName = "velmora"
-local report = assert(io.open(reportPath, "w"))
-
-local function say(...)
-    local parts = {}
-    for i = 1, select("#", ...) do
-        parts[#parts + 1] = tostring(select(i, ...))
-    end
-    report:write(table.concat(parts, " "), "\n")
-    report:flush()
-end
-
-local function check(condition, what, detail)
-    if condition then
-        say("ok", what)
-    else
-        say("FAIL", what, detail or "")
-    end
-    return condition
-end
+local say, check = helpers.reporter(reportPath)
 
 -- The flat parameter the session sets, and the value it sets it to.
 local eqGain, eqGainMin, eqGainMax, eqGainValue = 123, -18, 18, 7
@@ -127,17 +109,8 @@ if not create_session(sessionFolder, sessionName, 48000) then
 end
 say("backend:", AudioEngine:current_backend_name())
 
-local info = ARDOUR.LuaAPI.new_plugin_info("VELMORA", ARDOUR.PluginType.VST3)
-if not check(not info:isnil(), "the host lists the plug-in") then
-    return
-end
-local midi = ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1)
-local stereo = ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2)
-local tracks = Session:new_midi_track(midi, stereo, true, info, nil, nil, 1, "Synth",
-                                      ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
-local track = tracks:front()
-local insert = instrumentInsert(track)
-if not check(insert ~= nil, "the plug-in sits on a MIDI track") then
+local track, insert = helpers.newInstrumentTrack("VELMORA", "Synth")
+if not check(track ~= nil, "the plug-in sits on a MIDI track", insert) then
     return
 end
 local plugin = insert:plugin(0)
@@ -233,7 +206,6 @@ insert = nil
 plugin = nil
 track = nil
 keyboard = nil
-tracks = nil
 collectgarbage()
 close_session()
 

@@ -39,9 +39,9 @@ grep -iE '^\[(error|warning|fatal)\]' "$scan_log" && fail "the scanner reports p
 #------------------------------------------------------------------------------
 # 2. The session
 session_log=$work/session.log
-report=$work/session-report.txt
-timeout 300 ardour7-lua "$here/ardour-session.lua" "$work/session" "$report" "$here/ardour-helpers.lua" >"$session_log" 2>&1
-status=$?
+report=$work/session.txt
+fresh_session() { rm -rf "$work/session" "$report"; }
+ardour_lua session fresh_session "$here/ardour-session.lua" "$work/session" "$report" "$here/ardour-helpers.lua"
 [ $status -eq 0 ] || fail "ardour7-lua exited with $status"
 touch "$report"
 diff -u "$here/ardour-session.expected" "$report" || fail "the session's findings differ"

@@ -1,9 +1,10 @@
 -- The wrapper bundle in a real host: a headless ardour session on the dummy
--- backend puts "VELMORA (Wrapped)" on a MIDI track, plays a note with breath,
--- chooses program 7 and sets a parameter through the host, saves, reopens
--- and reads both back.
+-- backend puts "VELMORA (Wrapped)" on a MIDI track, records a region of
+-- notes with breath, chooses program 7 and sets a parameter through the
+-- host, saves, reopens, and reads both back through the host and hears them
+-- in an export.
 --
---   ardour7-lua ardour-wrapper-session.lua SESSION-FOLDER REPORT-FILE MODE HELPERS
+--   ardour7-lua ardour-wrapper-session.lua SESSION-FOLDER REPORT-FILE EXPORT-FOLDER MODE HELPERS
 --
 -- MODE "new": a new session with the component registered, saved and
 -- reopened; "new-missing": a new session with an empty component folder,
@@ -11,115 +12,123 @@
 -- "missing": the saved session opened without the component, played
 -- (silence) and saved again; "reopen": the saved session opened with the
 -- component. After every reopening the saved state must still carry the
--- instrument's, on program 7 with the parameter set. One finding a line,
--- flushed at once.
+-- instrument's, on program 7 with the parameter set.
+--
+-- Where the component is registered the region's mix is exported into the
+-- export folder, and the report names each file: "export NAME FILE". A new
+-- session exports "default" (the instrument as it starts), "program"
+-- (program 7 chosen), "chosen" (program 7 with the parameter set) and,
+-- after reopening, "reopened"; the
+-- mode "reopen" exports "restored". A new session also names the stretches
+-- the runner compares, each held note's: "note NUMBER FROM TO" in seconds
+-- from the session's start. One finding a line, flushed at once.
 
-local sessionFolder, reportPath, mode = arg[1], arg[2], arg[3]
-local helpers = dofile(arg[4])
-local trackLevel, keyboardInto, send, waitMs = helpers.trackLevel, helpers.keyboardInto, helpers.send, helpers.waitMs
-local insertOf = helpers.instrumentInsert
-local function findTrack()
-    return helpers.findTrack("Synth")
-end
+local sessionFolder, reportPath, exportFolder, mode = arg[1], arg[2], arg[3], arg[4]
+local helpers = dofile(arg[5])
+local say, check = helpers.reporter(reportPath)
+local trackLevel, send, waitMs = helpers.trackLevel, helpers.send, helpers.waitMs
 local sessionName = "wrapped"
-local report = assert(io.open(reportPath, "w"))
+local trackName = "Synth"
+local rate = 48000
 
-local function say(...)
-    local parts = {}
-    for i = 1, select("#", ...) do
-        parts[#parts + 1] = tostring(select(i, ...))
-    end
-    report:write(table.concat(parts, " "), "\n")
-    report:flush()
-end
-
-local function check(condition, what, detail)
-    say(condition and "ok" or "FAIL", what, condition and "" or (detail or ""))
-    return condition
-end
-
--- EQ:GAIN, -18 to 18, set to 7.
+-- EQ:GAIN, -18 to 18 dB, set to 7: the whole mix 7 dB louder.
 local eqGain, eqGainNormalised = 123, (7 + 18) / 36
 local program = 7
+-- The factory sounds speak only while blown.
+local breath = 110
+local notes = {62, 69}
+local timing = {heldMs = 700, gapMs = 250, leadInMs = 500}
+local installed = mode == "new" or mode == "reopen"
 
--- The loudest level while a note with breath (controller 2) is held.
-local function playNote(track, keyboard)
-    waitMs(300)
-    local before = trackLevel(track)
-    send(keyboard, {0xB0, 2, 110})
-    send(keyboard, {0x90, 62, 100})
-    local during = -math.huge
-    for _ = 1, 8 do
-        waitMs(100)
-        during = math.max(during, trackLevel(track))
-    end
-    send(keyboard, {0x80, 62, 0})
-    send(keyboard, {0xB0, 2, 0})
-    return before, during
-end
-
--- The instrument's state inside the wrapper's ("VC2!", XML, its Base64 in
--- "InternalPluginData"): the current program and parameter eqGain.
+-- The instrument's state inside the wrapper's: the current program and
+-- parameter eqGain.
 local function savedInstrument(snapshot)
-    local blob = helpers.sessionComponentState(ARDOUR.LuaAPI.build_filename(sessionFolder, snapshot .. ".ardour"))
-    if not blob or blob:sub(1, 4) ~= "VC2!" then
-        return nil
-    end
-    local encoded = blob:match("<InternalPluginData>([^<]*)</InternalPluginData>")
-    local instrument = encoded and helpers.decodeBase64(encoded)
+    local instrument = helpers.wrappedInstrumentState(ARDOUR.LuaAPI.build_filename(sessionFolder, snapshot .. ".ardour"))
     if not instrument or instrument:sub(1, 4) ~= "VLMP" or #instrument < 218 then
         return nil
     end
     return {program = instrument:byte(218), eqGain = string.unpack("i1", instrument, 11 + eqGain)}
 end
 
-local installed = mode == "new" or mode == "reopen"
+local function keyboardInto(track)
+    local keyboard = helpers.keyboardInto(track)
+    check(keyboard ~= nil, "the virtual keyboard plays into the track")
+    return keyboard
+end
 
-local function playAndCheck(track)
-    local keyboard = keyboardInto(track)
-    if not check(keyboard ~= nil, "the virtual keyboard plays into the track") then
-        return
+-- With the component: the instrument loads after the wrapper is made (or
+-- the session is opened) and the wrapper is silent until it has, so a note
+-- played live tells when it is there. Without: a note blown stays silent.
+local function waitForTheInstrument(track, keyboard)
+    local function noteSounds()
+        return helpers.noteSounds(track, keyboard, notes[1], breath)
     end
-    local before, during = playNote(track, keyboard)
     if installed then
-        check(before < -60 and during > -40, "a note with breath sounds",
-              string.format("%.1f dB before, %.1f dB during", before, during))
-    else
-        check(during < -80, "without the component the track stays silent", string.format("%.1f dB", during))
+        return check(helpers.waitFor(noteSounds, 20000), "a note sounds once the instrument has loaded")
+    end
+    waitMs(1500)
+    local silent = not noteSounds()
+    return check(silent, "without the component the track stays silent", string.format("%.1f dB", trackLevel(track)))
+end
+
+-- The session's mix, a second past the region's end.
+local regionEnd
+local function exportAs(name)
+    local exported, why = helpers.exportMix(exportFolder, name, regionEnd + rate)
+    if check(exported ~= nil, "the host exports the mix " .. name, why) then
+        say("export", name, exported)
     end
 end
 
+local function seconds(sample)
+    return string.format("%.3f", sample / rate)
+end
+
 if mode == "new" or mode == "new-missing" then
-    if not create_session(sessionFolder, sessionName, 48000) then
+    if not create_session(sessionFolder, sessionName, rate) then
         say("FAIL no session")
         return
     end
-    local info = ARDOUR.LuaAPI.new_plugin_info("VELMORA (Wrapped)", ARDOUR.PluginType.VST3)
-    if not check(not info:isnil(), "the host lists the wrapper") then
+    local track, missing = helpers.newInstrumentTrack("VELMORA (Wrapped)", trackName)
+    if not check(track ~= nil, "the wrapper sits on a MIDI track", missing) then
         return
     end
-    local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
-                                          ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1,
-                                          "Synth", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
-    local track = tracks:front()
-    local insert = insertOf(track)
-    if not check(insert ~= nil, "the wrapper sits on a MIDI track") then
-        return
-    end
+    local insert = helpers.instrumentInsert(track)
     local plugin = insert:plugin(0)
     say("parameters:", plugin:parameter_count())
-    -- The instrument loads after the wrapper is made.
-    waitMs(1500)
-    playAndCheck(track)
+    local keyboard = keyboardInto(track)
+    if not keyboard or not waitForTheInstrument(track, keyboard) then
+        return
+    end
+    if installed then
+        local played, notRecorded = helpers.recordRegion(track, keyboard, notes, breath, timing)
+        if not check(played ~= nil, "the region holds the notes played", notRecorded) then
+            return
+        end
+        -- A margin at either end of each note for the host's capture
+        -- latency and the instrument's attack and release.
+        for _, note in ipairs(played) do
+            say("note", note.note, seconds(note.from + rate * 0.15), seconds(note.to - rate / 20))
+        end
+        regionEnd = played[#played].to
+        exportAs("default")
+    end
     local preset = plugin:preset_by_uri(string.format("VST3-P:%s:%04d", plugin:unique_id(), program))
     if check(preset ~= nil, "the host lists the programs") then
         say("program", program, "is", "[" .. preset.label .. "]")
         plugin:load_preset(preset)
     end
+    if installed then
+        waitMs(300)
+        exportAs("program")
+    end
     ARDOUR.LuaAPI.set_processor_param(insert, eqGain, eqGainNormalised)
     waitMs(300)
+    if installed then
+        exportAs("chosen")
+    end
     Session:save_state("")
-    insert, plugin, track, tracks = nil, nil, nil, nil
+    insert, plugin, track, keyboard = nil, nil, nil, nil
     collectgarbage()
     close_session()
     if mode == "new-missing" then
@@ -132,26 +141,30 @@ if not load_session(sessionFolder, sessionName) then
     say("FAIL the session does not load")
     return
 end
-local track = findTrack()
-local insert = track and insertOf(track)
+local track = helpers.findTrack(trackName)
+local insert = track and helpers.instrumentInsert(track)
 if not check(insert ~= nil, "the reopened session has the wrapper") then
     return
 end
-waitMs(1500)
+local keyboard = keyboardInto(track)
+if not keyboard or not waitForTheInstrument(track, keyboard) then
+    return
+end
 -- Without the instrument the wrapper's parameters are its own, at their
 -- defaults; the instrument's state is kept whole all the same.
 if installed then
     local value = ARDOUR.LuaAPI.get_processor_param(insert, eqGain, true)
     check(math.abs(value - eqGainNormalised) < 1e-3, "the host shows the parameter restored", tostring(value))
+    regionEnd = Session:current_end_sample()
+    exportAs(mode == "new" and "reopened" or "restored")
 end
-playAndCheck(track)
 Session:save_state(mode == "missing" and "" or "reopened")
 local saved = savedInstrument(mode == "missing" and sessionName or "reopened")
 if check(saved ~= nil, "the saved state carries the instrument's") then
     check(saved.program == program, "the instrument is on the program chosen", tostring(saved.program))
     check(saved.eqGain == 7, "the instrument has the parameter's value", tostring(saved.eqGain))
 end
-insert, track = nil, nil
+insert, track, keyboard = nil, nil, nil
 collectgarbage()
 close_session()
 say("done")

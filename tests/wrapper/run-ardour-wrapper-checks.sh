@@ -7,16 +7,23 @@
 #      instrument's component registered (sound, program 7 and a parameter
 #      saved and reopened), the same session opened without the component
 #      (silence, the instrument's state kept) and with it again; and a new
-#      session without the component (silence, no hang, no crash).
+#      session without the component (silence, no hang, no crash);
+#   3. the region recorded in the new session, exported by the host on the
+#      first program, on program 7, with the parameter set, and after each
+#      reopening with the component: program 7 has a timbre of its own, the
+#      parameter (EQ:GAIN +7 dB) makes the mix 7 dB louder, and both
+#      reopened sessions sound as the one saved.
 # HOME, the data folders and the component folder live in a temporary
 # folder; the component's entry names the standalone application given.
 #
-#   run-ardour-wrapper-checks.sh BUNDLE APPLICATION
+#   run-ardour-wrapper-checks.sh BUNDLE APPLICATION MEASURE-WAV
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-bundle=$(realpath -e "${1:?usage: run-ardour-wrapper-checks.sh BUNDLE APPLICATION}") || exit 1
-application=$(realpath -e "${2:?usage: run-ardour-wrapper-checks.sh BUNDLE APPLICATION}") || exit 1
+usage="usage: run-ardour-wrapper-checks.sh BUNDLE APPLICATION MEASURE-WAV"
+bundle=$(realpath -e "${1:?$usage}") || exit 1
+application=$(realpath -e "${2:?$usage}") || exit 1
+measure_wav=$(realpath -e "${3:?$usage}") || exit 1
 . "$here/../plugin/ardour-host-setup.sh"
 ardour_host_setup ardour-wrapper "$bundle" "VELMORA (Wrapped).vst3"
 
@@ -36,21 +43,85 @@ expected_scan=$'name="VELMORA (Wrapped)"\nvendor="ORIVANTE"\ncategory="Instrumen
 
 #------------------------------------------------------------------------------
 # 2. Sessions
+exports=$work/exports
+mkdir -p "$exports"
+
+# Every attempt at a step starts from the session folder as the step before
+# left it (none for a new session).
 run_session() { # NAME MODE COMPONENT-FOLDER SESSION-FOLDER
-    local log=$work/$1.log report=$work/$1.txt
-    VLM_AUDIO_COMPONENT_PATH=$3 timeout 300 ardour7-lua "$here/ardour-wrapper-session.lua" "$4" "$report" "$2" \
-        "$here/../plugin/ardour-helpers.lua" >"$log" 2>&1
-    local status=$?
-    [ $status -eq 0 ] || fail "$1: ardour7-lua exited with $status"
-    touch "$report"
-    grep -q '^FAIL' "$report" && fail "$1: $(grep '^FAIL' "$report")"
-    grep -qx 'done' "$report" || fail "$1: the session did not finish"
-    grep -E '^(Error:|\[ERROR\]|\[FATAL\])' "$log" && fail "$1: the session reports errors"
-    assertions "$log" && fail "$1: assertions"
+    rm -rf "$4.before"
+    [ -d "$4" ] && cp -a "$4" "$4.before"
+    restore_session() { rm -rf "$1" && { [ ! -d "$1.before" ] || cp -a "$1.before" "$1"; }; }
+    VLM_AUDIO_COMPONENT_PATH=$3 ardour_lua "$1" "restore_session $4" "$here/ardour-wrapper-session.lua" "$4" \
+        "$work/$1.txt" "$exports" "$2" "$here/../plugin/ardour-helpers.lua"
+    check_report "$1"
 }
 run_session installed new "$components" "$work/session"
 run_session missing missing "$empty_components" "$work/session"
 run_session reopened reopen "$components" "$work/session"
 run_session new-missing new-missing "$empty_components" "$work/session-missing"
 
-finish "ardour: the wrapper scans, plays, saves and reopens as expected"
+#------------------------------------------------------------------------------
+# 3. What the exports sound like, note by note: the program heard as a
+#    timbre of its own, the parameter as the mix 7 dB louder, and both again
+#    in the sessions reopened
+exported() { # NAME: the export's file, from the report that names it
+    sed -n "s/^export $1 //p" "$work/installed.txt" "$work/reopened.txt" | head -n 1
+}
+# Each export's level, pitch and brightness for one note, into $NAME_level,
+# $NAME_pitch and $NAME_brightness.
+measure_note() { # FROM TO NAME...
+    local from=$1 to=$2 name file
+    shift 2
+    for name in "$@"; do
+        file=$(exported "$name")
+        if [ -s "$file" ]; then
+            read -r "${name}_level" "${name}_pitch" "${name}_brightness" < <(measure "$file" "$from" "$to")
+        else
+            fail "no export $name"
+            printf -v "${name}_level" %s -999
+            printf -v "${name}_pitch" %s 0
+            printf -v "${name}_brightness" %s 0
+        fi
+    done
+}
+# Relative difference of two brightness values, in per cent.
+brightness_change() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? 100 * (a - b) / b : 999) }'; }
+difference() { awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'; }
+within() { awk -v d="$1" -v m="$2" 'BEGIN { exit !(d < m && d > -m) }'; }
+
+notes=0
+while read -r note from to; do
+    notes=$((notes + 1))
+    measure_note "$from" "$to" default program chosen reopened restored
+    for name in default program chosen reopened restored; do
+        level=${name}_level pitch=${name}_pitch brightness=${name}_brightness
+        echo "note $note $name: ${!level} dBFS at ${!pitch} Hz, brightness ${!brightness}" >>"$work/measured.txt"
+    done
+    above "$chosen_level" -40 || fail "note $note is silent in the export ($chosen_level dBFS)"
+    # Program 7 leaves the notes' tuning alone.
+    expected=$(awk -v n="$note" 'BEGIN { print 440 * 2 ^ ((n - 69) / 12) }')
+    within_cents "$chosen_pitch" "$expected" 30 || fail "note $note sounds at $chosen_pitch Hz, not $expected Hz"
+    # Program 7's timbre is not the first program's. (Here its brightness is
+    # about twice the first program's; a timbre heard again varies by less
+    # than a tenth, with the noise in the sound.)
+    change=$(brightness_change "$program_brightness" "$default_brightness")
+    within "$change" 50 && fail "note $note: program 7 sounds like the first program (brightness $change %)"
+    # The parameter: the same timbre, 7 dB louder (a little less where the
+    # output stage limits the loudest notes).
+    within "$(difference "$(difference "$chosen_level" "$program_level")" 7)" 1.5 ||
+        fail "note $note: the parameter changes the level from $program_level to $chosen_level dBFS, not by 7 dB"
+    within "$(brightness_change "$chosen_brightness" "$program_brightness")" 20 ||
+        fail "note $note: the parameter changes the timbre ($program_brightness, then $chosen_brightness)"
+    # Reopened, with and after a round without the component: as chosen.
+    for name in reopened restored; do
+        level=${name}_level pitch=${name}_pitch brightness=${name}_brightness
+        within "$(difference "${!level}" "$chosen_level")" 1.5 &&
+            within_cents "${!pitch}" "$chosen_pitch" 10 &&
+            within "$(brightness_change "${!brightness}" "$chosen_brightness")" 20 ||
+            fail "note $note $name: ${!level} dBFS at ${!pitch} Hz, brightness ${!brightness}; chosen: $chosen_level dBFS at $chosen_pitch Hz, brightness $chosen_brightness"
+    done
+done < <(sed -n 's/^note //p' "$work/installed.txt")
+[ $notes -eq 2 ] || fail "$notes notes to measure"
+
+finish "ardour: the wrapper scans, plays, saves and reopens as expected, and its exports sound as chosen"

@@ -17,7 +17,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 usage="usage: run-ardour-wrapper-export.sh BUNDLE APPLICATION MEASURE-WAV"
 bundle=$(realpath -e "${1:?$usage}") || exit 1
 application=$(realpath -e "${2:?$usage}") || exit 1
-measure=$(realpath -e "${3:?$usage}") || exit 1
+measure_wav=$(realpath -e "${3:?$usage}") || exit 1
 . "$here/../plugin/ardour-host-setup.sh"
 ardour_host_setup ardour-wrapper-export "$bundle" "VELMORA (Wrapped).vst3"
 
@@ -30,44 +30,17 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<AudioComponent type="aumu" subt
 # The scan ardour's sessions read the plug-in from.
 run_scanner VLM_AUDIO_COMPONENT_PATH="$components"
 
-# RMS level (dBFS) and pitch (Hz) of the exported file between two times.
-measure() { # FILE FROM TO
-    "$measure" "$@" 2>/dev/null
+# Each attempt starts with no session, report or export.
+fresh_export() { # NAME
+    rm -rf "$work/$1-session" "$work/$1-export" "$work/$1.txt" && mkdir -p "$work/$1-export"
 }
 
-# Whether a level is below or above a bound, and a pitch within the cents
-# given of the one expected.
-below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-within_cents() { # MEASURED EXPECTED CENTS
-    awk -v m="$1" -v e="$2" -v c="$3" 'BEGIN { exit !(m > 0 && (d = 1200 * log(m / e) / log(2)) < c && d > -c) }'
-}
-
-# ardour 7.3's headless export aborts now and then on a corrupted heap
-# (with its own synthesizer as much as with ours, in its export and port
-# code), as does adding a track when it races to register a port twice. A
-# run that ardour aborts (SIGABRT) is made again, up to five times; any
-# other failure, a hang or a crash that repeats fails the check.
 run_export() { # NAME MODE COMPONENT-FOLDER
-    local log=$work/$1.log report=$work/$1.txt exports=$work/$1-export status attempt
-    for attempt in 1 2 3 4 5; do
-        rm -rf "$work/$1-session" "$exports" "$report"
-        mkdir -p "$exports"
-        VLM_AUDIO_COMPONENT_PATH=$3 timeout 120 ardour7-lua "$here/ardour-wrapper-export.lua" "$work/$1-session" \
-            "$report" "$exports" "$2" "$here/../plugin/ardour-helpers.lua" >"$log" 2>&1
-        status=$?
-        [ $status -eq 134 ] && ! assertions "$log" >/dev/null || break
-        cp "$log" "$work/$1-aborted-$attempt.log"
-    done
-    [ $status -eq 0 ] || fail "$1: ardour7-lua exited with $status"
-    touch "$report"
-    grep -q '^FAIL' "$report" && fail "$1: $(grep '^FAIL' "$report")"
-    grep -qx 'done' "$report" || fail "$1: the session did not finish"
-    # ardour lists the export formats whose encoder this build lacks as
-    # errors; they are not ours.
-    grep -E '^(Error:|\[ERROR\]|\[FATAL\])' "$log" | grep -v "encoder is not available" && fail "$1: the session reports errors"
-    assertions "$log" && fail "$1: assertions"
-    exported=$(sed -n 's/^export //p' "$report")
+    local exports=$work/$1-export
+    VLM_AUDIO_COMPONENT_PATH=$3 ardour_lua "$1" "fresh_export $1" "$here/ardour-wrapper-export.lua" "$work/$1-session" \
+        "$work/$1.txt" "$exports" "$2" "$here/../plugin/ardour-helpers.lua"
+    check_report "$1"
+    exported=$(sed -n 's/^export //p' "$work/$1.txt")
     [ -s "$exported" ] || { fail "$1: nothing exported"; return; }
     cp "$exported" "$work/$1.wav"
 }
@@ -82,7 +55,7 @@ if [ -s "$work/installed.wav" ]; then
     notes=0
     while read -r note expected from to; do
         notes=$((notes + 1))
-        read -r level pitch < <(measure "$work/installed.wav" "$from" "$to")
+        read -r level pitch _ < <(measure "$work/installed.wav" "$from" "$to")
         echo "note $note: ${level:-?} dBFS at ${pitch:-?} Hz (expected $expected Hz)" >>"$work/measured.txt"
         above "${level:--999}" -40 || fail "installed: note $note is silent (${level:-?} dBFS)"
         within_cents "${pitch:-0}" "$expected" 30 || fail "installed: note $note sounds at ${pitch:-?} Hz, not $expected Hz"
