@@ -76,7 +76,6 @@ protected:
     }
 };
 
-/** A channel message of the length its status calls for. */
 /** Marks the views' first-run tutorials as seen. A view otherwise starts
     one 400 ms after its first layout, which on a loaded machine lands in the
     middle of a test and closes what the test opened. */
@@ -86,6 +85,7 @@ inline void markFirstRunTutorialsSeen(ZEFAudioProcessor& processor)
         processor.addSeenTutorial(id);
 }
 
+/** A channel message of the length its status calls for. */
 inline juce::MidiMessage shortMessage(int status, int data1, int data2 = 0)
 {
     const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),

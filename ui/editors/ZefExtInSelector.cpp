@@ -317,12 +317,13 @@ void ZefExtInSelector::updateKnobStyle()
                 knob->setSliderStyle(style);
 }
 
-void ZefExtInSelector::knobValueChanged(int parameterIndex, juce::Slider& knob)
+void ZefExtInSelector::sliderValueChanged(juce::Slider* slider)
 {
-    if (updatingKnobs)
+    const int parameterIndex = parameterOfKnob(slider);
+    if (updatingKnobs || parameterIndex < 0)
         return;
     auto& parameter = processor.getHostParameter(parameterIndex);
-    parameter.setValueNotifyingHost(parameter.convertTo0to1(static_cast<float>(knob.getValue())));
+    parameter.setValueNotifyingHost(parameter.convertTo0to1(static_cast<float>(slider->getValue())));
     processor.sendParameterToDevice(parameterIndex);
     processor.getEngine().selectParameter(parameterIndex);
 }
@@ -337,18 +338,18 @@ int ZefExtInSelector::parameterOfKnob(const juce::Slider* knob)
     return -1;
 }
 
-void ZefExtInSelector::knobDragStarted(juce::Slider* knob)
+void ZefExtInSelector::sliderDragStarted(juce::Slider* slider)
 {
-    const int index = parameterOfKnob(knob);
+    const int index = parameterOfKnob(slider);
     if (index < 0)
         return;
     processor.getHostParameter(index).beginChangeGesture();
     processor.getEngine().selectParameter(index);
 }
 
-void ZefExtInSelector::knobDragEnded(juce::Slider* knob)
+void ZefExtInSelector::sliderDragEnded(juce::Slider* slider)
 {
-    const int index = parameterOfKnob(knob);
+    const int index = parameterOfKnob(slider);
     if (index >= 0)
         processor.getHostParameter(index).endChangeGesture();
 }

@@ -49,7 +49,7 @@ class Q7Led;
     asynchronously; every answer holds a weak reference to the picker and a
     listing answer is applied only when it is the latest request for the bank
     still chosen. All calls come on the message thread. */
-class ZefExtInSelector
+class ZefExtInSelector : public juce::Slider::Listener
 {
 public:
     static constexpr const char* allBanks = "[All]";
@@ -100,13 +100,13 @@ public:
     /** Applies the knob drag mode (global 6) to the option knobs. */
     virtual void updateKnobStyle();
 
-    /** An option knob's value changed (the picker's slider listener). */
-    void knobValueChanged(int parameterIndex, juce::Slider& knob);
-    /** A drag on a knob began: its parameter's host gesture begins. The
-        picker ends it when the drag ends. */
-    void knobDragStarted(juce::Slider* knob);
-    /** A drag on a knob ended: its parameter's host gesture ends. */
-    void knobDragEnded(juce::Slider* knob);
+    /** The option knobs' listener, which the picker registers with each
+        knob: a value change sets the knob's parameter; a drag is its
+        parameter's host gesture, begun when the drag starts and ended when
+        it ends. A slider that is not an option knob changes nothing. */
+    void sliderValueChanged(juce::Slider* slider) override;
+    void sliderDragStarted(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
     /** The option parameter of a knob, or -1. */
     int parameterOfKnob(const juce::Slider* knob);
 

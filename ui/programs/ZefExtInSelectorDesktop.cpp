@@ -60,9 +60,9 @@ ZefExtInSelectorDesktop::ZefExtInSelectorDesktop(ZEFAudioProcessor& owner)
     label(startLabel, "START", {576, 0, 64, 24}, centred);
     label(crossfadeLabel, "LEGATO X-FADE", {720, 0, 96, 24}, centred);
     label(legatoStartLabel, "LEGATO START", {648, 0, 80, 24}, centred);
-    knob(startKnob, {584, 24, 48, 48}, 0.0, 100.0);
-    knob(legatoStartKnob, {664, 24, 48, 48}, 0.0, 100.0);
-    knob(crossfadeKnob, {744, 24, 48, 48}, 0.0, 100.0);
+    knob(optionKnobs.start, {584, 24, 48, 48}, 0.0, 100.0);
+    knob(optionKnobs.legatoStart, {664, 24, 48, 48}, 0.0, 100.0);
+    knob(optionKnobs.crossfade, {744, 24, 48, 48}, 0.0, 100.0);
 
     keyboard.setMidiChannel(keyboardChannel);
     keyboardState.addListener(this);
@@ -80,7 +80,7 @@ ZefExtInSelectorDesktop::ZefExtInSelectorDesktop(ZEFAudioProcessor& owner)
         label(*sourceLabels[s], sourceTexts[s], sourceLabelBounds[s], left);
     }
 
-    knob(transposeKnob, {504, 24, 48, 48}, -24.0, 24.0);
+    knob(optionKnobs.transpose, {504, 24, 48, 48}, -24.0, 24.0);
     label(transposeLabel, "TRANSPOSE", {496, 0, 64, 24}, centred);
 
     background = ZefSourcePickerAssets::desktopBackground();
@@ -102,17 +102,6 @@ ZefExtInSelectorDesktop::~ZefExtInSelectorDesktop()
     keyboardState.removeListener(this);
 }
 
-juce::Slider* ZefExtInSelectorDesktop::getKnob(int parameterIndex)
-{
-    switch (parameterIndex)
-    {
-        case 84: return &startKnob;
-        case 85: return &legatoStartKnob;
-        case 86: return &crossfadeKnob;
-        case 87: return &transposeKnob;
-        default: return nullptr;
-    }
-}
 
 void ZefExtInSelectorDesktop::paint(juce::Graphics& g)
 {
@@ -160,22 +149,8 @@ void ZefExtInSelectorDesktop::buttonClicked(juce::Button* button)
         onCloseRequested();
 }
 
-void ZefExtInSelectorDesktop::sliderValueChanged(juce::Slider* slider)
-{
-    const int index = parameterOfKnob(slider);
-    if (index >= 0)
-        knobValueChanged(index, *slider);
-}
 
-void ZefExtInSelectorDesktop::sliderDragStarted(juce::Slider* slider)
-{
-    knobDragStarted(slider);
-}
 
-void ZefExtInSelectorDesktop::sliderDragEnded(juce::Slider* slider)
-{
-    knobDragEnded(slider);
-}
 
 void ZefExtInSelectorDesktop::handleNoteOn(juce::MidiKeyboardState* state, int channel, int note, float velocity)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/editors/ZefExtInSelector.h"
+#include "ui/programs/ZefExtInOptionKnobs.h"
 #include "ui/toolkit/Q7Led.h"
-#include "ui/toolkit/ZefKnob.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -16,7 +16,6 @@
 class ZefExtInSelectorDesktop : public juce::Component,
                                 public ZefExtInSelector,
                                 public juce::Button::Listener,
-                                public juce::Slider::Listener,
                                 public juce::MidiKeyboardState::Listener
 {
 public:
@@ -37,16 +36,13 @@ public:
     /** The panel covers the view's keyboard band. */
     bool hidesSourceButton() override { return true; }
 
-    void sliderDragStarted(juce::Slider* slider) override;
-    void sliderDragEnded(juce::Slider* slider) override;
     void buttonClicked(juce::Button* button) override;
-    void sliderValueChanged(juce::Slider* slider) override;
     void handleNoteOn(juce::MidiKeyboardState* state, int channel, int note, float velocity) override;
     void handleNoteOff(juce::MidiKeyboardState* state, int channel, int note, float velocity) override;
 
     juce::ListBox* getBankList() override { return &bankList; }
     juce::ListBox* getPresetList() override { return &presetList; }
-    juce::Slider* getKnob(int parameterIndex) override;
+    juce::Slider* getKnob(int parameterIndex) override { return optionKnobs.forParameter(parameterIndex); }
     juce::TextEditor* getSearchEditor() override { return &searchEditor; }
 
     juce::Button& getCloseButton() noexcept { return closeButton; }
@@ -65,13 +61,12 @@ private:
     juce::TextButton importButton, closeButton;
     juce::Label bankLabel, presetLabel;
     juce::Label startLabel, crossfadeLabel, legatoStartLabel;
-    ZefKnob startKnob{{}}, legatoStartKnob{{}}, crossfadeKnob{{}};
+    ZefExtInOptionKnobs optionKnobs;
     juce::MidiKeyboardState keyboardState;
     juce::MidiKeyboardComponent keyboard{keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard};
     juce::TextEditor searchEditor;
     q7juce::Q7Led audioLed, noiseLed, pcmLed;
     juce::Label audioLabel, noiseLabel, pcmLabel;
-    ZefKnob transposeKnob{{}};
     juce::Label transposeLabel;
     juce::Image background;
 

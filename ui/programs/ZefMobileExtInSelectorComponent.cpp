@@ -36,9 +36,9 @@ ZefMobileExtInSelectorComponent::ZefMobileExtInSelectorComponent(ZEFAudioProcess
     label(startLabel, "START", {72, 204, 72, 24}, black, centred);
     label(crossfadeLabel, "LEG X-FADE", {216, 204, 72, 24}, black, centred);
     label(legatoStartLabel, "LEG START", {144, 204, 72, 24}, black, centred);
-    knob(startKnob, {82, 226, 52, 52}, 0.0, 100.0);
-    knob(legatoStartKnob, {154, 226, 52, 52}, 0.0, 100.0);
-    knob(crossfadeKnob, {226, 226, 52, 52}, 0.0, 100.0);
+    knob(optionKnobs.start, {82, 226, 52, 52}, 0.0, 100.0);
+    knob(optionKnobs.legatoStart, {154, 226, 52, 52}, 0.0, 100.0);
+    knob(optionKnobs.crossfade, {226, 226, 52, 52}, 0.0, 100.0);
     label(titleLabel, "SOURCE", {40, 7, 56, 24}, black, left);
 
     closeButton.setButtonText(juce::translate("X"));
@@ -81,7 +81,7 @@ ZefMobileExtInSelectorComponent::ZefMobileExtInSelectorComponent(ZEFAudioProcess
         label(*sourceLabels[s], sourceTexts[s], sourceLabelBounds[s], black, left);
     }
 
-    knob(transposeKnob, {10, 226, 52, 52}, -24.0, 24.0);
+    knob(optionKnobs.transpose, {10, 226, 52, 52}, -24.0, 24.0);
     label(transposeLabel, "TRANS", {0, 204, 72, 24}, black, centred);
 
     background = ZefSourcePickerAssets::mobileBackground();
@@ -100,17 +100,6 @@ ZefMobileExtInSelectorComponent::~ZefMobileExtInSelectorComponent()
     presetList.setModel(nullptr);
 }
 
-juce::Slider* ZefMobileExtInSelectorComponent::getKnob(int parameterIndex)
-{
-    switch (parameterIndex)
-    {
-        case 84: return &startKnob;
-        case 85: return &legatoStartKnob;
-        case 86: return &crossfadeKnob;
-        case 87: return &transposeKnob;
-        default: return nullptr;
-    }
-}
 
 void ZefMobileExtInSelectorComponent::paint(juce::Graphics& g)
 {
@@ -139,19 +128,5 @@ void ZefMobileExtInSelectorComponent::buttonClicked(juce::Button* button)
         chooseImportFile();
 }
 
-void ZefMobileExtInSelectorComponent::sliderValueChanged(juce::Slider* slider)
-{
-    const int index = parameterOfKnob(slider);
-    if (index >= 0)
-        knobValueChanged(index, *slider);
-}
 
-void ZefMobileExtInSelectorComponent::sliderDragStarted(juce::Slider* slider)
-{
-    knobDragStarted(slider);
-}
 
-void ZefMobileExtInSelectorComponent::sliderDragEnded(juce::Slider* slider)
-{
-    knobDragEnded(slider);
-}

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/editors/ZefExtInSelector.h"
+#include "ui/programs/ZefExtInOptionKnobs.h"
 #include "ui/toolkit/Q7Led.h"
-#include "ui/toolkit/ZefKnob.h"
 
 /** The compact "SOURCE" panel of the landscape and portrait views, 288 x 288:
     the source buttons AUDIO, NOISE and PCM, the SoundFont and preset lists
@@ -11,7 +11,6 @@
     them at fixed bounds. */
 class ZefMobileExtInSelectorComponent : public juce::Component,
                                         public ZefExtInSelector,
-                                        public juce::Slider::Listener,
                                         public juce::Button::Listener
 {
 public:
@@ -26,9 +25,6 @@ public:
 
     juce::Component* getSelectorComponent() override { return this; }
 
-    void sliderDragStarted(juce::Slider* slider) override;
-    void sliderDragEnded(juce::Slider* slider) override;
-    void sliderValueChanged(juce::Slider* slider) override;
     void buttonClicked(juce::Button* button) override;
 
     int getRowHeight() override { return 32; }
@@ -36,7 +32,7 @@ public:
     float getStarSize() override { return static_cast<float>(getRowHeight()) * 0.44f - 2.0f; }
     juce::ListBox* getBankList() override { return &bankList; }
     juce::ListBox* getPresetList() override { return &presetList; }
-    juce::Slider* getKnob(int parameterIndex) override;
+    juce::Slider* getKnob(int parameterIndex) override { return optionKnobs.forParameter(parameterIndex); }
     juce::TextEditor* getSearchEditor() override { return &searchEditor; }
 
     juce::Button& getCloseButton() noexcept { return closeButton; }
@@ -50,7 +46,7 @@ private:
     juce::Label startLabel;
     juce::Typeface::Ptr labelTypeface;
     juce::Label crossfadeLabel, legatoStartLabel;
-    ZefKnob startKnob{{}}, legatoStartKnob{{}}, crossfadeKnob{{}};
+    ZefExtInOptionKnobs optionKnobs;
     juce::Label titleLabel;
     juce::TextButton closeButton, importButton;
     juce::Label bankLabel, presetLabel;
@@ -58,7 +54,6 @@ private:
     juce::TextEditor searchEditor;
     q7juce::Q7Led audioLed, noiseLed, pcmLed;
     juce::Label audioLabel, noiseLabel, pcmLabel;
-    ZefKnob transposeKnob{{}};
     juce::Label transposeLabel;
     juce::Image background;
 
