@@ -2,6 +2,7 @@
 
 #include "ui/desktop/ZefLongPress.h"
 #include "ui/editors/ZefMobileEditorBase.h"
+#include "ui/toolkit/ZefFileChooser.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -100,25 +101,20 @@ public:
     struct KnobRow;
 
 protected:
-    // Seams of the LED menu, its chooser and its message boxes: the
-    // framework's asynchronous menu, file chooser and message box here;
-    // tests read what is shown and answer it.
-    virtual void showLedMenuAsync(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
-                                  std::function<void(int)> callback);
-    /** Launches the chooser; callback gets its results (none when
-        cancelled). */
-    virtual void launchLedImageChooser(juce::FileChooser& chooser, int flags,
-                                       std::function<void(const juce::Array<juce::URL>&)> callback);
+    // The LED menu and chooser go through the program's menu and chooser
+    // seams (ZefPopupMenuSeam, ZefFileChooser); the message box is the
+    // framework's here, and tests read it.
     virtual void showLedMessage(const juce::String& text);
 
     /** Where the pictures are stored: the application's data folder. */
     virtual juce::File getLedImageFolder() const;
 
     void ledMenuChosen(int result, bool breath);
-    void ledImageChosen(const juce::Array<juce::URL>& results, bool breath);
+    /** The picture the chooser gave; an empty URL when cancelled. */
+    void ledImageChosen(const juce::URL& chosen, bool breath);
 
     /** The open "SET LED PNG" chooser, at most one. */
-    std::unique_ptr<juce::FileChooser> ledImageChooser;
+    std::unique_ptr<ZefFileChooser> ledImageChooser;
     ZefLongPress longPress;
 
     /** The panel picture that paint draws over the base layer; null draws

@@ -4,6 +4,7 @@
 #include "ui/desktop/ZefMainLargeComponent.h"
 
 #include "processor/ZEFAudioProcessor.h"
+#include "ui/editors/ZefPopupMenuSeam.h"
 
 namespace
 {
@@ -148,12 +149,12 @@ void ZefMainLargeComponent::showLedMenu(juce::Point<int> position)
     const auto options = juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(
         {onScreen.x, onScreen.y, 1, 1});
     juce::Component::SafePointer<ZefMainLargeComponent> self(this);
-    showLedMenuAsync(menu, options,
-                     [self, breath](int result)
-                     {
-                         if (self != nullptr)
-                             self->ledMenuChosen(result, breath);
-                     });
+    ZefPopupMenuSeam::show(menu, options,
+                           [self, breath](int result)
+                           {
+                               if (self != nullptr)
+                                   self->ledMenuChosen(result, breath);
+                           });
 }
 
 void ZefMainLargeComponent::ledMenuChosen(int result, bool breath)
@@ -171,26 +172,21 @@ void ZefMainLargeComponent::ledMenuChosen(int result, bool breath)
     if (result != ledMenuSet || ledImageChooser != nullptr)
         return;
 
-    ledImageChooser = std::make_unique<juce::FileChooser>("SET LED PNG", juce::File(), "*.png");
-    juce::Component::SafePointer<ZefMainLargeComponent> self(this);
-    launchLedImageChooser(*ledImageChooser,
-                          juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [self, breath](const juce::Array<juce::URL>& results)
-                          {
-                              if (self != nullptr)
-                                  self->ledImageChosen(results, breath);
-                          });
+    ledImageChooser = std::make_unique<ZefFileChooser>(
+        ZefFileChooser::Request{"SET LED PNG", "*.png", ZefFileChooser::Mode::openFile, {}});
+    // The chooser belongs to the view, which it answers only while it lives.
+    ledImageChooser->launch([this, breath](const juce::URL& chosen) { ledImageChosen(chosen, breath); });
 }
 
-void ZefMainLargeComponent::ledImageChosen(const juce::Array<juce::URL>& results, bool breath)
+void ZefMainLargeComponent::ledImageChosen(const juce::URL& chosen, bool breath)
 {
-    if (!results.isEmpty() && !results[0].isEmpty())
+    if (!chosen.isEmpty())
     {
         juce::MemoryBlock data;
         bool read = false;
-        if (results[0].isLocalFile())
-            read = ZefLedImage::readLimited(results[0].getLocalFile(), data);
-        else if (auto in = results[0].createInputStream(
+        if (chosen.isLocalFile())
+            read = ZefLedImage::readLimited(chosen.getLocalFile(), data);
+        else if (auto in = chosen.createInputStream(
                      juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)))
             read = in->readIntoMemoryBlock(data, static_cast<juce::int64>(ZefLedImage::maxFileBytes) + 1) > 0;
         if (read && data.getSize() > 0)
@@ -198,25 +194,13 @@ void ZefMainLargeComponent::ledImageChosen(const juce::Array<juce::URL>& results
         else
             showLedMessage(japanese(chosenFileUnreadable));
     }
-    // The framework touches the chooser no more once its callback runs.
-    ledImageChooser.reset();
+    // The chooser may still be on the stack of this answer; it goes once the
+    // answer has returned, and SET is offered again at once.
+    if (ledImageChooser != nullptr)
+        juce::MessageManager::callAsync([finished = std::shared_ptr<ZefFileChooser>(std::move(ledImageChooser))] {});
 }
 
 //==============================================================================
-void ZefMainLargeComponent::showLedMenuAsync(const juce::PopupMenu& menu,
-                                             const juce::PopupMenu::Options& options,
-                                             std::function<void(int)> callback)
-{
-    juce::PopupMenu shown(menu);
-    shown.showMenuAsync(options, std::move(callback));
-}
-
-void ZefMainLargeComponent::launchLedImageChooser(juce::FileChooser& chooser, int flags,
-                                                  std::function<void(const juce::Array<juce::URL>&)> callback)
-{
-    chooser.launchAsync(flags, [callback](const juce::FileChooser& done) { callback(done.getURLResults()); });
-}
-
 void ZefMainLargeComponent::showLedMessage(const juce::String& text)
 {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::NoIcon, messageTitle, text, "OK", this);

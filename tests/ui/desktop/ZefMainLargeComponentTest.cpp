@@ -5,6 +5,7 @@
 #include "tests/ui/desktop/LedPictureFiles.h"
 #include "tests/ui/editors/ControlsTestView.h"
 #include "ui/desktop/ZefLedImage.h"
+#include "ui/editors/ZefPopupMenuSeam.h"
 #include "ui/editors/ZefScopeComponent.h"
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/toolkit/ZefToolkitAssets.h"
@@ -68,19 +69,20 @@ public:
         return tutorialPlayer->start(*this, std::move(script), {});
     }
 
-    // The LED menu, chooser and message boxes as the user would answer them.
+    // The LED menu, chooser and message boxes as the user would answer them
+    // (the fixture passes the menus and choosers shown here).
     struct ShownMenu
     {
         std::vector<std::pair<juce::String, bool>> items; // text, enabled
         juce::Rectangle<int> screenArea;
         std::function<void(int)> answer;
     };
-    void showLedMenuAsync(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
-                          std::function<void(int)> callback) override
+    void menuShown(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                   ZefPopupMenuSeam::Callback callback)
     {
         if (useRealMenu)
         {
-            ZefMainLargeComponent::showLedMenuAsync(menu, options, std::move(callback));
+            juce::PopupMenu(menu).showMenuAsync(options, std::move(callback));
             return;
         }
         ShownMenu shown;
@@ -90,25 +92,24 @@ public:
         shown.answer = std::move(callback);
         menus.push_back(std::move(shown));
     }
-    void launchLedImageChooser(juce::FileChooser&, int flags,
-                               std::function<void(const juce::Array<juce::URL>&)> callback) override
+    void chooserLaunched(const ZefFileChooser::Request& request, ZefFileChooser::Answer answer)
     {
-        chooserFlags.push_back(flags);
-        answerChooser = std::move(callback);
+        chooserRequests.push_back(request);
+        answerChooser = std::move(answer);
     }
     void showLedMessage(const juce::String& text) override { messages.add(text); }
     juce::File getLedImageFolder() const override
     {
         return ledFolder != juce::File() ? ledFolder : ZefMainLargeComponent::getLedImageFolder();
     }
-    juce::FileChooser* chooser() const { return ledImageChooser.get(); }
+    ZefFileChooser* chooser() const { return ledImageChooser.get(); }
     ZefLongPress& pressTiming() { return longPress; }
 
     bool useRealMenu = false;
     std::vector<ShownMenu> menus;
-    std::vector<int> chooserFlags;
+    std::vector<ZefFileChooser::Request> chooserRequests;
     juce::StringArray messages;
-    std::function<void(const juce::Array<juce::URL>&)> answerChooser;
+    ZefFileChooser::Answer answerChooser;
     juce::File ledFolder;
 
     int programChangedCalls = 0;
@@ -457,11 +458,27 @@ protected:
         // The view's first-run tutorial would lie over the controls.
         processor->addSeenTutorial("ftue");
         view = std::make_unique<CountingView>(*processor);
+        // The menus and choosers of whichever view the test holds.
+        ZefPopupMenuSeam::setStandIn(
+            [this](const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                   ZefPopupMenuSeam::Callback callback)
+            {
+                if (view != nullptr)
+                    view->menuShown(menu, options, std::move(callback));
+            });
+        ZefFileChooser::setResponder(
+            [this](const ZefFileChooser::Request& request, ZefFileChooser::Answer answer)
+            {
+                if (view != nullptr)
+                    view->chooserLaunched(request, std::move(answer));
+            });
     }
 
     void TearDown() override
     {
         view.reset();
+        ZefFileChooser::setResponder({});
+        ZefPopupMenuSeam::setStandIn({});
         DeviceLinkTest::TearDown();
     }
 
@@ -1267,15 +1284,16 @@ TEST_F(DesktopWindowTest, SetStoresThePictureShowsItAndKeepsItAcrossViews)
     ASSERT_EQ(view->menus.size(), 1u);
     view->menus[0].answer(ZefMainLargeComponent::ledMenuSet);
     ASSERT_NE(view->chooser(), nullptr);
-    ASSERT_EQ(view->chooserFlags.size(), 1u);
-    EXPECT_EQ(view->chooserFlags[0],
-              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
+    ASSERT_EQ(view->chooserRequests.size(), 1u);
+    EXPECT_EQ(view->chooserRequests[0].title, "SET LED PNG");
+    EXPECT_EQ(view->chooserRequests[0].patterns, "*.png");
+    EXPECT_EQ(view->chooserRequests[0].mode, ZefFileChooser::Mode::openFile);
 
     window->click(*view, breathLedArea.getCentre(), juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(view->menus.back().items, (Items{{"DELETE", false}, {"SET", false}}))
         << "while the chooser is open";
     view->menus.back().answer(ZefMainLargeComponent::ledMenuSet);
-    EXPECT_EQ(view->chooserFlags.size(), 1u) << "a second SET does nothing";
+    EXPECT_EQ(view->chooserRequests.size(), 1u) << "a second SET does nothing";
 
     view->answerChooser({juce::URL(file)});
     EXPECT_EQ(view->chooser(), nullptr);
