@@ -31,8 +31,10 @@ local sessionName = "wrapped"
 local trackName = "Synth"
 local rate = 48000
 
--- EQ:GAIN, -18 to 18 dB, set to 7: the whole mix 7 dB louder.
-local eqGain, eqGainNormalised = 123, (7 + 18) / 36
+-- EQ:GAIN, -18 to 18 dB, set to -7: the whole mix 7 dB quieter (quieter,
+-- so that the output stage's limiting of loud notes plays no part).
+local eqGain, eqGainValue = 123, -7
+local eqGainNormalised = (eqGainValue + 18) / 36
 local program = 7
 -- The factory sounds speak only while blown.
 local breath = 110
@@ -162,7 +164,7 @@ Session:save_state(mode == "missing" and "" or "reopened")
 local saved = savedInstrument(mode == "missing" and sessionName or "reopened")
 if check(saved ~= nil, "the saved state carries the instrument's") then
     check(saved.program == program, "the instrument is on the program chosen", tostring(saved.program))
-    check(saved.eqGain == 7, "the instrument has the parameter's value", tostring(saved.eqGain))
+    check(saved.eqGain == eqGainValue, "the instrument has the parameter's value", tostring(saved.eqGain))
 end
 insert, track, keyboard = nil, nil, nil
 collectgarbage()

@@ -11,7 +11,7 @@
 #   3. the region recorded in the new session, exported by the host on the
 #      first program, on program 7, with the parameter set, and after each
 #      reopening with the component: program 7 has a timbre of its own, the
-#      parameter (EQ:GAIN +7 dB) makes the mix 7 dB louder, and both
+#      parameter (EQ:GAIN -7 dB) makes the mix 7 dB quieter, and both
 #      reopened sessions sound as the one saved.
 # HOME, the data folders and the component folder live in a temporary
 # folder; the component's entry names the standalone application given.
@@ -63,7 +63,7 @@ run_session new-missing new-missing "$empty_components" "$work/session-missing"
 
 #------------------------------------------------------------------------------
 # 3. What the exports sound like, note by note: the program heard as a
-#    timbre of its own, the parameter as the mix 7 dB louder, and both again
+#    timbre of its own, the parameter as the mix 7 dB quieter, and both again
 #    in the sessions reopened
 exported() { # NAME: the export's file, from the report that names it
     sed -n "s/^export $1 //p" "$work/installed.txt" "$work/reopened.txt" | head -n 1
@@ -107,9 +107,10 @@ while read -r note from to; do
     # than a tenth, with the noise in the sound.)
     change=$(brightness_change "$program_brightness" "$default_brightness")
     within "$change" 50 && fail "note $note: program 7 sounds like the first program (brightness $change %)"
-    # The parameter: the same timbre, 7 dB louder (a little less where the
-    # output stage limits the loudest notes).
-    within "$(difference "$(difference "$chosen_level" "$program_level")" 7)" 1.5 ||
+    # The parameter: the same timbre, 7 dB quieter. (The same region
+    # exported twice on the same settings differs by up to about half a dB:
+    # the instrument's oscillators run free and its noise is noise.)
+    within "$(difference "$(difference "$program_level" "$chosen_level")" 7)" 1.5 ||
         fail "note $note: the parameter changes the level from $program_level to $chosen_level dBFS, not by 7 dB"
     within "$(brightness_change "$chosen_brightness" "$program_brightness")" 20 ||
         fail "note $note: the parameter changes the timbre ($program_brightness, then $chosen_brightness)"
