@@ -129,14 +129,15 @@ void YSK3_WrapperAudioProcessor::completeCreation(std::unique_ptr<juce::AudioPlu
                     hosted->setValue(own->getValue());
             hosted->addListener(&observer);
         }
-
-        updateHostDisplay(ChangeDetails()
-                              .withLatencyChanged(true)
-                              .withParameterInfoChanged(true)
-                              .withProgramChanged(true)
-                              .withNonParameterStateChanged(false));
         loadState.store(ready, std::memory_order_release);
     }
+    // Told after the lock is let go: a host may ask for the program or the
+    // state while it hears of the change, on this thread.
+    updateHostDisplay(ChangeDetails()
+                          .withLatencyChanged(true)
+                          .withParameterInfoChanged(true)
+                          .withProgramChanged(true)
+                          .withNonParameterStateChanged(false));
     relayLateLoadingChanges();
 }
 

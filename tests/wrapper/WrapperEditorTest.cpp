@@ -7,6 +7,10 @@
 #include "wrapper/WrapperResizeGrip.h"
 #include "wrapper/YSK3_WrapperAudioProcessorEditor.h"
 
+#include <atomic>
+#include <cstring>
+#include <thread>
+
 using vlm::test::pumpFor;
 using vlm::test::pumpUntil;
 using Editor = YSK3_WrapperAudioProcessorEditor;
@@ -356,5 +360,64 @@ TEST_F(WrapperEditorTest, AKnobTurnedWithTheMouseInTheWrappedEditorReachesTheHos
     EXPECT_EQ(instrumentOf(*wrapper).getEngine().getParameter(knobParameter), (int)knob->getValue());
 
     window.content().removeChildComponent(editor.get());
+    closeEditor(*wrapper, editor);
+}
+
+TEST_F(WrapperEditorTest, ThreadStressHostStateAndProgramCallsWhileTheInstrumentArrivesAndTheEditorSettles)
+{
+    // A state the instrument wrote, on program 5, with a saved editor size.
+    juce::MemoryBlock fullState;
+    {
+        auto source = makeReadyWrapper();
+        source->setCurrentProgram(5);
+        source->savedWrapperEditorWidth = 1100;
+        source->savedWrapperEditorHeight = 825;
+        source->getStateInformation(fullState);
+    }
+
+    // A host saves, restores and changes programs on a thread of its own at
+    // any moment: here while the completion hands the kept state and
+    // program over on the message thread and the editor settles the size
+    // that a saved state carries.
+    auto wrapper = makeLoadingWrapper();
+    auto editor = openEditor(*wrapper);
+    ASSERT_NE(editor, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0};
+    std::thread host(
+        [&]
+        {
+            juce::MemoryBlock saved;
+            for (int i = 0; !stop || i < 200; ++i)
+            {
+                wrapper->setCurrentProgram(i % 128);
+                [[maybe_unused]] const auto program = wrapper->getCurrentProgram();
+                [[maybe_unused]] const auto name = wrapper->getProgramName(i % 128);
+                wrapper->getStateInformation(saved);
+                if (i % 8 == 0)
+                    wrapper->setStateInformation(fullState.getData(), static_cast<int>(fullState.getSize()));
+                calls.fetch_add(1);
+            }
+        });
+    pumpUntil([&] { return calls.load() > 50; });
+    AudioUnitStandInFormat::releaseHeldCreations();
+    ASSERT_TRUE(waitUntilLoaded(*wrapper));
+    EXPECT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
+    pumpUntil([&] { return editor->getHostedEditor() != nullptr; }, 3000);
+    editor->setSize(1300, 800);
+    pumpFor(400);
+    stop = true;
+    while (calls.load() < 200)
+        pumpFor(10);
+    host.join();
+    settle(*editor);
+
+    // Every call after the hand-over reached the instrument.
+    wrapper->setCurrentProgram(9);
+    EXPECT_EQ(instrumentOf(*wrapper).getCurrentProgram(), 9);
+    juce::MemoryBlock state;
+    wrapper->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 9u);
+    EXPECT_EQ(std::memcmp(state.getData(), "VC2!", 4), 0);
     closeEditor(*wrapper, editor);
 }

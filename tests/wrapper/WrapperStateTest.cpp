@@ -204,3 +204,29 @@ TEST_F(WrapperStateTest, AFailedPluginGivesBackTheStateItWasOpenedWith)
     wrapper->setCurrentProgram(7);
     EXPECT_EQ(wrapper->getCurrentProgram(), 7);
 }
+
+TEST_F(WrapperStateTest, AHostThatAsksForTheProgramWhenToldOfTheChangeGetsItsAnswer)
+{
+    // The framework's VST3 client asks for the current program while it is
+    // told that the program changed, on the thread that tells it.
+    struct AskingHost : juce::AudioProcessorListener
+    {
+        explicit AskingHost(juce::AudioProcessor& p) : processor(p) {}
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.programChanged)
+                programs.push_back(processor.getCurrentProgram());
+        }
+        juce::AudioProcessor& processor;
+        std::vector<int> programs;
+    };
+    auto wrapper = makeLoadingWrapper();
+    wrapper->setCurrentProgram(7);
+    AskingHost host(*wrapper);
+    wrapper->addListener(&host);
+    AudioUnitStandInFormat::releaseHeldCreations();
+    ASSERT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
+    EXPECT_EQ(host.programs, std::vector<int>{7});
+    wrapper->removeListener(&host);
+}
