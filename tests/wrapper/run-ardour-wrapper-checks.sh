@@ -48,10 +48,13 @@ mkdir -p "$exports"
 
 # Every attempt at a step starts from the session folder as the step before
 # left it (none for a new session).
+restore_session() { # SESSION-FOLDER
+    rm -rf "$1" && { [ ! -d "$1.before" ] || cp -a "$1.before" "$1"; }
+}
+
 run_session() { # NAME MODE COMPONENT-FOLDER SESSION-FOLDER
     rm -rf "$4.before"
     [ -d "$4" ] && cp -a "$4" "$4.before"
-    restore_session() { rm -rf "$1" && { [ ! -d "$1.before" ] || cp -a "$1.before" "$1"; }; }
     VLM_AUDIO_COMPONENT_PATH=$3 ardour_lua "$1" "restore_session $4" "$here/ardour-wrapper-session.lua" "$4" \
         "$work/$1.txt" "$exports" "$2" "$here/../plugin/ardour-helpers.lua"
     check_report "$1"
