@@ -551,6 +551,9 @@ TEST_F(DesktopViewTest, TheViewRunsItsPumpAndHearsEveryChangeOnce)
     EXPECT_EQ(listenerEntries(engine(), view.get()), 1);
 
     processor->setCurrentProgram(3);
+    // The view hears it at a tick of its pump, which a loaded machine may
+    // run late; then no second time.
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->programChangedCalls > 0; }, 2000));
     vlm::test::pumpFor(100);
     EXPECT_EQ(view->programChangedCalls, 1);
 }
@@ -705,8 +708,8 @@ TEST_F(DesktopWindowTest, ADoubleClickReturnsAKnobToItsDefaultAndEchoesItToTheDe
     auto& followKnob = knobOf(*view, 13);
     auto& parameter = processor->getHostParameter(13);
     parameter.setValueNotifyingHost(parameter.convertTo0to1(90.0f));
-    vlm::test::pumpFor(100);
-    ASSERT_EQ(followKnob.getValue(), 90.0) << "a change from elsewhere comes back through the pump";
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return followKnob.getValue() == 90.0; }, 2000))
+        << "a change from elsewhere comes back through the pump";
 
     doubleClick(followKnob);
     EXPECT_EQ(followKnob.getValue(), 38.0);

@@ -275,6 +275,9 @@ TEST_F(LandscapeViewTest, EveryEngineNotificationReachesTheViewOnce)
 {
     EXPECT_EQ(listenerEntries(engine(), view.get()), 1);
     processor->setCurrentProgram(3);
+    // The view hears it at a tick of its pump, which a loaded machine may
+    // run late; then no second time.
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->programChangedCalls > 0; }, 2000));
     vlm::test::pumpFor(100);
     EXPECT_EQ(view->programChangedCalls, 1);
 
