@@ -2,7 +2,6 @@
 
 #include "processor/ZEFAudioProcessor.h"
 #include "ui/editors/ZefOnScreenKeyboardNotes.h"
-#include "ui/editors/pages/ZefEditorsAssets.h"
 #include "ui/programs/ZefSourcePickerAssets.h"
 
 namespace
@@ -11,10 +10,7 @@ const juce::Colour black(0xFF000000);
 } // namespace
 
 ZefExtInSelectorDesktop::ZefExtInSelectorDesktop(ZEFAudioProcessor& owner)
-    : ZefExtInSelector(owner),
-      audioLed(ZefEditorsAssets::ledStrip(), ZefEditorsAssets::ledFrames),
-      noiseLed(ZefEditorsAssets::ledStrip(), ZefEditorsAssets::ledFrames),
-      pcmLed(ZefEditorsAssets::ledStrip(), ZefEditorsAssets::ledFrames)
+    : ZefExtInSelector(owner)
 {
     labelTypeface = ZefSourcePickerAssets::createLabelTypeface();
     const auto place = [this](juce::Component& c, juce::Rectangle<int> bounds)
@@ -71,14 +67,7 @@ ZefExtInSelectorDesktop::ZefExtInSelectorDesktop(ZEFAudioProcessor& owner)
     ZefSourcePickerAssets::styleSearchEditor(searchEditor);
     place(searchEditor, {344, 48, 136, 24});
 
-    const juce::Rectangle<int> ledBounds[] = {{136, 14, 12, 12}, {200, 14, 12, 12}, {264, 14, 12, 12}};
-    const juce::Rectangle<int> sourceLabelBounds[] = {{152, 7, 48, 24}, {216, 7, 48, 24}, {280, 7, 48, 24}};
-    const char* sourceTexts[] = {"AUDIO", "NOISE", "PCM"};
-    for (size_t s = 0; s < 3; ++s)
-    {
-        place(*sourceLeds[s], ledBounds[s]);
-        label(*sourceLabels[s], sourceTexts[s], sourceLabelBounds[s], left);
-    }
+    sourceButtons.place(*this, 136, labelTypeface);
 
     knob(optionKnobs.transpose, {504, 24, 48, 48}, -24.0, 24.0);
     label(transposeLabel, "TRANSPOSE", {496, 0, 64, 24}, centred);
@@ -87,8 +76,7 @@ ZefExtInSelectorDesktop::ZefExtInSelectorDesktop(ZEFAudioProcessor& owner)
     // One pixel narrower than the view's picker area; the view sets the width.
     setSize(panelWidth, panelHeight);
 
-    for (int s = 0; s < 3; ++s)
-        attachSourceSelector(sourceLeds[static_cast<size_t>(s)], sourceLabels[static_cast<size_t>(s)], s);
+    sourceButtons.attachTo(*this);
     importButton.setColour(juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
     initialiseSelector();
 }

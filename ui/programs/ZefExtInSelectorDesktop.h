@@ -2,7 +2,7 @@
 
 #include "ui/editors/ZefExtInSelector.h"
 #include "ui/programs/ZefExtInOptionKnobs.h"
-#include "ui/toolkit/Q7Led.h"
+#include "ui/programs/ZefExtInSourceButtons.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -48,8 +48,8 @@ public:
     juce::Button& getCloseButton() noexcept { return closeButton; }
     juce::Button& getImportButton() noexcept { return importButton; }
     juce::MidiKeyboardComponent& getKeyboard() noexcept { return keyboard; }
-    q7juce::Q7Led& getSourceLed(int source) noexcept { return *sourceLeds[static_cast<size_t>(source)]; }
-    juce::Label& getSourceLabel(int source) noexcept { return *sourceLabels[static_cast<size_t>(source)]; }
+    q7juce::Q7Led& getSourceLed(int source) noexcept { return sourceButtons.led(source); }
+    juce::Label& getSourceLabel(int source) noexcept { return sourceButtons.label(source); }
 
 private:
     /** A key of the on-screen keyboard: the note and the breath controller. */
@@ -65,13 +65,9 @@ private:
     juce::MidiKeyboardState keyboardState;
     juce::MidiKeyboardComponent keyboard{keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard};
     juce::TextEditor searchEditor;
-    q7juce::Q7Led audioLed, noiseLed, pcmLed;
-    juce::Label audioLabel, noiseLabel, pcmLabel;
+    ZefExtInSourceButtons sourceButtons;
     juce::Label transposeLabel;
     juce::Image background;
-
-    std::array<q7juce::Q7Led*, 3> sourceLeds{&audioLed, &noiseLed, &pcmLed};
-    std::array<juce::Label*, 3> sourceLabels{&audioLabel, &noiseLabel, &pcmLabel};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefExtInSelectorDesktop)
 };

@@ -1,6 +1,5 @@
 #include "ui/programs/ZefMobileExtInSelectorComponent.h"
 
-#include "ui/editors/pages/ZefEditorsAssets.h"
 #include "ui/programs/ZefSourcePickerAssets.h"
 
 namespace
@@ -10,10 +9,7 @@ const juce::Colour aqua(0xFF00FFFF);
 } // namespace
 
 ZefMobileExtInSelectorComponent::ZefMobileExtInSelectorComponent(ZEFAudioProcessor& owner)
-    : ZefExtInSelector(owner),
-      audioLed(ZefEditorsAssets::ledStrip(), ZefEditorsAssets::ledFrames),
-      noiseLed(ZefEditorsAssets::ledStrip(), ZefEditorsAssets::ledFrames),
-      pcmLed(ZefEditorsAssets::ledStrip(), ZefEditorsAssets::ledFrames)
+    : ZefExtInSelector(owner)
 {
     labelTypeface = ZefSourcePickerAssets::createLabelTypeface();
     const auto label = [this](juce::Label& l, const char* text, juce::Rectangle<int> bounds, juce::Colour colour,
@@ -71,15 +67,7 @@ ZefMobileExtInSelectorComponent::ZefMobileExtInSelectorComponent(ZEFAudioProcess
     addAndMakeVisible(searchEditor);
     searchEditor.setBounds(192, 32, 88, 24);
 
-    const juce::Rectangle<int> ledBounds[] = {{96, 14, 12, 12}, {160, 14, 12, 12}, {224, 14, 12, 12}};
-    const juce::Rectangle<int> sourceLabelBounds[] = {{112, 7, 48, 24}, {176, 7, 48, 24}, {240, 7, 48, 24}};
-    const char* sourceTexts[] = {"AUDIO", "NOISE", "PCM"};
-    for (size_t s = 0; s < 3; ++s)
-    {
-        addAndMakeVisible(*sourceLeds[s]);
-        sourceLeds[s]->setBounds(ledBounds[s]);
-        label(*sourceLabels[s], sourceTexts[s], sourceLabelBounds[s], black, left);
-    }
+    sourceButtons.place(*this, 96, labelTypeface);
 
     knob(optionKnobs.transpose, {10, 226, 52, 52}, -24.0, 24.0);
     label(transposeLabel, "TRANS", {0, 204, 72, 24}, black, centred);
@@ -87,8 +75,7 @@ ZefMobileExtInSelectorComponent::ZefMobileExtInSelectorComponent(ZEFAudioProcess
     background = ZefSourcePickerAssets::mobileBackground();
     setSize(panelSize, panelSize);
 
-    for (int s = 0; s < 3; ++s)
-        attachSourceSelector(sourceLeds[static_cast<size_t>(s)], sourceLabels[static_cast<size_t>(s)], s);
+    sourceButtons.attachTo(*this);
     importButton.setColour(juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
     initialiseSelector();
 }

@@ -2,7 +2,7 @@
 
 #include "ui/editors/ZefExtInSelector.h"
 #include "ui/programs/ZefExtInOptionKnobs.h"
-#include "ui/toolkit/Q7Led.h"
+#include "ui/programs/ZefExtInSourceButtons.h"
 
 /** The compact "SOURCE" panel of the landscape and portrait views, 288 x 288:
     the source buttons AUDIO, NOISE and PCM, the SoundFont and preset lists
@@ -37,8 +37,8 @@ public:
 
     juce::Button& getCloseButton() noexcept { return closeButton; }
     juce::Button& getImportButton() noexcept { return importButton; }
-    q7juce::Q7Led& getSourceLed(int source) noexcept { return *sourceLeds[static_cast<size_t>(source)]; }
-    juce::Label& getSourceLabel(int source) noexcept { return *sourceLabels[static_cast<size_t>(source)]; }
+    q7juce::Q7Led& getSourceLed(int source) noexcept { return sourceButtons.led(source); }
+    juce::Label& getSourceLabel(int source) noexcept { return sourceButtons.label(source); }
     juce::Label& getBankLabel() noexcept { return bankLabel; }
     juce::Label& getPresetLabel() noexcept { return presetLabel; }
 
@@ -52,13 +52,9 @@ private:
     juce::Label bankLabel, presetLabel;
     juce::ListBox bankList, presetList;
     juce::TextEditor searchEditor;
-    q7juce::Q7Led audioLed, noiseLed, pcmLed;
-    juce::Label audioLabel, noiseLabel, pcmLabel;
+    ZefExtInSourceButtons sourceButtons;
     juce::Label transposeLabel;
     juce::Image background;
-
-    std::array<q7juce::Q7Led*, 3> sourceLeds{&audioLed, &noiseLed, &pcmLed};
-    std::array<juce::Label*, 3> sourceLabels{&audioLabel, &noiseLabel, &pcmLabel};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZefMobileExtInSelectorComponent)
 };
