@@ -31,6 +31,10 @@
 #                         by $measure_wav
 #   below A B, above A B, within_cents MEASURED EXPECTED CENTS
 #                         comparisons of measured numbers
+#   wrapper_components APPLICATION
+#                         a component folder $components registering the
+#                         instrument with that application, and an empty
+#                         one $empty_components, for the wrapper's checks
 #   finish MESSAGE        prints every log and report and exits 1 when a
 #                         check failed, else prints the message
 
@@ -91,6 +95,14 @@ run_scanner() {
     local status=$?
     [ $status -eq 0 ] || fail "ardour-vst3-scanner exited with $status"
     assertions "$scan_log" && fail "assertions while scanning"
+}
+
+wrapper_components() { # APPLICATION
+    components=$work/components
+    empty_components=$work/no-components
+    mkdir -p "$components" "$empty_components"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<AudioComponent type="aumu" subtype="Vlm2" manufacturer="Qsn7" name="ORIVANTE: VELMORA" application="%s"/>\n' \
+        "$1" >"$components/VELMORA.audiocomponent"
 }
 
 # ardour 7.3's headless sessions abort now and then on a corrupted heap

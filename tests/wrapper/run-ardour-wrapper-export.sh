@@ -21,11 +21,7 @@ measure_wav=$(realpath -e "${3:?$usage}") || exit 1
 . "$here/../plugin/ardour-host-setup.sh"
 ardour_host_setup ardour-wrapper-export "$bundle" "VELMORA (Wrapped).vst3"
 
-components=$work/components
-empty_components=$work/no-components
-mkdir -p "$components" "$empty_components"
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<AudioComponent type="aumu" subtype="Vlm2" manufacturer="Qsn7" name="ORIVANTE: VELMORA" application="%s"/>\n' \
-    "$application" >"$components/VELMORA.audiocomponent"
+wrapper_components "$application"
 
 # The scan ardour's sessions read the plug-in from.
 run_scanner VLM_AUDIO_COMPONENT_PATH="$components"

@@ -118,6 +118,30 @@ inline std::vector<std::uint8_t> bytesOf(const juce::MidiMessage& m)
     return {m.getRawData(), m.getRawData() + m.getRawDataSize()};
 }
 
+/** Every message of a buffer as bytes, in order. */
+inline std::vector<std::vector<std::uint8_t>> bytesOf(const juce::MidiBuffer& buffer)
+{
+    std::vector<std::vector<std::uint8_t>> list;
+    for (const auto metadata : buffer)
+        list.push_back(bytesOf(metadata.getMessage()));
+    return list;
+}
+
+/** What a click on a key of an on-screen keyboard plays on channel 1: the
+    note with some velocity, breath (controller 2) at 100, the note off and
+    breath 0. */
+inline void expectKeyClickPlayed(const std::vector<std::vector<std::uint8_t>>& played, int note)
+{
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[0][0], 0x90);
+    EXPECT_EQ(played[0][1], note);
+    EXPECT_GE(played[0][2], 1);
+    EXPECT_EQ(played[1], (std::vector<std::uint8_t>{0xb0, 2, 100}));
+    EXPECT_EQ(played[2][0], 0x80);
+    EXPECT_EQ(played[2][1], note);
+    EXPECT_EQ(played[3], (std::vector<std::uint8_t>{0xb0, 2, 0}));
+}
+
 inline juce::MidiMessage sysEx(const std::vector<std::uint8_t>& bytes)
 {
     return juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size()));

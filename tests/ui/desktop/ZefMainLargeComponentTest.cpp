@@ -1551,16 +1551,8 @@ TEST_F(DesktopWindowTest, TheOnScreenKeyboardPlaysNotesAndBreath)
     const juce::Point<int> where(keyArea.getCentreX() - 2, keyArea.getBottom() - 2);
     window->mouseDown(keys, where);
     window->mouseUp(keys, where);
-    std::vector<std::vector<std::uint8_t>> injected;
-    for (const auto metadata : processor->getPendingInjectedMidi())
-        injected.push_back(vlm::test::bytesOf(metadata.getMessage()));
-    ASSERT_EQ(injected.size(), 4u);
-    EXPECT_EQ(injected[0][0], 0x90);
-    EXPECT_EQ(injected[0][1], 60);
-    EXPECT_GE(injected[0][2], 1);
-    EXPECT_EQ(injected[1], (std::vector<std::uint8_t>{0xb0, 2, 100}));
-    EXPECT_EQ(injected[2][0], 0x80);
-    EXPECT_EQ(injected[3], (std::vector<std::uint8_t>{0xb0, 2, 0}));
+    const auto injected = vlm::test::bytesOf(processor->getPendingInjectedMidi());
+    ASSERT_NO_FATAL_FAILURE(vlm::test::expectKeyClickPlayed(injected, 60));
     ASSERT_TRUE(device.waitForReceived([](auto& r) { return r.size() >= 4; }));
     auto sent = device.getReceived();
     sent.resize(4);

@@ -9,19 +9,6 @@ using namespace vlm::test;
 
 namespace
 {
-using Bytes = std::vector<std::vector<std::uint8_t>>;
-
-Bytes bytesOfBuffer(const juce::MidiBuffer& buffer)
-{
-    Bytes list;
-    for (const auto metadata : buffer)
-    {
-        const auto& m = metadata.getMessage();
-        list.emplace_back(m.getRawData(), m.getRawData() + m.getRawDataSize());
-    }
-    return list;
-}
-
 juce::Label* labelWithText(juce::Component& root, const juce::String& text)
 {
     for (auto* child : root.getChildren())
@@ -269,21 +256,13 @@ TEST_F(DesktopPickerTest, TheKeyboardPlaysTheInstrumentAndTheDevice)
     };
 
     press(60);
-    auto injected = bytesOfBuffer(processor->getPendingInjectedMidi());
-    ASSERT_EQ(injected.size(), 4u);
-    EXPECT_EQ(injected[0][0], 0x90);
-    EXPECT_EQ(injected[0][1], 60);
-    EXPECT_GE(injected[0][2], 1);
-    EXPECT_EQ(injected[1], (std::vector<std::uint8_t>{0xb0, 2, 100}));
-    EXPECT_EQ(injected[2][0], 0x80);
-    EXPECT_EQ(injected[2][1], 60);
-    EXPECT_EQ(injected[3], (std::vector<std::uint8_t>{0xb0, 2, 0}));
+    ASSERT_NO_FATAL_FAILURE(expectKeyClickPlayed(bytesOf(processor->getPendingInjectedMidi()), 60));
 
     ASSERT_TRUE(connectDevice());
     toolkittest::pump(50);
     device.clearReceived();
     press(64);
-    injected = bytesOfBuffer(processor->getPendingInjectedMidi());
+    const auto injected = bytesOf(processor->getPendingInjectedMidi());
     ASSERT_EQ(injected.size(), 4u);
     ASSERT_TRUE(device.waitForReceived([](auto& r) { return r.size() >= 4; }));
     const auto sent = device.getReceived();
