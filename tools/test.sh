@@ -28,12 +28,17 @@ benchmarks=ON
 if [ "$sanitize" = ON ] || [ "$tsan" = ON ]; then
     benchmarks=OFF
 fi
+build_start=$SECONDS
 "$root/tools/build.sh" "$build" -DVLM_SANITIZE="$sanitize" -DVLM_TSAN="$tsan" -DVLM_BUILD_BENCHMARKS="$benchmarks"
+
+echo "== build of $(basename "$build"): $((SECONDS - build_start)) s"
 
 # Views and windows need a display; tests run under a virtual one.
 run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     run=(xvfb-run -a -s "-screen 0 1600x1200x24")
 fi
+tests_start=$SECONDS
 # shellcheck disable=SC2086
 "${run[@]}" ctest --test-dir "$build" --output-on-failure --parallel "${VLM_JOBS:-$(nproc)}" ${VLM_CTEST_ARGS:-}
+echo "== tests in $(basename "$build"): $((SECONDS - tests_start)) s"
