@@ -1,44 +1,85 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds VELMORA and runs every test.
-#   tools/test.sh                    debug build in build/
-#   VLM_SANITIZE=ON tools/test.sh    AddressSanitizer + UBSan build in build-sanitize/
-#   VLM_TSAN=ON tools/test.sh        ThreadSanitizer build in build-tsan/
-# Extra ctest arguments (for instance a label filter) go in VLM_CTEST_ARGS.
+#
+#   tools/test.sh                  every test: the whole suite in the
+#                                  AddressSanitizer + UBSan build
+#                                  (build-sanitize/), then the plug-in bundles
+#                                  in a real host (ardour) from a plain debug
+#                                  build (build/), which builds only the bundles,
+#                                  the standalone application, the host checks'
+#                                  measuring tool and the benchmarks
+#   VLM_SANITIZE=ON tools/test.sh  the sanitizer build and its tests only
+#   VLM_PLAIN=ON tools/test.sh     the whole suite in the plain debug build
+#                                  (quicker to build and run while working)
+#   VLM_TSAN=ON tools/test.sh      ThreadSanitizer build in build-tsan/
+#
+# Extra ctest arguments (for instance a label filter) go in VLM_CTEST_ARGS and
+# a list of targets to build in VLM_BUILD_TARGETS; both apply to the single
+# configurations. VLM_JOBS sets the parallelism of builds and tests.
+#
+# Why the default is one sanitizer build and not a plain one as well: the
+# sanitizers run the same tests and find more, and building and running the
+# whole suite twice doubled the cost of a fresh machine's run. The real host's
+# processes cannot load an instrumented bundle, so those checks keep a plain
+# build of just what they load.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/tools/install-deps.sh"
 
-sanitize=${VLM_SANITIZE:-OFF}
-tsan=${VLM_TSAN:-OFF}
-if [ "$sanitize" = ON ]; then
-    build="$root/build-sanitize"
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-elif [ "$tsan" = ON ]; then
-    build="$root/build-tsan"
-    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-else
-    build="$root/build"
-fi
-
-# The benchmarks are never run under a sanitizer: only the debug build, which
-# the benchmarks' own build checks, compiles them.
-benchmarks=ON
-if [ "$sanitize" = ON ] || [ "$tsan" = ON ]; then
-    benchmarks=OFF
-fi
-build_start=$SECONDS
-"$root/tools/build.sh" "$build" -DVLM_SANITIZE="$sanitize" -DVLM_TSAN="$tsan" -DVLM_BUILD_BENCHMARKS="$benchmarks"
-
-echo "== build of $(basename "$build"): $((SECONDS - build_start)) s"
+jobs=${VLM_JOBS:-$(nproc)}
 
 # Views and windows need a display; tests run under a virtual one.
-run=()
+display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    run=(xvfb-run -a -s "-screen 0 1600x1200x24")
+    display=(xvfb-run -a -s "-screen 0 1600x1200x24")
 fi
-tests_start=$SECONDS
-# shellcheck disable=SC2086
-"${run[@]}" ctest --test-dir "$build" --output-on-failure --parallel "${VLM_JOBS:-$(nproc)}" ${VLM_CTEST_ARGS:-}
-echo "== tests in $(basename "$build"): $((SECONDS - tests_start)) s"
+
+# run_configuration KIND CTEST_ARGS [TARGETS...]
+#   KIND: plain, sanitize or tsan; no targets means all of them.
+run_configuration() {
+    local kind=$1 ctest_args=$2
+    shift 2
+    local build sanitize=OFF tsan=OFF benchmarks=OFF
+    case "$kind" in
+        sanitize)
+            build="$root/build-sanitize"
+            sanitize=ON
+            export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+            export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} ;;
+        tsan)
+            build="$root/build-tsan"
+            tsan=ON
+            export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} ;;
+        *)
+            # The benchmarks are never run under a sanitizer: only the plain
+            # build, which their own build checks, compiles them.
+            build="$root/build"
+            benchmarks=ON ;;
+    esac
+
+    local build_start=$SECONDS
+    VLM_BUILD_TARGETS="$*" "$root/tools/build.sh" "$build" \
+        -DVLM_SANITIZE="$sanitize" -DVLM_TSAN="$tsan" -DVLM_BUILD_BENCHMARKS="$benchmarks"
+    echo "== build of $(basename "$build"): $((SECONDS - build_start)) s"
+
+    local tests_start=$SECONDS
+    # shellcheck disable=SC2086
+    "${display[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" $ctest_args
+    echo "== tests in $(basename "$build"): $((SECONDS - tests_start)) s"
+}
+
+# shellcheck disable=SC2206
+targets=(${VLM_BUILD_TARGETS:-})
+if [ "${VLM_SANITIZE:-OFF}" = ON ]; then
+    run_configuration sanitize "${VLM_CTEST_ARGS:-}" "${targets[@]}"
+elif [ "${VLM_TSAN:-OFF}" = ON ]; then
+    run_configuration tsan "${VLM_CTEST_ARGS:-}" "${targets[@]}"
+elif [ "${VLM_PLAIN:-OFF}" = ON ]; then
+    run_configuration plain "${VLM_CTEST_ARGS:-}" "${targets[@]}"
+else
+    run_configuration sanitize ""
+    run_configuration plain "-L vlm_plugin_host" \
+        VELMORA_VST3 VELMORAWrapped_VST3 VELMORA_Standalone vlm_measure_wav \
+        vlm_benchmarks vlm_render_fingerprint
+fi
