@@ -70,6 +70,8 @@ void ZefAudioDeviceNotice::refresh()
     juce::String text = "Audio is not running: ";
     if (openError.isNotEmpty())
         text << openError;
+    else if (auto* stopped = manager.getCurrentAudioDevice())
+        text << "the audio device \"" << stopped->getName() << "\" has stopped.";
     else if (anyOutputDeviceExists())
         text << "no audio output device is open.";
     else

@@ -9,9 +9,9 @@
     player audio is not running: shown while the device manager has no
     device playing, with a button that opens the audio settings. It follows
     the manager's change broadcasts, so it comes back whenever a device
-    stops or fails to open and goes once one runs. An error from opening a
-    device, when reported, stands in its text until a device runs. Message
-    thread only. */
+    stops (a JACK server that quits) or fails to open, and goes once one
+    runs. An error from opening a device, when reported, stands in its text
+    until a device runs. Message thread only. */
 class ZefAudioDeviceNotice : public juce::Component, private juce::ChangeListener
 {
 public:

@@ -33,7 +33,7 @@ namespace
 constexpr int startTimeoutMs = 60000, quitTimeoutMs = 60000;
 
 /** A program (the built application, or a server it needs) running with
-    its own environment; killed when the test ends early. */
+    its own environment; ended when the test ends early. */
 class ChildProcess
 {
 public:
@@ -69,9 +69,14 @@ public:
         posix_spawn_file_actions_destroy(&actions);
     }
 
+    /** Asks a program still running to end (a server then removes its
+        files), and kills it when it does not. */
     ~ChildProcess()
     {
-        if (pid > 0 && !exitStatus)
+        if (pid <= 0 || exitStatus)
+            return;
+        kill(pid, SIGTERM);
+        if (!waitForExit(5000))
         {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -571,12 +576,16 @@ TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
     const bool heard = waitFor([&] { return meter.getPeak() > 0.01f; }, 20000);
     driver.release();
     EXPECT_TRUE(heard) << "peak " << meter.getPeak();
+    // (The framework asserts when its server goes away: checked before.)
+    EXPECT_FALSE(log.loadFileAsString().contains("JUCE Assertion failure"));
+
+    // The server quits under the running application: the notice comes back.
+    jackd.sendSignal(SIGTERM);
+    EXPECT_TRUE(jackd.waitForExit(quitTimeoutMs).has_value());
+    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) == noticeColour; }, 10000));
 
     app->interrupt();
     const auto exit = app->waitForExit(quitTimeoutMs);
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0);
-    EXPECT_FALSE(log.loadFileAsString().contains("JUCE Assertion failure"));
-    jackd.sendSignal(SIGTERM);
-    EXPECT_TRUE(jackd.waitForExit(quitTimeoutMs).has_value());
 }

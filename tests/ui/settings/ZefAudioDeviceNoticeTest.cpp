@@ -101,9 +101,11 @@ TEST(AudioDeviceNotice, GoesWhileADeviceRunsAndComesBackWhenItStopsOrADeviceFail
     EXPECT_TRUE(notice.isAudioRunning());
     EXPECT_FALSE(notice.isVisible());
 
-    manager.closeAudioDevice();
+    // The device stops by itself, as a JACK device does when its server quits.
+    manager.getCurrentAudioDevice()->stop();
     deliverBroadcasts();
-    EXPECT_TRUE(notice.isVisible()) << "the device stopped";
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_EQ(notice.getText(), "Audio is not running: the audio device \"Fake Device\" has stopped.");
 
     // The device manager's own error, in one line.
     const auto error = manager.setAudioDeviceSetup(setupFor("Unplugged Card"), true);
@@ -117,12 +119,13 @@ TEST(AudioDeviceNotice, GoesWhileADeviceRunsAndComesBackWhenItStopsOrADeviceFail
     notice.reportOpenError("Can't open the device!\n\n  It is busy.");
     EXPECT_EQ(notice.getText(), "Audio is not running: Can't open the device! It is busy.");
 
-    // A device that runs clears the error: the next stop says only that.
+    // A device that runs clears the error: closing it says only that.
     ASSERT_EQ(manager.setAudioDeviceSetup(setupFor(FakeAudioDeviceType::deviceName), true), "");
     deliverBroadcasts();
     EXPECT_FALSE(notice.isVisible());
     manager.closeAudioDevice();
     deliverBroadcasts();
+    EXPECT_TRUE(notice.isVisible());
     EXPECT_EQ(notice.getText(), "Audio is not running: no audio output device is open.");
 }
 
