@@ -75,6 +75,7 @@ TEST(AudioDeviceNotice, WithoutAnyDeviceItLiesAlongTheViewsBottomAndItsButtonOpe
     EXPECT_EQ(notice.getBounds(), juce::Rectangle<int>(0, 700 - ZefAudioDeviceNotice::barHeight, 1024,
                                                        ZefAudioDeviceNotice::barHeight));
     const auto image = toolkittest::snapshot(window.content());
+    toolkittest::savePreview(image, "audio-device-notice.png");
     EXPECT_GT(toolkittest::countPixels(image, {0, 670, 200, 30}, juce::Colour(barColour)), 3000);
 
     clickOn(window, notice.getSettingsButton());
