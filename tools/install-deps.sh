@@ -12,8 +12,12 @@ packages=(
   libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   libcurl4-openssl-dev libgl-dev
+  # JACK headers for the audio-devices module (libjack itself is loaded at run time)
+  libjack-jackd2-dev
   # tests and benchmarks (the application's tests click through XTEST)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev
+  # a JACK server with a dummy backend for the application's audio tests
+  jackd2
   # the fuzz target: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
   # fonts: Latin and a CJK-capable fallback
@@ -45,4 +49,5 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# sudo drops the environment: jackd2 would ask about realtime priority.
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

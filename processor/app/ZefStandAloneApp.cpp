@@ -1,10 +1,16 @@
 #include "processor/app/ZefStandAloneApp.h"
 
 #include "platform/PlatformFolders.h"
+#include "processor/app/ZefInstanceLock.h"
+#include "processor/app/ZefSignalWatcher.h"
 #include "processor/app/ZefStandaloneWindow.h"
 #include "processor/app/ZefTestModalComponent.h"
 #include "processor/ZEFAudioProcessor.h"
+#include "ui/settings/ZefAudioDeviceNotice.h"
 #include "VlmVersion.h"
+
+#include <csignal>
+#include <iostream>
 
 namespace juce
 {
@@ -12,6 +18,10 @@ namespace
 {
 constexpr int quitRetryDelayMs = 100;
 constexpr int settingsSaveDelayMs = 3000;
+/** The instrument's stereo input and output. */
+constexpr short deviceInputs = 2, deviceOutputs = 2;
+/** What a second start on the same data folder sends the first. */
+constexpr int bringToFrontSignal = SIGUSR1;
 } // namespace
 
 ZefStandAloneApp::ZefStandAloneApp()
@@ -37,6 +47,11 @@ File ZefStandAloneApp::settingsFile()
     return vlm::PlatformFolders::applicationSupportFolder().getChildFile("VELMORA.settings");
 }
 
+File ZefStandAloneApp::instanceLockFile()
+{
+    return settingsFile().getSiblingFile("VELMORA.lock");
+}
+
 const String ZefStandAloneApp::getApplicationName()
 {
     return "VELMORA";
@@ -50,7 +65,7 @@ const String ZefStandAloneApp::getApplicationVersion()
 StandaloneFilterWindow* ZefStandAloneApp::createWindow()
 {
     Array<StandalonePluginHolder::PluginInOuts> channels;
-    channels.add({2, 2});
+    channels.add({deviceInputs, deviceOutputs});
     return new ZefStandaloneWindow(
         getApplicationName(),
         LookAndFeel::getDefaultLookAndFeel().findColour(ResizableWindow::backgroundColourId), settings.get(),
@@ -59,6 +74,23 @@ StandaloneFilterWindow* ZefStandAloneApp::createWindow()
 
 void ZefStandAloneApp::initialise(const String&)
 {
+    // Watched before the lock is taken, so that whoever holds it can always
+    // be asked to come to the front.
+    signals = std::make_unique<ZefSignalWatcher>(std::vector<int>{SIGTERM, SIGHUP, bringToFrontSignal},
+                                                 [this](int signal) { handleSignal(signal); });
+    instanceLock = std::make_unique<ZefInstanceLock>(instanceLockFile());
+    if (instanceLock->getState() == ZefInstanceLock::State::heldByOther)
+    {
+        if (const int holder = instanceLock->getHolderProcessId(); holder > 0)
+            ::kill(holder, bringToFrontSignal);
+        std::cerr << "Another instance is running - quitting..." << std::endl;
+        quit();
+        return;
+    }
+    if (instanceLock->getState() == ZefInstanceLock::State::unavailable)
+        std::cerr << "Cannot lock " << instanceLockFile().getFullPathName()
+                  << ": another instance on the same data folder would not be noticed" << std::endl;
+
     mainWindow.reset(createWindow());
     if (auto* instrument = dynamic_cast<ZEFAudioProcessor*>(mainWindow->getAudioProcessor()))
     {
@@ -69,12 +101,55 @@ void ZefStandAloneApp::initialise(const String&)
     }
     mainWindow->centreWithSize(mainWindow->getWidth(), mainWindow->getHeight());
     mainWindow->setVisible(true);
+    showAudioDeviceNotice();
     testModal = ZefTestModalComponent::fromEnvironment();
+}
+
+void ZefStandAloneApp::showAudioDeviceNotice()
+{
+    auto* content = mainWindow->getContentComponent();
+    if (content == nullptr)
+        return;
+    auto& devices = mainWindow->getDeviceManager();
+    audioNotice = std::make_unique<ZefAudioDeviceNotice>(devices);
+    audioNotice->onOpenSettings = [this]
+    {
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->showAudioSettingsDialog();
+    };
+    content->addChildComponent(*audioNotice);
+
+    // The holder keeps the error of its attempt to open a device to itself:
+    // when a device could have opened and none did, the same attempt once
+    // more tells the player why.
+    if (devices.getCurrentAudioDevice() == nullptr && audioNotice->anyOutputDeviceExists())
+    {
+        const auto saved = settings != nullptr ? settings->getXmlValue("audioSetup") : nullptr;
+        audioNotice->reportOpenError(devices.initialise(deviceInputs, deviceOutputs, saved.get(), true));
+    }
+}
+
+void ZefStandAloneApp::handleSignal(int signal)
+{
+    if (signal == bringToFrontSignal)
+        bringWindowToFront();
+    else
+        systemRequestedQuit();
+}
+
+void ZefStandAloneApp::bringWindowToFront()
+{
+    if (mainWindow == nullptr)
+        return;
+    if (mainWindow->isMinimised())
+        mainWindow->setMinimised(false);
+    mainWindow->toFront(true);
 }
 
 void ZefStandAloneApp::shutdown()
 {
     testModal.reset();
+    audioNotice.reset();
     if (mainWindow != nullptr)
     {
         if (auto* instrument = dynamic_cast<ZEFAudioProcessor*>(mainWindow->getAudioProcessor()))
@@ -84,6 +159,9 @@ void ZefStandAloneApp::shutdown()
     mainWindow = nullptr;
     if (settings != nullptr)
         settings->saveIfNeeded();
+    // The lock stays until the application object goes: the next start on
+    // this folder must not read the settings before they are written.
+    signals.reset();
 }
 
 void ZefStandAloneApp::systemRequestedQuit()

@@ -4,16 +4,21 @@
 
 #include <memory>
 
+class ZefAudioDeviceNotice;
+class ZefInstanceLock;
+class ZefSignalWatcher;
 class ZefTestModalComponent;
 
 namespace juce
 {
 /** The standalone application VELMORA: the framework's standalone holder
-    and window with one instance only, a centred window, a quit request that
-    first closes open dialogs, the holder's settings file in the data folder
-    and the instrument's state saved at shutdown. It also gives the
-    instrument what only the holder knows: its audio device's load and an
-    immediate save of the state. */
+    and window with one instance per data folder, a centred window, a quit
+    request that first closes open dialogs (from the window, SIGTERM or
+    SIGHUP; SIGINT quits at once), the holder's settings file in the data
+    folder, the instrument's state saved at shutdown and a notice over the
+    view while no audio device runs. It also gives the instrument what only
+    the holder knows: its audio device's load and an immediate save of the
+    state. */
 class ZefStandAloneApp : public JUCEApplication
 {
 public:
@@ -22,7 +27,9 @@ public:
 
     const String getApplicationName() override;
     const String getApplicationVersion() override;
-    bool moreThanOneInstanceAllowed() override { return false; }
+    /** The framework's own check locks one file for the whole machine;
+        initialise() locks the data folder instead. */
+    bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted(const String&) override {}
 
     void initialise(const String& commandLine) override;
@@ -37,10 +44,19 @@ public:
 
     /** The holder's settings file: "VELMORA.settings" in the data folder. */
     static File settingsFile();
+    /** The lock of the running instance: "VELMORA.lock" beside the settings. */
+    static File instanceLockFile();
 
 private:
     /** Writes the holder's state ("filterState") and its settings file now. */
     void saveStateNow();
+    void handleSignal(int signal);
+    void bringWindowToFront();
+    void showAudioDeviceNotice();
+
+    std::unique_ptr<ZefSignalWatcher> signals;
+    std::unique_ptr<ZefInstanceLock> instanceLock;
+    std::unique_ptr<ZefAudioDeviceNotice> audioNotice;
 
     std::unique_ptr<PropertiesFile> settings;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;

@@ -7,8 +7,12 @@
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 
 #include <csignal>
 #include <fcntl.h>
@@ -28,12 +32,13 @@ namespace
 // (with its leak scan) can take many seconds.
 constexpr int startTimeoutMs = 60000, quitTimeoutMs = 60000;
 
-/** The built application running with its own environment; killed when the
-    test ends early. */
-class ApplicationProcess
+/** A program (the built application, or a server it needs) running with
+    its own environment; ended when the test ends early. */
+class ChildProcess
 {
 public:
-    ApplicationProcess(const std::map<std::string, std::string>& overrides, const juce::File& log)
+    ChildProcess(std::vector<std::string> arguments, const std::map<std::string, std::string>& overrides,
+                 const juce::File& log)
     {
         std::vector<std::string> entries;
         for (char** e = environ; *e != nullptr; ++e)
@@ -55,16 +60,23 @@ public:
         const auto logPath = log.getFullPathName().toStdString();
         posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::string path = VLM_STANDALONE_APPLICATION;
-        char* argv[] = {path.data(), nullptr};
-        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment.data()) != 0)
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
 
-    ~ApplicationProcess()
+    /** Asks a program still running to end (a server then removes its
+        files), and kills it when it does not. */
+    ~ChildProcess()
     {
-        if (pid > 0 && !exitStatus)
+        if (pid <= 0 || exitStatus)
+            return;
+        kill(pid, SIGTERM);
+        if (!waitForExit(5000))
         {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -88,7 +100,8 @@ public:
         return exitStatus;
     }
 
-    void interrupt() { kill(pid, SIGINT); }
+    void interrupt() { sendSignal(SIGINT); }
+    void sendSignal(int signal) { kill(pid, signal); }
 
 private:
     void poll()
@@ -133,25 +146,40 @@ protected:
         root.deleteRecursively();
     }
 
-    std::unique_ptr<ApplicationProcess> start(const std::string& modal = {})
+    struct StartOptions
     {
+        std::string modal;           ///< VLM_TEST_MODAL_AT_START
+        juce::File dataFolder;       ///< the fixture's own when empty
+        std::string jackServer = {}; ///< none that runs when empty
+    };
+
+    std::unique_ptr<ChildProcess> start(const std::string& modal = {}) { return start(StartOptions{modal, {}}); }
+
+    std::unique_ptr<ChildProcess> start(const StartOptions& options)
+    {
+        const auto dataFolder = options.dataFolder == juce::File() ? data : options.dataFolder;
         std::map<std::string, std::string> environment{
             {"HOME", home.getFullPathName().toStdString()},
-            {"XDG_DATA_HOME", data.getFullPathName().toStdString()},
+            {"XDG_DATA_HOME", dataFolder.getFullPathName().toStdString()},
             // Sanitizer builds: the windowing libraries that the framework
             // loads and unloads at run time leave allocations behind that no
             // stack can name. The leak report stays in the log; our own code's
             // leaks are checked by the in-process tests.
             {"LSAN_OPTIONS", "exitcode=0"},
+            // A JACK server of the machine's own is never met.
+            {"JACK_DEFAULT_SERVER",
+             options.jackServer.empty() ? "vlm-none-" + juce::Uuid().toDashedString().toStdString()
+                                        : options.jackServer},
         };
-        if (!modal.empty())
-            environment["VLM_TEST_MODAL_AT_START"] = modal;
-        return std::make_unique<ApplicationProcess>(environment, log);
+        if (!options.modal.empty())
+            environment["VLM_TEST_MODAL_AT_START"] = options.modal;
+        return std::make_unique<ChildProcess>(std::vector<std::string>{VLM_STANDALONE_APPLICATION}, environment,
+                                              log);
     }
 
     /** The application's window once it has stayed the same for a moment:
         the framework replaces the window right after showing it. */
-    XWindowDriver::WindowId waitForWindow(ApplicationProcess& app)
+    XWindowDriver::WindowId waitForWindow(ChildProcess& app)
     {
         XWindowDriver::WindowId window = 0;
         juce::uint32 since = 0;
@@ -202,13 +230,13 @@ protected:
                strip[0] < 0x30 && strip[1] < 0x30 && strip[2] < 0x30;
     }
 
-    juce::File settingsFile() const { return data.getChildFile("VELMORA.settings"); }
-
-    /** The processor state the holder saved, empty when there is none. */
-    juce::MemoryBlock savedState() const
+    /** The processor state the holder saved in a data folder (the
+        fixture's own by default), empty when there is none. */
+    juce::MemoryBlock savedState(const juce::File& dataFolder = {}) const
     {
+        const auto folder = dataFolder == juce::File() ? data : dataFolder;
         juce::MemoryBlock state;
-        if (auto xml = juce::parseXML(settingsFile()))
+        if (auto xml = juce::parseXML(folder.getChildFile("VELMORA.settings")))
             for (auto* value : xml->getChildWithTagNameIterator("VALUE"))
                 if (value->getStringAttribute("name") == "filterState")
                     state.fromBase64Encoding(value->getStringAttribute("val"));
@@ -216,9 +244,9 @@ protected:
     }
 
     /** The UI-mode flag at the state's end ("VLUI" and one byte), or -1. */
-    int savedUiMode() const
+    int savedUiMode(const juce::File& dataFolder = {}) const
     {
-        const auto state = savedState();
+        const auto state = savedState(dataFolder);
         if (state.getSize() < 5)
             return -1;
         const auto* bytes = static_cast<const char*>(state.getData()) + state.getSize() - 5;
@@ -234,25 +262,85 @@ protected:
 };
 } // namespace
 
-TEST_F(StandaloneApplicationTest, OneInstanceRunsAndSavesItsStateWhenInterrupted)
+/** How the application is ended: SIGINT (a terminal's Ctrl+C), SIGTERM (a
+    logout or a service manager), SIGHUP (a closed terminal). */
+class QuitSignalTest : public StandaloneApplicationTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(QuitSignalTest, EndsTheApplicationWithTheLastEditSaved)
 {
     auto app = start();
     const auto window = waitForWindow(*app);
     ASSERT_NE(window, 0u) << "no window";
+    // The edit: the maker's name switches the full editor to the play view.
+    const auto makersName = inWindow(window, 144, 17);
+    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, makersName.x, makersName.y) != 0; }, 10000));
+    driver.click(window, makersName.x, makersName.y);
+    ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 10000));
+
+    app->sendSignal(GetParam());
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0) << "a clean exit, not the signal's";
+    EXPECT_GT(savedState().getSize(), 300u) << "the holder's settings hold the state";
+    EXPECT_EQ(savedUiMode(), 0) << "the play view comes back at the next start";
+    EXPECT_TRUE(data.getChildFile("VELMORA").getChildFile("UserPresets.vlmrabank").existsAsFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::string(info.param == SIGINT ? "SIGINT" : info.param == SIGTERM ? "SIGTERM" : "SIGHUP"); });
+
+TEST_F(StandaloneApplicationTest, ASecondStartOnTheSameDataFolderQuitsAndBringsTheFirstToTheFront)
+{
+    auto app = start();
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u) << "no window";
+    driver.watchActivationRequests();
 
     auto second = start();
     const auto secondExit = second->waitForExit(quitTimeoutMs);
     ASSERT_TRUE(secondExit.has_value()) << "a second instance keeps running";
     EXPECT_EQ(*secondExit, 0);
+    EXPECT_TRUE(log.loadFileAsString().contains("Another instance is running - quitting..."));
     EXPECT_TRUE(app->isRunning());
+    EXPECT_TRUE(waitFor([&] { return driver.activationRequested(window); }, 10000))
+        << "the first window asks to come to the front";
 
     app->interrupt();
     const auto exit = app->waitForExit(quitTimeoutMs);
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0);
-    EXPECT_GT(savedState().getSize(), 300u) << "the holder's settings hold the state";
-    EXPECT_EQ(savedUiMode(), 1);
-    EXPECT_TRUE(data.getChildFile("VELMORA").getChildFile("UserPresets.vlmrabank").existsAsFile());
+    EXPECT_GT(savedState().getSize(), 300u);
+
+    // The lock goes with the process: the next start runs.
+    auto next = start();
+    ASSERT_NE(waitForWindow(*next), 0u);
+    next->interrupt();
+    ASSERT_TRUE(next->waitForExit(quitTimeoutMs).has_value());
+}
+
+TEST_F(StandaloneApplicationTest, InstancesWithTheirOwnDataFoldersRunSideBySide)
+{
+    const auto otherData = root.getChildFile("other-data");
+    ASSERT_TRUE(otherData.createDirectory());
+
+    auto first = start();
+    ASSERT_NE(waitForWindow(*first), 0u);
+    auto second = start(StartOptions{{}, otherData});
+    ASSERT_NE(waitForWindow(*second), 0u) << "the second instance quit";
+    EXPECT_TRUE(first->isRunning());
+
+    for (auto* app : {first.get(), second.get()})
+    {
+        app->interrupt();
+        const auto exit = app->waitForExit(quitTimeoutMs);
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_EQ(*exit, 0);
+    }
+    EXPECT_GT(savedState().getSize(), 300u);
+    EXPECT_GT(savedState(otherData).getSize(), 300u);
 }
 
 TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
@@ -364,4 +452,140 @@ TEST_F(StandaloneApplicationTest, AStoredLedPictureShowsOnTheFullEditorAtStart)
     EXPECT_TRUE(waitFor(isMagenta, 10000)) << "the stored picture's first frame";
     app->interrupt();
     ASSERT_TRUE(app->waitForExit(quitTimeoutMs).has_value());
+}
+
+namespace
+{
+constexpr std::uint32_t noticeColour = 0x8a2a1e;
+
+bool machineHasSoundCard()
+{
+    const auto cards = juce::File("/proc/asound/cards").loadFileAsString().trim();
+    return cards.isNotEmpty() && !cards.contains("no soundcards");
+}
+
+/** A JACK client of the test's own with one input port that keeps the
+    highest level it has seen. */
+class JackPeakMeter
+{
+public:
+    /** Connects to the named server; false while it does not answer. */
+    bool open(const std::string& server)
+    {
+        jack_status_t status{};
+        client = jack_client_open("vlm-test-meter", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                  &status, server.c_str());
+        if (client == nullptr)
+            return false;
+        input = jack_port_register(client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(client, process, this);
+        return input != nullptr && jack_activate(client) == 0;
+    }
+
+    ~JackPeakMeter()
+    {
+        if (client != nullptr)
+            jack_client_close(client);
+    }
+
+    bool hasPort(const char* name) const { return jack_port_by_name(client, name) != nullptr; }
+    bool listenTo(const char* source) { return jack_connect(client, source, jack_port_name(input)) == 0; }
+    float getPeak() const { return peak.load(); }
+
+private:
+    static int process(jack_nframes_t frames, void* self)
+    {
+        auto& meter = *static_cast<JackPeakMeter*>(self);
+        const auto* samples = static_cast<const float*>(jack_port_get_buffer(meter.input, frames));
+        float highest = meter.peak.load();
+        for (jack_nframes_t i = 0; i < frames; ++i)
+            highest = std::max(highest, std::abs(samples[i]));
+        meter.peak.store(highest);
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* input = nullptr;
+    std::atomic<float> peak{0.0f};
+};
+
+bool jackServerInstalled()
+{
+    for (const auto& folder : juce::StringArray::fromTokens(juce::SystemStats::getEnvironmentVariable("PATH", {}), ":", {}))
+        if (juce::File::isAbsolutePath(folder) && juce::File(folder).getChildFile("jackd").existsAsFile())
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(StandaloneApplicationTest, WithoutAnAudioDeviceANoticeSaysSoAndOpensTheAudioSettings)
+{
+    if (machineHasSoundCard())
+        GTEST_SKIP() << "this machine has a sound card";
+    auto app = start();
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u);
+    const auto size = driver.sizeOf(window);
+    const auto notice = [&] { return driver.pixel(window, 8, size.height - 3); };
+    EXPECT_TRUE(waitFor([&] { return notice() == noticeColour; }, 10000))
+        << "the notice along the view's bottom; found " << std::hex << notice();
+
+    // Its button, at the right end, opens the audio settings in a window.
+    driver.click(window, size.width - 60, size.height - 16);
+    EXPECT_TRUE(waitFor([&] { return driver.countWindows(app->getPid()) == 2; }, 10000));
+
+    app->interrupt();
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
+    EXPECT_FALSE(log.loadFileAsString().contains("JUCE Assertion failure"));
+}
+
+TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
+{
+    if (!jackServerInstalled())
+        GTEST_SKIP() << "jackd is not installed";
+    // A server of this test's own, with a dummy backend: no sound card needed.
+    const auto server = "vlm-" + juce::Uuid().toDashedString().substring(0, 8).toStdString();
+    ChildProcess jackd({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"}, {},
+                       root.getChildFile("jackd.log"));
+    ASSERT_GT(jackd.getPid(), 0);
+    JackPeakMeter meter;
+    ASSERT_TRUE(waitFor([&] { return meter.open(server) || !jackd.isRunning(); }, startTimeoutMs) &&
+                jackd.isRunning())
+        << root.getChildFile("jackd.log").loadFileAsString();
+
+    auto app = start(StartOptions{{}, {}, server});
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitFor([&] { return meter.hasPort("VELMORA:out_1"); }, startTimeoutMs))
+        << "the application opens the server as its device";
+    ASSERT_TRUE(meter.listenTo("VELMORA:out_1"));
+    const auto size = driver.sizeOf(window);
+    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) != noticeColour; }, 10000))
+        << "no notice while audio runs";
+
+    // A held key of the on-screen keyboard plays a note with breath; its
+    // button (right above it) shows the keyboard first.
+    const auto keyboardButton = inWindow(window, 904, 600);
+    driver.click(window, keyboardButton.x, keyboardButton.y);
+    const auto key = inWindow(window, 500, 660);
+    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, key.x, key.y) == 0xffffff; }, 10000))
+        << "a white key shows; found " << std::hex << driver.pixel(window, key.x, key.y);
+    driver.press(window, key.x, key.y);
+    const bool heard = waitFor([&] { return meter.getPeak() > 0.01f; }, 20000);
+    driver.release();
+    EXPECT_TRUE(heard) << "peak " << meter.getPeak();
+    // (The framework asserts when its server goes away: checked before.)
+    EXPECT_FALSE(log.loadFileAsString().contains("JUCE Assertion failure"));
+
+    // The server quits under the running application: the notice comes back.
+    jackd.sendSignal(SIGTERM);
+    EXPECT_TRUE(jackd.waitForExit(quitTimeoutMs).has_value());
+    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) == noticeColour; }, 10000));
+
+    app->interrupt();
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
 }

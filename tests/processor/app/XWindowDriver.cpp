@@ -61,25 +61,36 @@ XWindowDriver::~XWindowDriver()
         XCloseDisplay(asDisplay(display));
 }
 
-XWindowDriver::WindowId XWindowDriver::findWindow(int pid)
+std::vector<XWindowDriver::WindowId> XWindowDriver::windowsOf(int pid)
 {
     auto* d = asDisplay(display);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    WindowId found = 0;
+    std::vector<WindowId> found;
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
+        return found;
+    for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes{};
         if (windowPid(d, children[i]) == pid && XGetWindowAttributes(d, children[i], &attributes) != 0 &&
             attributes.map_state == IsViewable)
-            found = children[i];
+            found.push_back(children[i]);
     }
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+XWindowDriver::WindowId XWindowDriver::findWindow(int pid)
+{
+    const auto windows = windowsOf(pid);
+    return windows.empty() ? 0 : windows.front();
+}
+
+int XWindowDriver::countWindows(int pid)
+{
+    return static_cast<int>(windowsOf(pid).size());
 }
 
 XWindowDriver::Size XWindowDriver::sizeOf(WindowId window)
@@ -90,7 +101,7 @@ XWindowDriver::Size XWindowDriver::sizeOf(WindowId window)
     return {attributes.width, attributes.height};
 }
 
-void XWindowDriver::click(WindowId window, int x, int y)
+void XWindowDriver::moveTo(WindowId window, int x, int y)
 {
     auto* d = asDisplay(display);
     int rootX = 0, rootY = 0;
@@ -98,9 +109,52 @@ void XWindowDriver::click(WindowId window, int x, int y)
     XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
     XSync(d, False);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+}
+
+void XWindowDriver::click(WindowId window, int x, int y)
+{
+    press(window, x, y);
+    release();
+}
+
+void XWindowDriver::press(WindowId window, int x, int y)
+{
+    moveTo(window, x, y);
+    XTestFakeButtonEvent(asDisplay(display), 1, True, CurrentTime);
+    XSync(asDisplay(display), False);
+}
+
+void XWindowDriver::release()
+{
+    XTestFakeButtonEvent(asDisplay(display), 1, False, CurrentTime);
+    XSync(asDisplay(display), False);
+}
+
+void XWindowDriver::watchActivationRequests()
+{
+    // Requests to the window manager go to the root window for whoever
+    // listens to its structure changes; any number of clients may.
+    auto* d = asDisplay(display);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
+    activated.clear();
+}
+
+bool XWindowDriver::activationRequested(WindowId window)
+{
+    auto* d = asDisplay(display);
+    const Atom activeWindow = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    while (XPending(d) > 0)
+    {
+        XEvent event{};
+        XNextEvent(d, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == activeWindow)
+            activated.push_back(event.xclient.window);
+    }
+    for (const auto requested : activated)
+        if (requested == window)
+            return true;
+    return false;
 }
 
 void XWindowDriver::requestClose(WindowId window)

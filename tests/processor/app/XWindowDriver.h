@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace vlm::test
 {
@@ -22,6 +23,8 @@ public:
 
     /** The viewable top-level window of a process, 0 when it has none. */
     WindowId findWindow(int pid);
+    /** How many viewable top-level windows a process has. */
+    int countWindows(int pid);
 
     struct Size
     {
@@ -32,6 +35,18 @@ public:
     /** A press and release of the first button at a point of the window. */
     void click(WindowId window, int x, int y);
 
+    /** A press of the first button at a point of the window, held until
+        release(). */
+    void press(WindowId window, int x, int y);
+    void release();
+
+    /** From now on, records the windows that an application asks the window
+        manager to activate (bring to the front and focus): what a toolkit
+        sends the root window, which a bare virtual display would ignore. */
+    void watchActivationRequests();
+    /** Whether such a request for the window came since watching began. */
+    bool activationRequested(WindowId window);
+
     /** What a window manager sends when the user closes the window. */
     void requestClose(WindowId window);
 
@@ -39,6 +54,10 @@ public:
     std::uint32_t pixel(WindowId window, int x, int y);
 
 private:
+    std::vector<WindowId> windowsOf(int pid);
+    void moveTo(WindowId window, int x, int y);
+
     void* display = nullptr;
+    std::vector<WindowId> activated;
 };
 } // namespace vlm::test
