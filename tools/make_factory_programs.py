@@ -5,7 +5,9 @@ program records of 135 bytes (124 signed parameter bytes in flat order, a
 engine converts them when it fills its bank).
 
 Each program starts from the parameter defaults and changes what makes its
-sound. Deterministic: the same file on every run.
+sound. In every wind program breath sets the level (BLOWN, tongued); only the
+programs in STEADY_LEVEL keep theirs. Deterministic: the same file on every
+run.
 
     python3 tools/make_factory_programs.py
 """
