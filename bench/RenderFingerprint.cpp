@@ -1,7 +1,9 @@
 // Prints one fingerprint per built-in program and accuracy: a hash of every
-// output sample of a legato phrase through the whole engine. Two builds whose
-// fingerprints agree render bit-identical sound; run it before and after a
-// change that must not alter the output.
+// output sample of a legato phrase through the whole engine, blown with
+// changing breath, then the program's name. Two builds whose fingerprints
+// agree render bit-identical sound; run it before and after a change that must
+// not alter the output, or one that must alter only some programs (a
+// revoicing) to see that the others kept their sound.
 #include "engine/ZefFX.h"
 #include "engine/ZefManager.h"
 
@@ -62,8 +64,8 @@ int main()
             send(manager, 0x80, previous, 0);
             send(manager, 0xB0, 2, 0);
             render(manager, 24000, hash);
-            std::printf("accuracy %d program %2d %016llx\n", accuracy, program,
-                        static_cast<unsigned long long>(hash));
+            std::printf("accuracy %d program %2d %016llx %s\n", accuracy, program,
+                        static_cast<unsigned long long>(hash), manager.getProgramName(program).c_str());
         }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,5 +114,65 @@ TEST(FactoryPrograms, EachPlaysAPhraseAudiblyWithoutClippingAndInTune)
         }
         if (HasFailure())
             SignalMeasure::writeDebugWav(phrase, rate, "factory-" + std::to_string(program));
+    }
+}
+
+namespace
+{
+/** Whether a built-in program's loudness is meant to follow breath. */
+struct BreathResponse
+{
+    int program;
+    const char* name;
+    bool followsBreath;
+};
+
+/** Every built-in program. A wind program follows breath: at least 12 dB
+    between breath 20 and 120 on a held note. The pads keep their level within
+    that (breath still colours their timbre). */
+const BreathResponse breathResponses[] = {
+    {0, "Wind Lead", true},  {1, "Brass", true},       {2, "Soft Horn", true},   {3, "Flute", true},
+    {4, "Clarinet", true},   {5, "Oboe", true},        {6, "Tenor Sax", true},   {7, "Alto Sax", true},
+    {8, "Trumpet", true},    {9, "Muted Tpt", true},   {10, "Sync Lead", true},  {11, "Fat Saw", true},
+    {12, "PWM Lead", true},  {13, "Sqr Bass", true},   {14, "Synth Bass", true}, {15, "Sub Bass", true},
+    {16, "Warm Pad", false}, {17, "Strings", false},   {18, "Choir Ahh", false}, {19, "Breathy", true},
+    {20, "Wah Lead", true},  {21, "Res Sweep", true},  {22, "Hollow", true},     {23, "Bell Wind", true},
+    {24, "Echo Lead", true}, {25, "Space Lead", true}, {26, "Glide Lead", true}, {27, "Bright Saw", true},
+    {28, "Dark Reed", true}, {29, "Noise Perc", true}, {30, "Init", true},
+};
+
+/** Level through the whole chain of a note started at full breath and then
+    held at the given breath, once the effects' tails of the loud start have
+    died away. */
+double heldLevel(int program, int breath)
+{
+    ZefManager manager;
+    manager.setSampleRate(rate);
+    manager.setCurrentProgram(program);
+    send(manager, 0xB0, 2, 127);
+    send(manager, 0x90, 60, 100);
+    render(manager, 0.3);
+    send(manager, 0xB0, 2, breath);
+    const auto held = render(manager, 2.0);
+    return SignalMeasure::rms(held.data() + held.size() * 3 / 4, held.size() / 4);
+}
+} // namespace
+
+TEST(FactoryPrograms, WindProgramsFollowBreathAndPadsHoldTheirLevel)
+{
+    static_assert(std::size(breathResponses) == ZefManager::numFactoryPrograms);
+    std::printf("%-3s %-11s %10s %9s %9s\n", "#", "name", "breath 120", "breath 20", "range dB");
+    const ZefManager names;
+    for (const auto& expected : breathResponses)
+    {
+        ASSERT_EQ(names.getProgramName(expected.program), expected.name);
+        const double loud = decibels(heldLevel(expected.program, 120));
+        const double soft = decibels(heldLevel(expected.program, 20));
+        const double range = loud - soft;
+        std::printf("%-3d %-11s %10.1f %9.1f %9.1f\n", expected.program, expected.name, loud, soft, range);
+        if (expected.followsBreath)
+            EXPECT_GE(range, 12.0) << expected.name << " hardly follows breath";
+        else
+            EXPECT_LT(std::abs(range), 12.0) << expected.name << " should keep its level";
     }
 }

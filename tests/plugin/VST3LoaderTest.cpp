@@ -128,9 +128,8 @@ protected:
             render(instance, midiOf({juce::MidiMessage(message[0], message[1], message[2])}), 1);
     }
 
-    /** Both sources' VCA envelope at depth 0: their level is breath alone.
-        (In the built-in programs the envelope has full depth and sustain and
-        keeps the level; breath there moves the filters.) */
+    /** Both sources' VCA envelope at depth 0: their level is breath alone,
+        whatever envelope the program gives them. */
     static void levelFollowsBreathAlone(juce::AudioPluginInstance& instance)
     {
         constexpr int source1VcaEgDepth = 24, source2VcaEgDepth = 50;
@@ -430,9 +429,9 @@ TEST_F(HostedInstrumentTest, ANoteSoundsWithoutTheHostEnablingAnyBus)
     instance->prepareToPlay(sampleRate, blockSize);
 
     const auto quiet = play(*instance, {}, 4);
-    juce::MidiBuffer note;
-    note.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
-    const auto sounding = play(*instance, note, 20);
+    // Blown, as a wind controller plays it: breath sets the programs' level.
+    const auto sounding =
+        play(*instance, midiOf({juce::MidiMessage::controllerEvent(1, 2, 110), juce::MidiMessage::noteOn(1, 60, 0.8f)}), 20);
     instance->releaseResources();
 
     expectQuietThenSounding(quiet, sounding);

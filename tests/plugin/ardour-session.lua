@@ -128,10 +128,13 @@ local keyboard = keyboardInto(track)
 if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
     waitMs(300)
     local before = trackLevel(track)
+    -- Blown, as a wind controller plays it: breath sets the programs' level.
+    send(keyboard, {0xB0, 2, 110})
     send(keyboard, {0x90, 60, 100})
     waitMs(400)
     local during = trackLevel(track)
     send(keyboard, {0x80, 60, 0})
+    send(keyboard, {0xB0, 2, 0})
     check(before < -60 and during > -40, "a note makes the track's output sound",
           string.format("%.1f dB before, %.1f dB during", before, during))
 
