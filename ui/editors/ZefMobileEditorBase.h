@@ -236,10 +236,15 @@ public:
         overlays that lead there. The tutorial hears nothing of it and its
         gating does not apply. Other names do nothing. */
     void openPlace(const juce::String& placeName) override;
-    /** "preset-list": the open program list's list box, grown by 2 on every
-        side; "buffer-size": the open audio device panel's buffer-size
-        control, grown by 4 at the sides and 2 at the top and bottom; else
-        empty. */
+    /** The control a step asks for, in view coordinates, grown by 2 on
+        every side: "preset-list" the open program list's list box;
+        "buffer-size" the open audio device panel's buffer-size control (grown
+        by 4 at the sides); "open-programs" the program list button and
+        "open-settings" the settings button while no overlay covers them;
+        "open-audio" the settings page's audio device button (else its AUDIO
+        page button) while the panel is closed; "close-settings" the close
+        button of the audio panel or else of the settings page. Empty for
+        other ids and for a control that is hidden. */
     juce::Rectangle<int> getHighlightAreaForStep(const juce::String& stepId) override;
     /** "preset-list": a card of 420 x 96 at x 56 just above the open program
         list's keyboard; else empty. */

@@ -82,6 +82,20 @@ const FirstRunTutorial& firstRunTutorialFor(const juce::String& layout)
     return firstRunTutorials[std::size(firstRunTutorials) - 1];
 }
 
+/** Whether the component and every parent below root is visible; false for
+    none and for one outside root. */
+bool isVisibleWithin(const juce::Component* component, const juce::Component& root)
+{
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+    {
+        if (c == &root)
+            return true;
+        if (!c->isVisible())
+            return false;
+    }
+    return false;
+}
+
 bool hasBeenSeen(const ZEFAudioProcessor& processor, const juce::String& name, const juce::String& scriptId)
 {
     const auto& seen = processor.getSeenTutorials();
@@ -166,20 +180,39 @@ void ZefMobileEditorBase::openPlace(const juce::String& placeName)
 
 juce::Rectangle<int> ZefMobileEditorBase::getHighlightAreaForStep(const juce::String& stepId)
 {
+    // The control a step asks the user to use, where only the view knows it;
+    // a hidden control (or one under another overlay) gets no frame.
     juce::Component* target = nullptr;
-    int growX = 0, growY = 0;
+    int growX = 2, growY = 2;
     if (stepId == "preset-list" && programList != nullptr)
     {
         target = programList->getProgramListBox();
-        growX = growY = 2;
     }
     else if (stepId == "buffer-size" && settingsPage != nullptr && settingsPage->getAudioDevicePanel() != nullptr)
     {
         target = settingsPage->getBufferSizeControl();
         growX = 4;
-        growY = 2;
     }
-    if (target == nullptr)
+    else if (stepId == "open-programs" && programList == nullptr && settingsPage == nullptr)
+    {
+        target = programListButton;
+    }
+    else if (stepId == "open-settings" && programList == nullptr && settingsPage == nullptr)
+    {
+        target = settingsButton;
+    }
+    else if (stepId == "open-audio" && settingsPage != nullptr && settingsPage->getAudioDevicePanel() == nullptr)
+    {
+        target = settingsPage->getAudioDeviceButton();
+        if (!isVisibleWithin(target, *this))
+            target = settingsPage->getAudioTabButton();
+    }
+    else if (stepId == "close-settings" && settingsPage != nullptr)
+    {
+        target = settingsPage->getAudioDevicePanel() != nullptr ? settingsPage->getAudioDevicePanelCloseButton()
+                                                                 : settingsPage->getCloseButton();
+    }
+    if (!isVisibleWithin(target, *this))
         return {};
     return getLocalArea(target, target->getLocalBounds()).expanded(growX, growY);
 }

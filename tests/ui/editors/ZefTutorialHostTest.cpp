@@ -105,6 +105,22 @@ Snapshot makeUserSound(ZEFAudioProcessor& processor)
     return snapshotOf(processor);
 }
 
+/** The three main views, each of which runs the first-run tutorial of its layout. */
+struct MainView
+{
+    const char* layout;
+    std::unique_ptr<ZefMobileEditorBase> (*make)(ZEFAudioProcessor&);
+};
+
+const MainView mainViews[] = {
+    {"desktop", [](ZEFAudioProcessor& p) -> std::unique_ptr<ZefMobileEditorBase>
+     { return std::make_unique<ZefMainLargeComponent>(p); }},
+    {"portrait", [](ZEFAudioProcessor& p) -> std::unique_ptr<ZefMobileEditorBase>
+     { return std::make_unique<ZefMainMobilePTComponent>(p); }},
+    {"landscape", [](ZEFAudioProcessor& p) -> std::unique_ptr<ZefMobileEditorBase>
+     { return std::make_unique<ZefMainMobileLSComponent>(p); }},
+};
+
 void clickEndAndConfirm(TestWindow& window, Q7TutorialOverlay& overlay)
 {
     clickOn(window, overlay.getEndButton());
@@ -390,6 +406,43 @@ TEST_F(TutorialHostTest, TheHostMeasuresThePresetListAndTheBufferSizeControl)
     EXPECT_TRUE(view.getHighlightAreaForStep("preset-list").isEmpty());
 }
 
+TEST_F(TutorialHostTest, TheControlAStepAsksForIsFramedWhileTheUserCanReachIt)
+{
+    ControlsTestView view(*processor);
+    const auto framed = [&](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).expanded(2); };
+    const auto expect = [&](const char* id, juce::Rectangle<int> area)
+    { EXPECT_EQ(view.getHighlightAreaForStep(id), area) << id; };
+
+    expect("open-programs", framed(view.listButton));
+    expect("open-settings", framed(view.settings));
+    expect("open-audio", {});
+    expect("close-settings", {});
+    view.listButton.setVisible(false);
+    expect("open-programs", {});
+    view.listButton.setVisible(true);
+
+    view.showProgramList(true, false);
+    expect("open-programs", {});
+    expect("open-settings", {}); // under the list
+    view.showProgramList(false, false);
+
+    view.showSettings(true);
+    auto& page = *view.settingsOverlay();
+    page.audioDevice.setBounds(300, 40, 80, 24);
+    page.audioTab.setBounds(20, 40, 80, 24);
+    page.close.setBounds(900, 20, 32, 32);
+    page.panelClose.setBounds(880, 60, 32, 32);
+    expect("open-programs", {});
+    expect("open-settings", {});
+    expect("open-audio", framed(page.audioDevice));
+    expect("close-settings", framed(page.close));
+    page.audioDevice.setVisible(false);
+    expect("open-audio", framed(page.audioTab)); // the page that holds it
+    page.showAudioSettingsComponent(true);
+    expect("open-audio", {});
+    expect("close-settings", framed(page.panelClose));
+}
+
 TEST_F(TutorialHostTest, AStepThatLeadsElsewhereClosesTheListOpenForSelection)
 {
     ControlsTestView view(*processor);
@@ -506,4 +559,42 @@ TEST_F(TutorialHostTest, TheCardSpeaksTheUsersLanguage)
     EXPECT_EQ(overlay->getNextButton().getButtonText(), juce::String::fromUTF8("完了"));
     view.getTutorialPlayer()->stop();
     ZEFAudioProcessor::installTextTable("en");
+}
+
+//==============================================================================
+TEST_F(TutorialHostTest, TheButtonAStepAsksForBlinksInItsFrameOnEveryMainView)
+{
+    for (const auto& mainView : mainViews)
+    {
+        SCOPED_TRACE(mainView.layout);
+        auto owner = makeProcessor();
+        auto view = mainView.make(*owner);
+        TestWindow window(view->getWidth(), view->getHeight());
+        window.content().addAndMakeVisible(*view);
+        view->startFirstRunTutorial();
+        auto* player = view->getTutorialPlayer();
+        ASSERT_NE(player, nullptr);
+        player->advanceStep();
+        ASSERT_EQ(player->getCurrentStep()->id, "open-programs");
+
+        auto* overlay = player->getOverlay();
+        const auto frame = overlay->getHighlightToDraw().getSmallestIntegerContainer();
+        ASSERT_FALSE(frame.isEmpty());
+
+        // On its line the frame shows at full strength and faint by turns.
+        juce::Colour onLine[2];
+        for (const bool on : {true, false})
+        {
+            ASSERT_TRUE(toolkittest::pumpUntil([&] { return overlay->isBlinkOn() == on; }, 5000));
+            onLine[on ? 1 : 0] = toolkittest::snapshot(*view).getPixelAt(frame.getX(), frame.getCentreY());
+        }
+        EXPECT_EQ(onLine[1], juce::Colour(0xffff0000));
+        EXPECT_NE(onLine[0], onLine[1]);
+
+        // What it frames is what the step asks for.
+        window.click(*view, frame.getCentre());
+        EXPECT_NE(view->getProgramList(), nullptr);
+        EXPECT_EQ(player->getCurrentStep()->id, "preset-list");
+        player->stop();
+    }
 }
