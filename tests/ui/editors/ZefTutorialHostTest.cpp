@@ -1,12 +1,14 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/editors/ControlsTestView.h"
+#include "ui/toolkit/ZefLookAndFeel.h"
 #include "ui/desktop/ZefMainLargeComponent.h"
 #include "ui/mobile/ZefMainMobileLSComponent.h"
 #include "ui/mobile/ZefMainMobilePTComponent.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using namespace vlm::test;
 using toolkittest::TestWindow;
@@ -120,6 +122,96 @@ const MainView mainViews[] = {
     {"landscape", [](ZEFAudioProcessor& p) -> std::unique_ptr<ZefMobileEditorBase>
      { return std::make_unique<ZefMainMobileLSComponent>(p); }},
 };
+
+/** Sets LANGUAGE for a while; the text tables go back to English afterwards. */
+class ScopedLanguage
+{
+public:
+    explicit ScopedLanguage(const char* language)
+    {
+        if (const char* saved = std::getenv("LANGUAGE"))
+            userLanguage = saved;
+        setenv("LANGUAGE", language, 1);
+    }
+    ~ScopedLanguage()
+    {
+        if (userLanguage.has_value())
+            setenv("LANGUAGE", userLanguage->c_str(), 1);
+        else
+            unsetenv("LANGUAGE");
+        ZEFAudioProcessor::installTextTable("en");
+    }
+
+private:
+    std::optional<std::string> userLanguage;
+};
+
+/** The place a user's navigation leads to that reports the event. */
+juce::String placeAfter(const juce::String& event)
+{
+    if (event.endsWith(".closed"))
+        return "main";
+    return event.upToFirstOccurrenceOf(".", false, false);
+}
+
+/** The component painted on its own at its size, without clipping, into an
+    image with room to spare to the right and below. */
+juce::Image paintUnclipped(juce::Component& component)
+{
+    juce::Image image(juce::Image::ARGB, component.getWidth() + 200, component.getHeight() + 400, true);
+    juce::Graphics g(image);
+    component.paint(g);
+    return image;
+}
+
+int inkIn(const juce::Image& image, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    const auto r = area.getIntersection(image.getBounds());
+    int n = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            n += pixels.getPixelPointer(x, y)[juce::PixelARGB::indexA] > 40 ? 1 : 0;
+    return n;
+}
+
+/** What of the card's text is not drawn whole (empty when all of it is): the
+    card must lie inside the view and its labels inside the card; the body
+    must draw its text, nothing outside its bounds and nothing more when it is
+    given more height; the header's single lines must fit their labels. */
+juce::String cutCardText(Q7TutorialOverlay& overlay, juce::Component& view)
+{
+    auto& card = overlay.getCard();
+    if (!view.getLocalBounds().contains(view.getLocalArea(&card, card.getLocalBounds())))
+        return "card " + card.getBounds().toString() + " outside the view";
+
+    auto& body = overlay.getBodyLabel();
+    for (auto* label : {&overlay.getCounterLabel(), &overlay.getTitleLabel(), &body})
+        if (!card.getLocalBounds().contains(label->getBounds()))
+            return "label " + label->getBounds().toString() + " outside the card";
+
+    const auto drawn = paintUnclipped(body);
+    if (inkIn(drawn, body.getLocalBounds()) < 20)
+        return "no body text drawn in " + body.getBounds().toString();
+    if (inkIn(drawn, drawn.getBounds()) != inkIn(drawn, body.getLocalBounds()))
+        return "body text outside " + body.getBounds().toString();
+    const auto size = body.getBounds();
+    body.setSize(size.getWidth(), size.getHeight() + 400);
+    const auto roomy = paintUnclipped(body);
+    body.setBounds(size);
+    if (toolkittest::imageDifference(drawn, roomy.getClippedImage(drawn.getBounds())) != 0 ||
+        inkIn(roomy, {0, size.getHeight() + 400, roomy.getWidth(), 400}) != 0)
+        return "body text cut at height " + juce::String(size.getHeight());
+
+    for (auto* label : {&overlay.getCounterLabel(), &overlay.getTitleLabel()})
+    {
+        const auto area = label->getBorderSize().subtractedFrom(label->getLocalBounds()).toFloat();
+        const auto font = label->getFont();
+        if (font.getStringWidthFloat(label->getText()) > area.getWidth() || font.getHeight() > area.getHeight())
+            return "\"" + label->getText() + "\" does not fit " + area.toString();
+    }
+    return {};
+}
 
 void clickEndAndConfirm(TestWindow& window, Q7TutorialOverlay& overlay)
 {
@@ -597,4 +689,53 @@ TEST_F(TutorialHostTest, TheButtonAStepAsksForBlinksInItsFrameOnEveryMainView)
         EXPECT_EQ(player->getCurrentStep()->id, "preset-list");
         player->stop();
     }
+}
+
+TEST_F(TutorialHostTest, EveryStepOfTheEmbeddedScriptsShowsItsWholeTextOnEveryView)
+{
+    ZefLookAndFeel lookAndFeel; // the program's typeface and the CJK fallback
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    for (const char* language : {"en", "ja"})
+    {
+        ScopedLanguage chosen(language);
+        for (const auto& mainView : mainViews)
+        {
+            for (const char* name : {"first-run", "first-run_pt", "first-run_ls"})
+            {
+                SCOPED_TRACE(juce::String(language) + " " + mainView.layout + " " + name);
+                auto owner = makeProcessor(); // the standalone application: every step
+                auto view = mainView.make(*owner);
+                TestWindow window(view->getWidth(), view->getHeight());
+                window.content().addAndMakeVisible(*view);
+                view->startTutorial(name, {});
+                auto* player = view->getTutorialPlayer();
+                // The small-screen scripts place no step on the desktop.
+                const bool runs = juce::String(mainView.layout) != "desktop" || juce::String(name) == "first-run";
+                ASSERT_EQ(player != nullptr, runs);
+                if (!runs)
+                    continue;
+                ASSERT_EQ(player->getActiveSteps().size(), 10u);
+
+                // Each step as the user meets it: with the view where the
+                // previous steps led, the host's areas measured.
+                while (player->isRunning())
+                {
+                    const auto step = *player->getCurrentStep();
+                    player->refreshHostAreas();
+                    EXPECT_EQ(cutCardText(*player->getOverlay(), *view), "") << step.id;
+                    if (step.advance != "events")
+                    {
+                        player->advanceStep();
+                        continue;
+                    }
+                    for (const auto& event : juce::StringArray(player->getPendingEvents()))
+                    {
+                        view->openPlace(placeAfter(event));
+                        player->notifyEvent(event);
+                    }
+                }
+            }
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
