@@ -10,6 +10,7 @@
 #include <TutorialBinaryData.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -132,9 +133,36 @@ juce::String ZefMobileEditorBase::getCurrentPlace()
 
 void ZefMobileEditorBase::showPage(const juce::String& page)
 {
+    // Opening the open page again would switch its source.
     const int index = ZefSectionPageFactory::pageForName(page);
-    if (index >= 0)
-        showSectionEditor(index);
+    if (index < 0 || (index == currentPage && sectionEditor != nullptr))
+        return;
+    if (tutorialPage == nullptr)
+        pageBeforeTutorial = sectionEditor != nullptr ? currentPage : -1;
+    showSectionEditor(index);
+    tutorialPage = sectionEditor.get();
+}
+
+void ZefMobileEditorBase::putAwayTutorialPage()
+{
+    // A page the user opened since is the user's.
+    if (tutorialPage == nullptr || tutorialPage.getComponent() != sectionEditor.get())
+    {
+        tutorialPage = nullptr;
+        return;
+    }
+    if (const auto* step = isTutorialRunning() ? tutorialPlayer->getCurrentStep() : nullptr)
+    {
+        const auto info = step->layoutInfo.find(getLayoutName());
+        if (info != step->layoutInfo.end() && ZefSectionPageFactory::pageForName(info->second.page) == currentPage)
+            return;
+    }
+    tutorialPage = nullptr;
+    const int previous = std::exchange(pageBeforeTutorial, -1);
+    if (previous >= 0)
+        showSectionEditor(previous);
+    else
+        closeSectionEditor();
 }
 
 void ZefMobileEditorBase::openPlace(const juce::String& placeName)
@@ -232,6 +260,7 @@ juce::Rectangle<int> ZefMobileEditorBase::getCardAreaForStep(const juce::String&
 void ZefMobileEditorBase::tutorialStepChanged()
 {
     updateTutorialGatedControls();
+    putAwayTutorialPage();
     if (!isTutorialRunning() || programList == nullptr || programListWriteMode)
         return;
     const auto* step = tutorialPlayer->getCurrentStep();

@@ -123,6 +123,20 @@ const MainView mainViews[] = {
      { return std::make_unique<ZefMainMobileLSComponent>(p); }},
 };
 
+/** A main view on a processor of its own, shown in a window of its size. */
+struct ShownMainView
+{
+    ShownMainView(const MainView& kind, std::unique_ptr<ZEFAudioProcessor> processorToUse)
+        : owner(std::move(processorToUse)), view(kind.make(*owner)), window(view->getWidth(), view->getHeight())
+    {
+        window.content().addAndMakeVisible(*view);
+    }
+
+    std::unique_ptr<ZEFAudioProcessor> owner;
+    std::unique_ptr<ZefMobileEditorBase> view;
+    TestWindow window;
+};
+
 /** Sets LANGUAGE for a while; the text tables go back to English afterwards. */
 class ScopedLanguage
 {
@@ -211,6 +225,21 @@ juce::String cutCardText(Q7TutorialOverlay& overlay, juce::Component& view)
             return "\"" + label->getText() + "\" does not fit " + area.toString();
     }
     return {};
+}
+
+/** The component name of a view's open section page, or "(none)". */
+juce::String openPageOf(ZefMobileEditorBase& view)
+{
+    auto* page = view.getSectionEditor();
+    return page != nullptr ? page->getName() : juce::String("(none)");
+}
+
+/** Runs the message loop until every call posted so far has run. */
+void deliverPosted()
+{
+    auto done = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([done] { *done = true; });
+    ASSERT_TRUE(toolkittest::pumpUntil([done] { return *done; }, 5000));
 }
 
 void clickEndAndConfirm(TestWindow& window, Q7TutorialOverlay& overlay)
@@ -659,10 +688,9 @@ TEST_F(TutorialHostTest, TheButtonAStepAsksForBlinksInItsFrameOnEveryMainView)
     for (const auto& mainView : mainViews)
     {
         SCOPED_TRACE(mainView.layout);
-        auto owner = makeProcessor();
-        auto view = mainView.make(*owner);
-        TestWindow window(view->getWidth(), view->getHeight());
-        window.content().addAndMakeVisible(*view);
+        ShownMainView shown(mainView, makeProcessor());
+        auto& view = shown.view;
+        auto& window = shown.window;
         view->startFirstRunTutorial();
         auto* player = view->getTutorialPlayer();
         ASSERT_NE(player, nullptr);
@@ -703,10 +731,8 @@ TEST_F(TutorialHostTest, EveryStepOfTheEmbeddedScriptsShowsItsWholeTextOnEveryVi
             for (const char* name : {"first-run", "first-run_pt", "first-run_ls"})
             {
                 SCOPED_TRACE(juce::String(language) + " " + mainView.layout + " " + name);
-                auto owner = makeProcessor(); // the standalone application: every step
-                auto view = mainView.make(*owner);
-                TestWindow window(view->getWidth(), view->getHeight());
-                window.content().addAndMakeVisible(*view);
+                ShownMainView shown(mainView, makeProcessor()); // the standalone application: every step
+                auto& view = shown.view;
                 view->startTutorial(name, {});
                 auto* player = view->getTutorialPlayer();
                 // The small-screen scripts place no step on the desktop.
@@ -738,4 +764,85 @@ TEST_F(TutorialHostTest, EveryStepOfTheEmbeddedScriptsShowsItsWholeTextOnEveryVi
         }
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+TEST_F(TutorialHostTest, TheFirstRunsSectionPageGoesWhenTheTutorialMovesOnOrEnds)
+{
+    const auto toThePage = [](Q7TutorialPlayer& player)
+    {
+        while (player.isRunning() && player.getCurrentStep()->id != "section-page")
+            player.advanceStep();
+    };
+    for (const auto& mainView : mainViews)
+    {
+        SCOPED_TRACE(mainView.layout);
+        ShownMainView shown(mainView, makeProcessor());
+        auto& view = shown.view;
+        const auto usersPage = openPageOf(*view); // the small screens always show one
+
+        const struct
+        {
+            const char* way;
+            void (*leave)(Q7TutorialPlayer&);
+        } ways[] = {
+            {"Next", [](Q7TutorialPlayer& p) { p.advanceStep(); }},
+            {"stopped", [](Q7TutorialPlayer& p) { p.stop(); }},
+            {"ended", [](Q7TutorialPlayer& p) { p.complete(); }},
+        };
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE(way.way);
+            view->startFirstRunTutorial();
+            auto* player = view->getTutorialPlayer();
+            ASSERT_NE(player, nullptr);
+            toThePage(*player);
+            ASSERT_TRUE(openPageOf(*view).startsWith("VCF")) << openPageOf(*view);
+            way.leave(*player);
+            EXPECT_EQ(openPageOf(*view), usersPage);
+            if (auto* running = view->getTutorialPlayer(); running != nullptr && running->isRunning())
+                running->stop();
+        }
+    }
+}
+
+TEST_F(TutorialHostTest, ASectionPageOverTheDesktopViewClosesOnEscapeOrAPressOutsideIt)
+{
+    processor->addSeenTutorial("ftue");
+    TestWindow window(1024, 768);
+    ZefMainLargeComponent view(*processor);
+    window.content().addAndMakeVisible(view);
+    writeFile(tutorials().getChildFile("pages.json"),
+              script("pages", R"({"id": "vcf", "onEvent": {"vcf.closed": "after"}, "text": {"en": "The VCF page"},
+                                  "desktop": {"card": {"x": 600, "y": 500, "w": 300, "h": 120}, "page": "vcf"}},)" +
+                                  step("after")));
+    view.startTutorial("pages", {});
+    auto* player = view.getTutorialPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* page = view.getSectionEditor();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getBounds(), juce::Rectangle<int>(0, 0, 288, 288));
+
+    // Presses on the page itself and on the tutorial's card leave it open.
+    window.click(*page, {144, 200});
+    window.click(player->getOverlay()->getCard(), {20, 60});
+    deliverPosted();
+    ASSERT_EQ(view.getSectionEditor(), page);
+    EXPECT_EQ(player->getCurrentStep()->id, "vcf");
+
+    // Escape closes it, and the tutorial hears of it.
+    EXPECT_TRUE(window.pressKey(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getSectionEditor() == nullptr; }, 5000));
+    EXPECT_EQ(player->getCurrentStep()->id, "after");
+
+    // So does a press anywhere else on the view, also on a page the user opened.
+    view.showSectionEditor(2);
+    const juce::Point<int> outside(1010, 400);
+    ASSERT_EQ(view.getComponentAt(outside), &view);
+    window.click(view, outside);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getSectionEditor() == nullptr; }, 5000));
+    EXPECT_EQ(openPageOf(view), "(none)");
+
+    // A page closed that way opens again on the same source.
+    view.showSectionEditor(2);
+    EXPECT_TRUE(openPageOf(view).endsWith("0")) << openPageOf(view);
 }
