@@ -7,6 +7,7 @@
 #include "processor/ZEFAudioProcessor.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefDisplayText.h"
+#include "ui/editors/ZefSectionPageCloser.h"
 #include "ui/editors/ZefViewStandIn.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
@@ -47,6 +48,10 @@ ZefMobileEditorBase::ZefMobileEditorBase(ZEFAudioProcessor& owner, int source)
 
 ZefMobileEditorBase::~ZefMobileEditorBase()
 {
+    // The tutorial stopped below must not bring a page back into a view
+    // that is going.
+    tutorialPage = nullptr;
+    sectionPageCloser.reset();
     // Every entry: a section page adds itself once more in its own
     // constructor. A removal during a notification walk is safe; the walk
     // skips this view from then on.

@@ -24,6 +24,7 @@
 
 class ZEFAudioProcessor;
 class ZefManager;
+class ZefSectionPageCloser;
 class ZefViewStandIn;
 class Q7TutorialPlayer;
 
@@ -156,8 +157,15 @@ public:
     // Section pages and overlays
     /** Opens section page 0 to 7 (ZefSectionPageFactory). Opening the open
         page 0 to 3 again switches between SOURCE 1 and SOURCE 2; opening the
-        open page 4 to 7 again changes nothing. */
+        open page 4 to 7 again changes nothing. In a view without a picker
+        anchor the page lies over the view at its top left, and the user
+        closes it with Escape or a press outside it ("<page>.closed" goes to
+        a running tutorial). */
     void showSectionEditor(int page);
+    /** Closes the open section page, if any, without telling the tutorial. */
+    void closeSectionEditor();
+    /** The open section page, or null. */
+    ZefMobileEditorBase* getSectionEditor() const noexcept { return sectionEditor.get(); }
     /** The external-source picker over getExtSrcPickerBounds. Returns true
         when it is shown; false when the area is empty or no picker could be
         made. With false it closes the picker. */
@@ -230,22 +238,31 @@ public:
         while the program list is open; else "main". */
     juce::String getCurrentPlace() override;
     /** "vco" to "meter" show section page 0 to 7; no event is posted. Other
-        names do nothing. */
+        names do nothing, and so does the page that is open already. The page
+        is the tutorial's until the user opens another: it goes again when
+        the tutorial moves to a step that does not show it, or ends, and the
+        page the user had open before comes back. */
     void showPage(const juce::String& page) override;
     /** "main", "settings", "audio" or "programList": closes and opens the
         overlays that lead there. The tutorial hears nothing of it and its
         gating does not apply. Other names do nothing. */
     void openPlace(const juce::String& placeName) override;
-    /** "preset-list": the open program list's list box, grown by 2 on every
-        side; "buffer-size": the open audio device panel's buffer-size
-        control, grown by 4 at the sides and 2 at the top and bottom; else
-        empty. */
+    /** The control a step asks for, in view coordinates, grown by 2 on
+        every side: "preset-list" the open program list's list box;
+        "buffer-size" the open audio device panel's buffer-size control (grown
+        by 4 at the sides); "open-programs" the program list button and
+        "open-settings" the settings button while no overlay covers them;
+        "open-audio" the settings page's audio device button (else its AUDIO
+        page button) while the panel is closed; "close-settings" the close
+        button of the audio panel or else of the settings page. Empty for
+        other ids and for a control that is hidden. */
     juce::Rectangle<int> getHighlightAreaForStep(const juce::String& stepId) override;
     /** "preset-list": a card of 420 x 96 at x 56 just above the open program
         list's keyboard; else empty. */
     juce::Rectangle<int> getCardAreaForStep(const juce::String& stepId) override;
-    /** Re-applies the settings page's gating, and closes a program list
-        opened for selection when the running step does not lead there. */
+    /** Re-applies the settings page's gating, closes a program list opened
+        for selection when the running step does not lead there, and puts
+        away the tutorial's section page when no running step shows it. */
     void tutorialStepChanged() override;
 
     //==============================================================================
@@ -471,6 +488,12 @@ protected:
     std::unique_ptr<juce::Drawable> background;
     std::unique_ptr<Q7TutorialPlayer> tutorialPlayer;
     std::unique_ptr<ZefMobileEditorBase> sectionEditor;
+    /** Watches for the user closing a section page that lies over the view. */
+    std::unique_ptr<ZefSectionPageCloser> sectionPageCloser;
+    /** The section page a tutorial step opened, while it is still open. */
+    juce::Component::SafePointer<juce::Component> tutorialPage;
+    /** The page open before the tutorial's page, -1 for none. */
+    int pageBeforeTutorial = -1;
     std::unique_ptr<ZefSettingsOverlay> settingsPage;
     std::unique_ptr<ZefProgramListOverlay> programList;
     std::unique_ptr<juce::Component> extSrcPicker;
@@ -507,6 +530,13 @@ private:
     juce::Rectangle<int> pickerAnchorArea() const;
     /** A tutorial is being played (not merely kept after its end). */
     bool isTutorialRunning() const noexcept;
+    /** Puts the tutorial's section page away, bringing back the page that
+        was open before it, unless the running step shows it. */
+    void putAwayTutorialPage();
+    /** Lets the user close the page just opened over the view. */
+    void watchForSectionPageClosing();
+    /** The user closed the page lying over the view. */
+    void sectionPageClosedByUser();
     void bringTutorialOverlayToFront();
     void endOpenGestures();
 

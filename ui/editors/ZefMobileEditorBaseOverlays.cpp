@@ -5,6 +5,7 @@
 
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
+#include "ui/editors/ZefSectionPageCloser.h"
 #include "ui/editors/ZefSectionPageFactory.h"
 #include "ui/programs/ZefMobileExtInSelectorComponent.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
@@ -173,6 +174,7 @@ void ZefMobileEditorBase::showSectionEditor(int page)
 
     if (build)
     {
+        sectionPageCloser.reset();
         if (sectionEditor != nullptr)
         {
             removeChildComponent(sectionEditor.get());
@@ -185,6 +187,8 @@ void ZefMobileEditorBase::showSectionEditor(int page)
             addAndMakeVisible(*sectionEditor);
             if (pickerAnchor != nullptr)
                 sectionEditor->setTopLeftPosition(pickerAnchorArea().getPosition());
+            else
+                watchForSectionPageClosing();
         }
         toFrontWithoutFocus(sendProgramsButton);
         toFrontWithoutFocus(receiveProgramsButton);
@@ -194,6 +198,56 @@ void ZefMobileEditorBase::showSectionEditor(int page)
     if (currentPage >= 0 && currentPage < static_cast<int>(pageLeds.size()))
         setLed(pageLeds[static_cast<size_t>(currentPage)], 1.0f);
     bringOverlaysToFront();
+}
+
+void ZefMobileEditorBase::closeSectionEditor()
+{
+    sectionPageCloser.reset();
+    if (sectionEditor != nullptr)
+    {
+        removeChildComponent(sectionEditor.get());
+        sectionEditor.reset();
+    }
+    if (currentPage >= 0 && currentPage < static_cast<int>(pageLeds.size()))
+        setLed(pageLeds[static_cast<size_t>(currentPage)], 0.0f);
+    currentPage = -1;
+    pageName.clear();
+}
+
+void ZefMobileEditorBase::watchForSectionPageClosing()
+{
+    // The request comes from inside the event's delivery; the page goes once
+    // that is over, and only if it is still the one open.
+    const juce::Component::SafePointer<ZefMobileEditorBase> self(this);
+    const juce::Component::SafePointer<juce::Component> shown(sectionEditor.get());
+    auto close = [self, shown]
+    {
+        juce::MessageManager::callAsync(
+            [self, shown]
+            {
+                if (self != nullptr && shown != nullptr && self->sectionEditor.get() == shown.getComponent())
+                    self->sectionPageClosedByUser();
+            });
+    };
+    // The tutorial's card and the page buttons are no presses "outside".
+    auto ignores = [this](const juce::Component& pressed)
+    {
+        const auto within = [&pressed](const juce::Component* c)
+        { return c != nullptr && (c == &pressed || c->isParentOf(&pressed)); };
+        if (tutorialPlayer != nullptr && within(tutorialPlayer->getOverlay()))
+            return true;
+        return std::any_of(pageButtons.begin(), pageButtons.end(), within);
+    };
+    sectionPageCloser = std::make_unique<ZefSectionPageCloser>(*this, *sectionEditor, std::move(close),
+                                                               std::move(ignores));
+}
+
+void ZefMobileEditorBase::sectionPageClosedByUser()
+{
+    const auto closed = pageName;
+    closeSectionEditor();
+    if (closed.isNotEmpty())
+        postTutorialEvent(closed + ".closed");
 }
 
 //==============================================================================

@@ -10,6 +10,7 @@
 #include <TutorialBinaryData.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -82,6 +83,20 @@ const FirstRunTutorial& firstRunTutorialFor(const juce::String& layout)
     return firstRunTutorials[std::size(firstRunTutorials) - 1];
 }
 
+/** Whether the component and every parent below root is visible; false for
+    none and for one outside root. */
+bool isVisibleWithin(const juce::Component* component, const juce::Component& root)
+{
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+    {
+        if (c == &root)
+            return true;
+        if (!c->isVisible())
+            return false;
+    }
+    return false;
+}
+
 bool hasBeenSeen(const ZEFAudioProcessor& processor, const juce::String& name, const juce::String& scriptId)
 {
     const auto& seen = processor.getSeenTutorials();
@@ -118,9 +133,36 @@ juce::String ZefMobileEditorBase::getCurrentPlace()
 
 void ZefMobileEditorBase::showPage(const juce::String& page)
 {
+    // Opening the open page again would switch its source.
     const int index = ZefSectionPageFactory::pageForName(page);
-    if (index >= 0)
-        showSectionEditor(index);
+    if (index < 0 || (index == currentPage && sectionEditor != nullptr))
+        return;
+    if (tutorialPage == nullptr)
+        pageBeforeTutorial = sectionEditor != nullptr ? currentPage : -1;
+    showSectionEditor(index);
+    tutorialPage = sectionEditor.get();
+}
+
+void ZefMobileEditorBase::putAwayTutorialPage()
+{
+    // A page the user opened since is the user's.
+    if (tutorialPage == nullptr || tutorialPage.getComponent() != sectionEditor.get())
+    {
+        tutorialPage = nullptr;
+        return;
+    }
+    if (const auto* step = isTutorialRunning() ? tutorialPlayer->getCurrentStep() : nullptr)
+    {
+        const auto info = step->layoutInfo.find(getLayoutName());
+        if (info != step->layoutInfo.end() && ZefSectionPageFactory::pageForName(info->second.page) == currentPage)
+            return;
+    }
+    tutorialPage = nullptr;
+    const int previous = std::exchange(pageBeforeTutorial, -1);
+    if (previous >= 0)
+        showSectionEditor(previous);
+    else
+        closeSectionEditor();
 }
 
 void ZefMobileEditorBase::openPlace(const juce::String& placeName)
@@ -166,20 +208,39 @@ void ZefMobileEditorBase::openPlace(const juce::String& placeName)
 
 juce::Rectangle<int> ZefMobileEditorBase::getHighlightAreaForStep(const juce::String& stepId)
 {
+    // The control a step asks the user to use, where only the view knows it;
+    // a hidden control (or one under another overlay) gets no frame.
     juce::Component* target = nullptr;
-    int growX = 0, growY = 0;
+    int growX = 2, growY = 2;
     if (stepId == "preset-list" && programList != nullptr)
     {
         target = programList->getProgramListBox();
-        growX = growY = 2;
     }
     else if (stepId == "buffer-size" && settingsPage != nullptr && settingsPage->getAudioDevicePanel() != nullptr)
     {
         target = settingsPage->getBufferSizeControl();
         growX = 4;
-        growY = 2;
     }
-    if (target == nullptr)
+    else if (stepId == "open-programs" && programList == nullptr && settingsPage == nullptr)
+    {
+        target = programListButton;
+    }
+    else if (stepId == "open-settings" && programList == nullptr && settingsPage == nullptr)
+    {
+        target = settingsButton;
+    }
+    else if (stepId == "open-audio" && settingsPage != nullptr && settingsPage->getAudioDevicePanel() == nullptr)
+    {
+        target = settingsPage->getAudioDeviceButton();
+        if (!isVisibleWithin(target, *this))
+            target = settingsPage->getAudioTabButton();
+    }
+    else if (stepId == "close-settings" && settingsPage != nullptr)
+    {
+        target = settingsPage->getAudioDevicePanel() != nullptr ? settingsPage->getAudioDevicePanelCloseButton()
+                                                                 : settingsPage->getCloseButton();
+    }
+    if (!isVisibleWithin(target, *this))
         return {};
     return getLocalArea(target, target->getLocalBounds()).expanded(growX, growY);
 }
@@ -199,6 +260,7 @@ juce::Rectangle<int> ZefMobileEditorBase::getCardAreaForStep(const juce::String&
 void ZefMobileEditorBase::tutorialStepChanged()
 {
     updateTutorialGatedControls();
+    putAwayTutorialPage();
     if (!isTutorialRunning() || programList == nullptr || programListWriteMode)
         return;
     const auto* step = tutorialPlayer->getCurrentStep();

@@ -1,12 +1,14 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/editors/ControlsTestView.h"
+#include "ui/toolkit/ZefLookAndFeel.h"
 #include "ui/desktop/ZefMainLargeComponent.h"
 #include "ui/mobile/ZefMainMobileLSComponent.h"
 #include "ui/mobile/ZefMainMobilePTComponent.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using namespace vlm::test;
 using toolkittest::TestWindow;
@@ -103,6 +105,141 @@ Snapshot makeUserSound(ZEFAudioProcessor& processor)
     processor.setCurrentProgram(6);
     processor.getEngine().setParameter(10, 33);
     return snapshotOf(processor);
+}
+
+/** The three main views, each of which runs the first-run tutorial of its layout. */
+struct MainView
+{
+    const char* layout;
+    std::unique_ptr<ZefMobileEditorBase> (*make)(ZEFAudioProcessor&);
+};
+
+const MainView mainViews[] = {
+    {"desktop", [](ZEFAudioProcessor& p) -> std::unique_ptr<ZefMobileEditorBase>
+     { return std::make_unique<ZefMainLargeComponent>(p); }},
+    {"portrait", [](ZEFAudioProcessor& p) -> std::unique_ptr<ZefMobileEditorBase>
+     { return std::make_unique<ZefMainMobilePTComponent>(p); }},
+    {"landscape", [](ZEFAudioProcessor& p) -> std::unique_ptr<ZefMobileEditorBase>
+     { return std::make_unique<ZefMainMobileLSComponent>(p); }},
+};
+
+/** A main view on a processor of its own, shown in a window of its size. */
+struct ShownMainView
+{
+    ShownMainView(const MainView& kind, std::unique_ptr<ZEFAudioProcessor> processorToUse)
+        : owner(std::move(processorToUse)), view(kind.make(*owner)), window(view->getWidth(), view->getHeight())
+    {
+        window.content().addAndMakeVisible(*view);
+    }
+
+    std::unique_ptr<ZEFAudioProcessor> owner;
+    std::unique_ptr<ZefMobileEditorBase> view;
+    TestWindow window;
+};
+
+/** Sets LANGUAGE for a while; the text tables go back to English afterwards. */
+class ScopedLanguage
+{
+public:
+    explicit ScopedLanguage(const char* language)
+    {
+        if (const char* saved = std::getenv("LANGUAGE"))
+            userLanguage = saved;
+        setenv("LANGUAGE", language, 1);
+    }
+    ~ScopedLanguage()
+    {
+        if (userLanguage.has_value())
+            setenv("LANGUAGE", userLanguage->c_str(), 1);
+        else
+            unsetenv("LANGUAGE");
+        ZEFAudioProcessor::installTextTable("en");
+    }
+
+private:
+    std::optional<std::string> userLanguage;
+};
+
+/** The place a user's navigation leads to that reports the event. */
+juce::String placeAfter(const juce::String& event)
+{
+    if (event.endsWith(".closed"))
+        return "main";
+    return event.upToFirstOccurrenceOf(".", false, false);
+}
+
+/** The component painted on its own at its size, without clipping, into an
+    image with room to spare to the right and below. */
+juce::Image paintUnclipped(juce::Component& component)
+{
+    juce::Image image(juce::Image::ARGB, component.getWidth() + 200, component.getHeight() + 400, true);
+    juce::Graphics g(image);
+    component.paint(g);
+    return image;
+}
+
+int inkIn(const juce::Image& image, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    const auto r = area.getIntersection(image.getBounds());
+    int n = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            n += pixels.getPixelPointer(x, y)[juce::PixelARGB::indexA] > 40 ? 1 : 0;
+    return n;
+}
+
+/** What of the card's text is not drawn whole (empty when all of it is): the
+    card must lie inside the view and its labels inside the card; the body
+    must draw its text, nothing outside its bounds and nothing more when it is
+    given more height; the header's single lines must fit their labels. */
+juce::String cutCardText(Q7TutorialOverlay& overlay, juce::Component& view)
+{
+    auto& card = overlay.getCard();
+    if (!view.getLocalBounds().contains(view.getLocalArea(&card, card.getLocalBounds())))
+        return "card " + card.getBounds().toString() + " outside the view";
+
+    auto& body = overlay.getBodyLabel();
+    for (auto* label : {&overlay.getCounterLabel(), &overlay.getTitleLabel(), &body})
+        if (!card.getLocalBounds().contains(label->getBounds()))
+            return "label " + label->getBounds().toString() + " outside the card";
+
+    const auto drawn = paintUnclipped(body);
+    if (inkIn(drawn, body.getLocalBounds()) < 20)
+        return "no body text drawn in " + body.getBounds().toString();
+    if (inkIn(drawn, drawn.getBounds()) != inkIn(drawn, body.getLocalBounds()))
+        return "body text outside " + body.getBounds().toString();
+    const auto size = body.getBounds();
+    body.setSize(size.getWidth(), size.getHeight() + 400);
+    const auto roomy = paintUnclipped(body);
+    body.setBounds(size);
+    if (toolkittest::imageDifference(drawn, roomy.getClippedImage(drawn.getBounds())) != 0 ||
+        inkIn(roomy, {0, size.getHeight() + 400, roomy.getWidth(), 400}) != 0)
+        return "body text cut at height " + juce::String(size.getHeight());
+
+    for (auto* label : {&overlay.getCounterLabel(), &overlay.getTitleLabel()})
+    {
+        const auto area = label->getBorderSize().subtractedFrom(label->getLocalBounds()).toFloat();
+        const auto font = label->getFont();
+        if (font.getStringWidthFloat(label->getText()) > area.getWidth() || font.getHeight() > area.getHeight())
+            return "\"" + label->getText() + "\" does not fit " + area.toString();
+    }
+    return {};
+}
+
+/** The component name of a view's open section page, or "(none)". */
+juce::String openPageOf(ZefMobileEditorBase& view)
+{
+    auto* page = view.getSectionEditor();
+    return page != nullptr ? page->getName() : juce::String("(none)");
+}
+
+/** Runs the message loop until every call posted so far has run. */
+void deliverPosted()
+{
+    auto done = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([done] { *done = true; });
+    ASSERT_TRUE(toolkittest::pumpUntil([done] { return *done; }, 5000));
 }
 
 void clickEndAndConfirm(TestWindow& window, Q7TutorialOverlay& overlay)
@@ -390,6 +527,43 @@ TEST_F(TutorialHostTest, TheHostMeasuresThePresetListAndTheBufferSizeControl)
     EXPECT_TRUE(view.getHighlightAreaForStep("preset-list").isEmpty());
 }
 
+TEST_F(TutorialHostTest, TheControlAStepAsksForIsFramedWhileTheUserCanReachIt)
+{
+    ControlsTestView view(*processor);
+    const auto framed = [&](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).expanded(2); };
+    const auto expect = [&](const char* id, juce::Rectangle<int> area)
+    { EXPECT_EQ(view.getHighlightAreaForStep(id), area) << id; };
+
+    expect("open-programs", framed(view.listButton));
+    expect("open-settings", framed(view.settings));
+    expect("open-audio", {});
+    expect("close-settings", {});
+    view.listButton.setVisible(false);
+    expect("open-programs", {});
+    view.listButton.setVisible(true);
+
+    view.showProgramList(true, false);
+    expect("open-programs", {});
+    expect("open-settings", {}); // under the list
+    view.showProgramList(false, false);
+
+    view.showSettings(true);
+    auto& page = *view.settingsOverlay();
+    page.audioDevice.setBounds(300, 40, 80, 24);
+    page.audioTab.setBounds(20, 40, 80, 24);
+    page.close.setBounds(900, 20, 32, 32);
+    page.panelClose.setBounds(880, 60, 32, 32);
+    expect("open-programs", {});
+    expect("open-settings", {});
+    expect("open-audio", framed(page.audioDevice));
+    expect("close-settings", framed(page.close));
+    page.audioDevice.setVisible(false);
+    expect("open-audio", framed(page.audioTab)); // the page that holds it
+    page.showAudioSettingsComponent(true);
+    expect("open-audio", {});
+    expect("close-settings", framed(page.panelClose));
+}
+
 TEST_F(TutorialHostTest, AStepThatLeadsElsewhereClosesTheListOpenForSelection)
 {
     ControlsTestView view(*processor);
@@ -506,4 +680,169 @@ TEST_F(TutorialHostTest, TheCardSpeaksTheUsersLanguage)
     EXPECT_EQ(overlay->getNextButton().getButtonText(), juce::String::fromUTF8("完了"));
     view.getTutorialPlayer()->stop();
     ZEFAudioProcessor::installTextTable("en");
+}
+
+//==============================================================================
+TEST_F(TutorialHostTest, TheButtonAStepAsksForBlinksInItsFrameOnEveryMainView)
+{
+    for (const auto& mainView : mainViews)
+    {
+        SCOPED_TRACE(mainView.layout);
+        ShownMainView shown(mainView, makeProcessor());
+        auto& view = shown.view;
+        auto& window = shown.window;
+        view->startFirstRunTutorial();
+        auto* player = view->getTutorialPlayer();
+        ASSERT_NE(player, nullptr);
+        player->advanceStep();
+        ASSERT_EQ(player->getCurrentStep()->id, "open-programs");
+
+        auto* overlay = player->getOverlay();
+        const auto frame = overlay->getHighlightToDraw().getSmallestIntegerContainer();
+        ASSERT_FALSE(frame.isEmpty());
+
+        // On its line the frame shows at full strength and faint by turns.
+        juce::Colour onLine[2];
+        for (const bool on : {true, false})
+        {
+            ASSERT_TRUE(toolkittest::pumpUntil([&] { return overlay->isBlinkOn() == on; }, 5000));
+            onLine[on ? 1 : 0] = toolkittest::snapshot(*view).getPixelAt(frame.getX(), frame.getCentreY());
+        }
+        EXPECT_EQ(onLine[1], juce::Colour(0xffff0000));
+        EXPECT_NE(onLine[0], onLine[1]);
+
+        // What it frames is what the step asks for.
+        window.click(*view, frame.getCentre());
+        EXPECT_NE(view->getProgramList(), nullptr);
+        EXPECT_EQ(player->getCurrentStep()->id, "preset-list");
+        player->stop();
+    }
+}
+
+TEST_F(TutorialHostTest, EveryStepOfTheEmbeddedScriptsShowsItsWholeTextOnEveryView)
+{
+    ZefLookAndFeel lookAndFeel; // the program's typeface and the CJK fallback
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    for (const char* language : {"en", "ja"})
+    {
+        ScopedLanguage chosen(language);
+        for (const auto& mainView : mainViews)
+        {
+            for (const char* name : {"first-run", "first-run_pt", "first-run_ls"})
+            {
+                SCOPED_TRACE(juce::String(language) + " " + mainView.layout + " " + name);
+                ShownMainView shown(mainView, makeProcessor()); // the standalone application: every step
+                auto& view = shown.view;
+                view->startTutorial(name, {});
+                auto* player = view->getTutorialPlayer();
+                // The small-screen scripts place no step on the desktop.
+                const bool runs = juce::String(mainView.layout) != "desktop" || juce::String(name) == "first-run";
+                ASSERT_EQ(player != nullptr, runs);
+                if (!runs)
+                    continue;
+                ASSERT_EQ(player->getActiveSteps().size(), 10u);
+
+                // Each step as the user meets it: with the view where the
+                // previous steps led, the host's areas measured.
+                while (player->isRunning())
+                {
+                    const auto step = *player->getCurrentStep();
+                    player->refreshHostAreas();
+                    EXPECT_EQ(cutCardText(*player->getOverlay(), *view), "") << step.id;
+                    if (step.advance != "events")
+                    {
+                        player->advanceStep();
+                        continue;
+                    }
+                    for (const auto& event : juce::StringArray(player->getPendingEvents()))
+                    {
+                        view->openPlace(placeAfter(event));
+                        player->notifyEvent(event);
+                    }
+                }
+            }
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+TEST_F(TutorialHostTest, TheFirstRunsSectionPageGoesWhenTheTutorialMovesOnOrEnds)
+{
+    const auto toThePage = [](Q7TutorialPlayer& player)
+    {
+        while (player.isRunning() && player.getCurrentStep()->id != "section-page")
+            player.advanceStep();
+    };
+    for (const auto& mainView : mainViews)
+    {
+        SCOPED_TRACE(mainView.layout);
+        ShownMainView shown(mainView, makeProcessor());
+        auto& view = shown.view;
+        const auto usersPage = openPageOf(*view); // the small screens always show one
+
+        const struct
+        {
+            const char* way;
+            void (*leave)(Q7TutorialPlayer&);
+        } ways[] = {
+            {"Next", [](Q7TutorialPlayer& p) { p.advanceStep(); }},
+            {"stopped", [](Q7TutorialPlayer& p) { p.stop(); }},
+            {"ended", [](Q7TutorialPlayer& p) { p.complete(); }},
+        };
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE(way.way);
+            view->startFirstRunTutorial();
+            auto* player = view->getTutorialPlayer();
+            ASSERT_NE(player, nullptr);
+            toThePage(*player);
+            ASSERT_TRUE(openPageOf(*view).startsWith("VCF")) << openPageOf(*view);
+            way.leave(*player);
+            EXPECT_EQ(openPageOf(*view), usersPage);
+            if (auto* running = view->getTutorialPlayer(); running != nullptr && running->isRunning())
+                running->stop();
+        }
+    }
+}
+
+TEST_F(TutorialHostTest, ASectionPageOverTheDesktopViewClosesOnEscapeOrAPressOutsideIt)
+{
+    processor->addSeenTutorial("ftue");
+    TestWindow window(1024, 768);
+    ZefMainLargeComponent view(*processor);
+    window.content().addAndMakeVisible(view);
+    writeFile(tutorials().getChildFile("pages.json"),
+              script("pages", R"({"id": "vcf", "onEvent": {"vcf.closed": "after"}, "text": {"en": "The VCF page"},
+                                  "desktop": {"card": {"x": 600, "y": 500, "w": 300, "h": 120}, "page": "vcf"}},)" +
+                                  step("after")));
+    view.startTutorial("pages", {});
+    auto* player = view.getTutorialPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* page = view.getSectionEditor();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getBounds(), juce::Rectangle<int>(0, 0, 288, 288));
+
+    // Presses on the page itself and on the tutorial's card leave it open.
+    window.click(*page, {144, 200});
+    window.click(player->getOverlay()->getCard(), {20, 60});
+    deliverPosted();
+    ASSERT_EQ(view.getSectionEditor(), page);
+    EXPECT_EQ(player->getCurrentStep()->id, "vcf");
+
+    // Escape closes it, and the tutorial hears of it.
+    EXPECT_TRUE(window.pressKey(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getSectionEditor() == nullptr; }, 5000));
+    EXPECT_EQ(player->getCurrentStep()->id, "after");
+
+    // So does a press anywhere else on the view, also on a page the user opened.
+    view.showSectionEditor(2);
+    const juce::Point<int> outside(1010, 400);
+    ASSERT_EQ(view.getComponentAt(outside), &view);
+    window.click(view, outside);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getSectionEditor() == nullptr; }, 5000));
+    EXPECT_EQ(openPageOf(view), "(none)");
+
+    // A page closed that way opens again on the same source.
+    view.showSectionEditor(2);
+    EXPECT_TRUE(openPageOf(view).endsWith("0")) << openPageOf(view);
 }

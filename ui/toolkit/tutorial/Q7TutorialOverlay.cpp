@@ -15,6 +15,7 @@ constexpr int innerMargin = 12; // between the card's edge and its contents
 constexpr int headerHeight = 36;
 constexpr int counterWidth = 48;
 constexpr int buttonHeight = 28;
+constexpr int buttonGap = 6; // between the body and the Next button
 constexpr int minimumNextWidth = 80;
 
 bool hasArea(juce::Rectangle<int> r)
@@ -195,8 +196,19 @@ void Q7TutorialOverlay::layoutCard()
     if (w < 2 * cardMargin + 1 || h < 2 * cardMargin + 1)
         return;
 
-    const int width = std::max(std::min(area.getWidth(), w - 2 * cardMargin), 0);
-    const int height = std::max(std::min(area.getHeight(), h - 2 * cardMargin), 0);
+    const int maxWidth = w - 2 * cardMargin, maxHeight = h - 2 * cardMargin;
+    int width = std::max(std::min(area.getWidth(), maxWidth), 0);
+    int height = std::max(std::min(area.getHeight(), maxHeight), 0);
+
+    if (width > 0 && height > 0)
+    {
+        // The text is never cut: wider only when no height would do.
+        constexpr int widthStep = 16;
+        while (width < maxWidth && getCardHeightForWidth(width) > maxHeight)
+            width = std::min(width + widthStep, maxWidth);
+        height = std::min(std::max(height, getCardHeightForWidth(width)), maxHeight);
+    }
+
     const int x = area.getX() < cardMargin
                       ? cardMargin
                       : std::min(area.getX(), std::max(w - width - cardMargin, cardMargin));
@@ -206,6 +218,13 @@ void Q7TutorialOverlay::layoutCard()
 
     card.setBounds(x, y, width, height);
     layoutCardContents();
+}
+
+int Q7TutorialOverlay::getCardHeightForWidth(int cardWidth) const
+{
+    const int innerWidth = std::max(cardWidth - 2 * innerMargin, 0);
+    const int buttonArea = nextVisible ? buttonHeight + buttonGap : 0;
+    return 2 * innerMargin + headerHeight + bodyLabel.getTextHeightForWidth(innerWidth) + buttonArea;
 }
 
 void Q7TutorialOverlay::layoutCardContents()
@@ -234,7 +253,7 @@ void Q7TutorialOverlay::layoutCardContents()
         const int width =
             std::min(std::max(nextButton.getBestWidthForHeight(buttonHeight), minimumNextWidth), innerWidth);
         nextButton.setBounds(innerMargin + innerWidth - width, bodyTop + remaining - height, width, height);
-        bodyHeight = (remaining - height) - std::min(remaining - height, 6);
+        bodyHeight = (remaining - height) - std::min(remaining - height, buttonGap);
     }
 
     bodyLabel.setBounds(innerMargin, bodyTop, innerWidth, bodyHeight);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ui/toolkit/tutorial/Q7TutorialBodyText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 /** The transparent layer that a running tutorial lays over the whole editing
     view: a blinking frame around the highlighted area, the step card (counter,
-    title, body text, Next or Done) and a small End button at the card's
+    title, body text wrapped to fit, Next or Done) and a small End button at the card's
     top-left corner, which asks before the tutorial ends.
 
     Clicks outside the card and the End button reach the view underneath.
@@ -50,8 +52,16 @@ public:
     void setTexts(const juce::String& counter, const juce::String& title, const juce::String& body);
 
     /** Places the card: the host's card area when it has one, else the script's
-        card mapped from design coordinates, kept 8 pixels inside the overlay. */
+        card mapped from design coordinates, kept 8 pixels inside the overlay.
+        A card too small for its texts and its Next button grows: taller where
+        it stands, and wider too when the overlay's height is not enough. It
+        is moved only as far as it must to stay inside. An empty card stays
+        empty. */
     void layoutCard();
+
+    /** The card height that shows the header, the whole body text and the
+        Next button (when visible) at a card width. */
+    int getCardHeightForWidth(int cardWidth) const;
 
     /** Places the labels and the Next button inside the card. */
     void layoutCardContents();
@@ -78,6 +88,7 @@ public:
     juce::Label& getCounterLabel() noexcept { return counterLabel; }
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::Label& getBodyLabel() noexcept { return bodyLabel; }
+    Q7TutorialBodyText& getBodyText() noexcept { return bodyLabel; }
     juce::TextButton& getNextButton() noexcept { return nextButton; }
     EndButton& getEndButton() noexcept { return endButton; }
 
@@ -102,7 +113,7 @@ private:
     Card card;
     juce::Label counterLabel;
     juce::Label titleLabel;
-    juce::Label bodyLabel;
+    Q7TutorialBodyText bodyLabel;
     EndButton endButton;
     juce::TextButton nextButton{juce::translate("Next")};
 

@@ -58,7 +58,7 @@ TEST(TutorialOverlay, CardStaysInsideTheOverlay)
         {{3, 4, 100, 900}, {}, {8, 8, 100, 752}},
         {{100, 100, 0, 0}, {}, {100, 100, 0, 0}},
         {{100, 100, -5, 10}, {}, {100, 100, 0, 10}},
-        {{100, 100, 200, 100}, {40, 50, 300, 60}, {40, 50, 300, 60}},
+        {{100, 100, 200, 100}, {40, 50, 300, 60}, {40, 50, 300, 94}}, // room for the header and Next
         {{100, 100, 200, 100}, {40, 50, 0, 60}, {100, 100, 200, 100}},
         {{2147483000, -2147483000, 2147483000, 2147483000}, {}, {8, 8, 1008, 752}},
     };
@@ -78,6 +78,65 @@ TEST(TutorialOverlay, CardStaysInsideTheOverlay)
     tiny.overlay.layoutCard();
     tiny.overlay.setSize(16, 500);
     EXPECT_EQ(tiny.overlay.getCard().getBounds(), juce::Rectangle<int>(100, 100, 200, 100));
+}
+
+TEST(TutorialOverlay, ACardGrowsWhereItStandsUntilItsTextFits)
+{
+    ZefLookAndFeel lookAndFeel; // the program's typeface and the CJK fallback
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    const auto english = juce::String("Click a program to select it and hear it at once. Press Next when you "
+                                      "have found one you like.");
+    const auto japanese = juce::String::fromUTF8(u8"プログラムを選ぶと、すぐにその音を確かめられます。"
+                                                 u8"気に入ったものが見つかったら「Next」を押してください。");
+    const struct
+    {
+        const char* what;
+        int width, height;
+        juce::Rectangle<int> hostCard;
+        juce::String text;
+        bool next;
+        juce::Rectangle<int> expected; // 0 for a size: grown, checked below
+    } cases[] = {
+        {"room enough", 1024, 768, {312, 264, 400, 180}, english, true, {312, 264, 400, 180}},
+        {"taller in place", 1024, 768, {56, 8, 420, 96}, english, true, {56, 8, 420, 0}},
+        {"taller in place, Japanese", 1024, 768, {56, 8, 420, 96}, japanese, true, {56, 8, 420, 0}},
+        {"no Next button to make room for", 1024, 768, {56, 8, 420, 96}, english, false, {56, 8, 420, 96}},
+        {"moved up from the bottom", 1024, 768, {56, 740, 420, 20}, english, true, {56, 0, 420, 0}},
+        {"wider in a short overlay", 568, 150, {16, 8, 200, 60}, japanese, true, {16, 8, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OverlayFixture f(c.width, c.height, c.width, c.height);
+        f.overlay.setTexts("3/10", "Getting started", c.text);
+        f.overlay.setNextVisible(c.next);
+        f.overlay.setHostCardArea(c.hostCard);
+        f.overlay.layoutCard();
+        const auto cardBounds = f.overlay.getCard().getBounds();
+        auto& body = f.overlay.getBodyText();
+        toolkittest::savePreview(toolkittest::snapshot(f.overlay.getCard()),
+                                 "tutorial-card-" + juce::String(c.what).replace(" ", "-").removeCharacters(",") +
+                                     ".png");
+
+        EXPECT_TRUE(f.overlay.getLocalBounds().reduced(8).contains(cardBounds)) << cardBounds.toString();
+        EXPECT_TRUE(f.overlay.getCard().getLocalBounds().contains(body.getBounds()));
+        EXPECT_GE(body.getHeight(), body.getTextHeightForWidth(body.getWidth())) << "the whole text shows";
+        EXPECT_GT(body.getLinesForWidth(body.getWidth()).size(), 0);
+        if (c.next)
+        {
+            EXPECT_EQ(f.overlay.getNextButton().getHeight(), 28);
+        }
+
+        const auto& e = c.expected;
+        EXPECT_EQ(cardBounds.getX(), e.getX());
+        // 0 in the expectation: moved up to the bottom margin, or grown.
+        EXPECT_EQ(cardBounds.getY(), e.getY() > 0 ? e.getY() : c.height - 8 - cardBounds.getHeight());
+        EXPECT_TRUE(e.getWidth() > 0 ? cardBounds.getWidth() == e.getWidth()
+                                     : cardBounds.getWidth() > c.hostCard.getWidth());
+        EXPECT_TRUE(e.getHeight() > 0 ? cardBounds.getHeight() == e.getHeight()
+                                      : cardBounds.getHeight() > c.hostCard.getHeight());
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 TEST(TutorialOverlay, CardContentsFollowTheLayoutArithmetic)
@@ -106,8 +165,8 @@ TEST(TutorialOverlay, CardContentsFollowTheLayoutArithmetic)
     EXPECT_EQ(f.overlay.getNextButton().getBounds(), juce::Rectangle<int>(12, 163, 456, 28));
 
     // A card too small for its margins collapses its contents without failing.
-    f.overlay.setHostCardArea({0, 0, 20, 30});
-    f.overlay.layoutCard();
+    f.overlay.getCard().setBounds(8, 8, 20, 30);
+    f.overlay.layoutCardContents();
     EXPECT_EQ(f.overlay.getCounterLabel().getBounds(), juce::Rectangle<int>(12, 12, 0, 6));
     EXPECT_EQ(f.overlay.getNextButton().getBounds(), juce::Rectangle<int>(12, 18, 0, 0));
     EXPECT_EQ(f.overlay.getBodyLabel().getBounds(), juce::Rectangle<int>(12, 18, 0, 0));
