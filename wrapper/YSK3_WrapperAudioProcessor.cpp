@@ -138,6 +138,7 @@ void YSK3_WrapperAudioProcessor::completeCreation(std::unique_ptr<juce::AudioPlu
                           .withParameterInfoChanged(true)
                           .withProgramChanged(true)
                           .withNonParameterStateChanged(false));
+    tellHostOfInstrumentValues();
     relayLateLoadingChanges();
 }
 
