@@ -127,9 +127,10 @@ bool AudioUnitStandInInstance::isMidiEffect() const { return instrument->isMidiE
 
 juce::AudioProcessorEditor* AudioUnitStandInInstance::createEditor()
 {
-    // Made by the instrument but made active here, as the host's instance:
-    // the host tells this instance when the editor goes.
-    return instrument->createEditor();
+    // Active in the instrument as well, which refreshes its open editor
+    // after a state load; the editor lets the instrument forget it as it
+    // goes, while the host tells this instance.
+    return instrument->createEditorIfNeeded();
 }
 
 int AudioUnitStandInInstance::getNumPrograms() { return instrument->getNumPrograms(); }
