@@ -320,8 +320,8 @@ TEST_F(WrapperEditorTest, AKnobTurnedWithTheMouseInTheInstrumentsEditorIsReporte
 
     turnKnob(window, *knob);
     ASSERT_NE(knob->getValue(), before);
-    auto& inner = instance->getInstrument().getHostParameter(knobParameter);
-    EXPECT_EQ(instance->getInstrument().getEngine().getParameter(knobParameter), (int)knob->getValue());
+    auto& inner = instrumentIn(*instance).getHostParameter(knobParameter);
+    EXPECT_EQ(instrumentIn(*instance).getEngine().getParameter(knobParameter), (int)knob->getValue());
 
     const auto reports = recorder.takeReports();
     ASSERT_GE(reports.size(), 2u) << "the drag passes several values";
