@@ -318,6 +318,7 @@ private:
     void refreshEditorAfterStateLoad();
     juce::File getBankFolder() const;
     bool usesICloudBank() const;
+    /** Reads a bank file into the engine and notes when it was last read. */
     bool readBankFile(const juce::File& file);
     static juce::Time initialBankLoadTime();
     /** Runs the work on the message thread, at once when already there. */
@@ -404,8 +405,12 @@ private:
     bool iCloudSyncEnabled = true;
     juce::StringArray seenTutorials;
 
-    /** The tutorial preview; the state functions may run on a host's thread. */
-    mutable std::mutex tutorialLock;
+    /** The tutorial preview; the state functions may run on a host's thread.
+        Held while a preview starts or ends and while a state is applied, so
+        that the kept copy and the engine change in one order. Recursive: the
+        engine's listeners run inside on the message thread and may ask for
+        the state. */
+    mutable std::recursive_mutex tutorialLock;
     bool tutorialProgramLoaded = false;
     int tutorialSavedProgram = 0;
     ProgramRecord tutorialSavedEditBuffer;

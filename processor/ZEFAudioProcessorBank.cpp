@@ -83,10 +83,7 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
         if (!force && lastBankLoadTime >= modified)
             return;
         if (readBankFile(source))
-        {
-            lastBankLoadTime = modified;
             return;
-        }
         if (!moveAside(source))
         {
             // It cannot be kept aside: play the factory bank, overwrite nothing.
@@ -95,10 +92,7 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
         }
         // A damaged cloud copy: the local bank is the user's next best.
         if (source != localBank && localBank.existsAsFile() && readBankFile(localBank))
-        {
-            lastBankLoadTime = localBank.getLastModificationTime();
             return;
-        }
     }
     if (cloudCopyPending)
         return;
@@ -135,6 +129,7 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
 
 bool ZEFAudioProcessor::readBankFile(const juce::File& file)
 {
+    const auto modified = file.getLastModificationTime();
     juce::FileInputStream in(file);
     if (!in.openedOk())
         return false;
@@ -161,8 +156,13 @@ bool ZEFAudioProcessor::readBankFile(const juce::File& file)
         }
     }
 
-    if (version.number() < firstCurrentProgramVersion && !saveUserPresets())
-        lastBankLoadTime = juce::Time();
+    // The file counts as read as it was; an older one converted counts as
+    // read once written back (saving notes the new file's time), and is
+    // read and converted again on the next load when that failed.
+    if (version.number() >= firstCurrentProgramVersion)
+        lastBankLoadTime = modified;
+    else if (!saveUserPresets())
+        lastBankLoadTime = beforeAnyFile();
     return true;
 }
 

@@ -40,7 +40,7 @@ void ZEFAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
     int program = engine.getCurrentProgram();
     {
-        const std::lock_guard<std::mutex> lock(tutorialLock);
+        const std::lock_guard<std::recursive_mutex> lock(tutorialLock);
         if (tutorialProgramLoaded)
         {
             out.write(tutorialSavedProgramChunk.data(), tutorialSavedProgramChunk.size());
@@ -112,15 +112,15 @@ void ZEFAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (program >= ZefManager::numPrograms)
         return;
 
+    // Held until the program is in the engine: a preview that starts or
+    // ends meanwhile keeps or restores this state, never an older one.
+    std::unique_lock<std::recursive_mutex> previewLock(tutorialLock);
+    if (tutorialProgramLoaded)
     {
-        const std::lock_guard<std::mutex> lock(tutorialLock);
-        if (tutorialProgramLoaded)
-        {
-            tutorialSavedProgramChunk = programChunk;
-            tutorialSavedEditBuffer = *record;
-            tutorialSavedProgram = program;
-            return;
-        }
+        tutorialSavedProgramChunk = programChunk;
+        tutorialSavedEditBuffer = *record;
+        tutorialSavedProgram = program;
+        return;
     }
 
     int width = -1, height = -1, uiType = -1, contrast = 50;
@@ -156,6 +156,7 @@ void ZEFAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     engine.applyGlobalRecord(bytes + programChunkSize, size - programChunkSize);
     engine.setCurrentProgram(program);
     engine.applyProgramRecord(programChunk.data(), programChunk.size());
+    previewLock.unlock();
 
     for (int i = 0; i < ZefManager::numParameters; ++i)
     {

@@ -8,15 +8,13 @@
 
 void ZEFAudioProcessor::loadTutorialProgram(int factoryIndex, const juce::MemoryBlock& programDump)
 {
-    {
-        const std::lock_guard<std::mutex> lock(tutorialLock);
-        if (tutorialProgramLoaded)
-            return; // the first snapshot stays
-        tutorialSavedEditBuffer = engine.getEditBuffer();
-        tutorialSavedProgram = engine.getCurrentProgram();
-        tutorialSavedProgramChunk = engine.createProgramChunk();
-        tutorialProgramLoaded = true;
-    }
+    const std::lock_guard<std::recursive_mutex> lock(tutorialLock);
+    if (tutorialProgramLoaded)
+        return; // the first snapshot stays
+    tutorialSavedEditBuffer = engine.getEditBuffer();
+    tutorialSavedProgram = engine.getCurrentProgram();
+    tutorialSavedProgramChunk = engine.createProgramChunk();
+    tutorialProgramLoaded = true;
     engine.memoryProtect.store(true);
 
     ProgramRecord record;
@@ -39,25 +37,21 @@ void ZEFAudioProcessor::loadTutorialProgram(int factoryIndex, const juce::Memory
 
 bool ZEFAudioProcessor::isTutorialProgramLoaded() const
 {
-    const std::lock_guard<std::mutex> lock(tutorialLock);
+    const std::lock_guard<std::recursive_mutex> lock(tutorialLock);
     return tutorialProgramLoaded;
 }
 
 void ZEFAudioProcessor::restoreProgramAfterTutorial()
 {
-    ProgramRecord saved;
-    int program = 0;
     {
-        const std::lock_guard<std::mutex> lock(tutorialLock);
+        // One hold from reading the kept copy to ending the preview: a state
+        // set meanwhile waits and then applies to the engine, after the copy.
+        const std::lock_guard<std::recursive_mutex> lock(tutorialLock);
         if (!tutorialProgramLoaded)
             return;
-        saved = tutorialSavedEditBuffer;
-        program = tutorialSavedProgram;
+        engine.memoryProtect.store(false);
+        engine.loadEditBuffer(tutorialSavedProgram, tutorialSavedEditBuffer);
+        tutorialProgramLoaded = false;
     }
-    engine.memoryProtect.store(false);
-    engine.loadEditBuffer(program, saved);
     engine.callListeners([](ZefManagerListener& listener) { listener.programChanged(); });
-
-    const std::lock_guard<std::mutex> lock(tutorialLock);
-    tutorialProgramLoaded = false;
 }

@@ -6,6 +6,5 @@ SpinnerComponent::~SpinnerComponent() { stopTimer(); }
 void SpinnerComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::transparentBlack);
-    juce::LookAndFeel_V4 defaultLook;
-    defaultLook.drawSpinningWaitAnimation(g, juce::Colours::white, 0, 0, getWidth(), getHeight());
+    animationLook.drawSpinningWaitAnimation(g, juce::Colours::white, 0, 0, getWidth(), getHeight());
 }

@@ -17,5 +17,8 @@ public:
 private:
     void timerCallback() override { repaint(); }
 
+    /** Draws the animation; made once, not for every frame. */
+    juce::LookAndFeel_V4 animationLook;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpinnerComponent)
 };

@@ -1,6 +1,7 @@
 #include "wrapper/YSK3_WrapperAudioProcessor.h"
 
 #include "platform/audiounit/AudioUnitStandInFormat.h"
+#include "processor/InstrumentAudioComponent.h"
 #include "wrapper/YSK3_WrapperAudioProcessorEditor.h"
 
 YSK3_WrapperAudioProcessor::BusesProperties YSK3_WrapperAudioProcessor::busesFor(WrapperType client)
@@ -30,7 +31,10 @@ YSK3_WrapperAudioProcessor::YSK3_WrapperAudioProcessor(WrapperType client)
     }
     registerParameters();
 
-    // One format of this name; the manager would take a second one.
+    // The instrument travels in this plug-in's bundle: the stand-in creates
+    // it in process. One format of this name; the manager would take a
+    // second one.
+    vlm::registerInstrumentAudioComponent();
     formatManager.addFormat(new AudioUnitStandInFormat());
 
     juce::MessageManager::callAsync(
@@ -138,6 +142,7 @@ void YSK3_WrapperAudioProcessor::completeCreation(std::unique_ptr<juce::AudioPlu
                           .withParameterInfoChanged(true)
                           .withProgramChanged(true)
                           .withNonParameterStateChanged(false));
+    tellHostOfInstrumentValues();
     relayLateLoadingChanges();
 }
 

@@ -129,6 +129,12 @@ private:
     void relayLateLoadingChanges() noexcept;
     /** Audio thread: the host's changes into the hosted parameters. */
     void relayHostChanges() noexcept;
+    /** Message thread: the instrument's queued changes to the host. */
+    void deliverInstrumentChanges();
+    /** Message thread, once ready: every parameter of the host takes the
+        instrument's value, which a state or program handed over may have
+        changed before the instrument was observed. */
+    void tellHostOfInstrumentValues();
     /** Posts the editor-size change of a restored state to an open editor. */
     void resizeOpenEditor(int width, int height);
     /** The instrument's state, taken whole, by loadState. Under keptValuesLock. */
@@ -140,6 +146,8 @@ private:
     juce::AudioPluginFormatManager formatManager;
     std::unique_ptr<juce::AudioPluginInstance> hostedInstance;
     std::atomic<int> loadState{loading};
+    /** Set on the message thread while tellHostOfInstrumentValues runs. */
+    std::atomic<bool> tellingHostOfInstrumentValues{false};
     AUParameterObserver observer{*this};
     /** Read only for its parameter table. */
     const ZefManager engine;

@@ -38,6 +38,9 @@ void YSK3_WrapperAudioProcessor::parameterValueChanged(int parameterIndex, float
 {
     if (parameterIndex < 0 || parameterIndex >= ZefManager::numParameters)
         return;
+    // The instrument's own values, told to the host: nothing to send back.
+    if (tellingHostOfInstrumentValues.load() && juce::MessageManager::existsAndIsCurrentThread())
+        return;
     if (getLoadState() == ready)
     {
         hostToInstrumentFifo.push({parameterIndex, newValue});
@@ -98,6 +101,11 @@ void YSK3_WrapperAudioProcessor::handleAsyncUpdate()
     const std::lock_guard<std::mutex> lock(lifeToken->lock);
     if (!lifeToken->alive)
         return;
+    deliverInstrumentChanges();
+}
+
+void YSK3_WrapperAudioProcessor::deliverInstrumentChanges()
+{
     const auto& parameters = getParameters();
     instrumentToHostFifo.drain(
         [&](const ParameterUpdate& update)
@@ -105,6 +113,23 @@ void YSK3_WrapperAudioProcessor::handleAsyncUpdate()
             if (auto* parameter = parameters[update.index])
                 parameter->setValueNotifyingHost(update.value);
         });
+}
+
+void YSK3_WrapperAudioProcessor::tellHostOfInstrumentValues()
+{
+    const auto& parameters = getParameters();
+    const auto& hostedParameters = hostedInstance->getParameters();
+    tellingHostOfInstrumentValues = true;
+    for (int i = 0; i < ZefManager::numParameters && i < hostedParameters.size(); ++i)
+    {
+        // A change the host made late in loading is replayed to the
+        // instrument instead; the host already holds it.
+        if (parametersChangedWhileLoading[i].load())
+            continue;
+        if (auto* parameter = parameters[i])
+            parameter->setValueNotifyingHost(hostedParameters[i]->getValue());
+    }
+    tellingHostOfInstrumentValues = false;
 }
 
 void YSK3_WrapperAudioProcessor::AUParameterGestureChanged(int parameterIndex, bool gestureIsStarting)
@@ -122,11 +147,19 @@ void YSK3_WrapperAudioProcessor::AUParameterGestureChanged(int parameterIndex, b
             });
         return;
     }
+    // Values wait in the queue for the next asynchronous update: the ones
+    // made so far reach the host inside the gesture, never after its end.
     if (auto* parameter = getParameters()[parameterIndex])
     {
         if (gestureIsStarting)
+        {
             parameter->beginChangeGesture();
+            deliverInstrumentChanges();
+        }
         else
+        {
+            deliverInstrumentChanges();
             parameter->endChangeGesture();
+        }
     }
 }

@@ -53,6 +53,11 @@ AudioUnitStandInFormat::~AudioUnitStandInFormat()
     // Held completions go with heldCreations, uncalled.
 }
 
+vlm::AudioComponentIdentity AudioUnitStandInFormat::instrumentComponent()
+{
+    return {componentType, componentSubtype, componentManufacturer};
+}
+
 juce::PluginDescription AudioUnitStandInFormat::describeInstrument()
 {
     juce::PluginDescription description;
@@ -166,7 +171,13 @@ void AudioUnitStandInFormat::complete(Creation creation)
         return;
     }
 
-    auto instance = AudioUnitStandInInstance::create(*entry);
+    const auto factory = vlm::InProcessAudioComponents::findFactory(instrumentComponent());
+    auto instance = factory ? AudioUnitStandInInstance::create(*entry, factory) : nullptr;
+    if (instance == nullptr)
+    {
+        creation.callback(nullptr, "The Audio Unit " + entry->name + " cannot be made in this process");
+        return;
+    }
     instance->setRateAndBufferSizeDetails(creation.sampleRate, creation.blockSize);
     creation.callback(std::move(instance), {});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audiounit/InProcessAudioComponents.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <deque>
@@ -7,7 +9,9 @@
 /** The "AudioUnit" plug-in format of this platform, which has no Audio Unit
     service: it knows one component, the instrument
     ("AudioUnit:Synths/aumu,Vlm2,Qsn7"), scans nothing, and creates it in
-    this process while it is installed (vlm::AudioComponentRegistry).
+    this process while it is installed (vlm::AudioComponentRegistry), with
+    the factory the instrument registered for its component
+    (vlm::InProcessAudioComponents).
 
     Creation is asynchronous as the framework makes it: the request posts a
     message, and the completion runs on the message thread when it is
@@ -29,6 +33,9 @@ public:
 
     /** The instrument's description as the system's service gives it. */
     static juce::PluginDescription describeInstrument();
+    /** The instrument's component codes, under which its entry is installed
+        and its factory registered. */
+    static vlm::AudioComponentIdentity instrumentComponent();
 
     juce::String getName() const override { return formatName; }
     void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>& results,

@@ -2,7 +2,6 @@
 
 #include "platform/audiounit/AudioUnitStandInFormat.h"
 #include "platform/audiounit/AudioUnitStandInParameter.h"
-#include "processor/ZEFAudioProcessor.h"
 #include "VlmVersion.h"
 
 #include <algorithm>
@@ -14,38 +13,47 @@ namespace
 constexpr int spanMidiReserveBytes = 16384;
 } // namespace
 
-std::unique_ptr<AudioUnitStandInInstance> AudioUnitStandInInstance::create(const vlm::AudioComponentEntry& entry)
+std::unique_ptr<AudioUnitStandInInstance> AudioUnitStandInInstance::create(
+    const vlm::AudioComponentEntry& entry, const vlm::InProcessAudioComponents::Factory& factory)
 {
     // The framework reads the wrapper type when a processor is constructed,
     // from a setting of the constructing thread.
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_AudioUnit);
-    auto instrument = std::make_unique<ZEFAudioProcessor>(ZEFAudioProcessor::OutputBus::activeByDefault);
+    auto instrument = factory();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    if (instrument == nullptr)
+        return nullptr;
 
     // An Audio Unit host enables both buses in stereo.
     instrument->enableAllBuses();
     return std::unique_ptr<AudioUnitStandInInstance>(new AudioUnitStandInInstance(std::move(instrument), entry));
 }
 
-AudioUnitStandInInstance::AudioUnitStandInInstance(std::unique_ptr<ZEFAudioProcessor> made,
+AudioUnitStandInInstance::AudioUnitStandInInstance(std::unique_ptr<juce::AudioProcessor> made,
                                                    vlm::AudioComponentEntry componentEntry)
     : juce::AudioPluginInstance(BusesProperties()
                                     .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                     .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       instrument(std::move(made)), entry(std::move(componentEntry))
 {
-    for (int i = 0; i < ZefManager::numParameters; ++i)
+    for (auto* parameter : instrument->getParameters())
     {
-        auto& instrumentParameter = instrument->getHostParameter(i);
-        addHostedParameter(std::make_unique<AudioUnitStandInParameter>(instrumentParameter));
-        instrumentParameter.addListener(this);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        // The parameters here keep the instrument's indices: one that is not
+        // ranged ends the list.
+        jassert(ranged != nullptr);
+        if (ranged == nullptr)
+            break;
+        instrumentParameters.add(ranged);
+        addHostedParameter(std::make_unique<AudioUnitStandInParameter>(*ranged));
+        ranged->addListener(this);
     }
 }
 
 AudioUnitStandInInstance::~AudioUnitStandInInstance()
 {
-    for (int i = 0; i < ZefManager::numParameters; ++i)
-        instrument->getHostParameter(i).removeListener(this);
+    for (auto* parameter : instrumentParameters)
+        parameter->removeListener(this);
 }
 
 void AudioUnitStandInInstance::fillInPluginDescription(juce::PluginDescription& description) const
@@ -127,9 +135,10 @@ bool AudioUnitStandInInstance::isMidiEffect() const { return instrument->isMidiE
 
 juce::AudioProcessorEditor* AudioUnitStandInInstance::createEditor()
 {
-    // Made by the instrument but made active here, as the host's instance:
-    // the host tells this instance when the editor goes.
-    return instrument->createEditor();
+    // Active in the instrument as well, which refreshes its open editor
+    // after a state load; the editor lets the instrument forget it as it
+    // goes, while the host tells this instance.
+    return instrument->createEditorIfNeeded();
 }
 
 int AudioUnitStandInInstance::getNumPrograms() { return instrument->getNumPrograms(); }

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "platform/AudioComponentRegistry.h"
+#include "platform/audiounit/InProcessAudioComponents.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-class ZEFAudioProcessor;
-
 /** The instrument as the system's Audio Unit service would hand it to a
-    host: it owns a ZEFAudioProcessor made as an Audio Unit (so its version
-    text ends in "AU" and it keeps its data where that wrapper type does),
-    with both buses enabled in stereo, and passes preparation, rendering,
-    programs, state, parameters and editor to it.
+    host: it owns the processor its component's factory makes, made as an
+    Audio Unit (so the instrument's version text ends in "AU" and it keeps
+    its data where that wrapper type does), with both buses enabled in
+    stereo, and passes preparation, rendering, programs, state, parameters
+    and editor to it. Every parameter of the processor is a ranged one.
 
     Parameters: a set from the host reaches the instrument's own parameter;
     every change of an instrument parameter, whoever made it (the host, the
@@ -28,11 +28,13 @@ class AudioUnitStandInInstance : public juce::AudioPluginInstance,
                                  private juce::AudioProcessorParameter::Listener
 {
 public:
-    /** Makes the instrument as an Audio Unit. Message thread. */
-    static std::unique_ptr<AudioUnitStandInInstance> create(const vlm::AudioComponentEntry& entry);
+    /** Makes the instrument as an Audio Unit through the factory; null when
+        the factory makes none. Message thread. */
+    static std::unique_ptr<AudioUnitStandInInstance> create(const vlm::AudioComponentEntry& entry,
+                                                            const vlm::InProcessAudioComponents::Factory& factory);
     ~AudioUnitStandInInstance() override;
 
-    ZEFAudioProcessor& getInstrument() noexcept { return *instrument; }
+    juce::AudioProcessor& getInstrument() noexcept { return *instrument; }
 
     void fillInPluginDescription(juce::PluginDescription& description) const override;
 
@@ -61,7 +63,7 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
 
 private:
-    AudioUnitStandInInstance(std::unique_ptr<ZEFAudioProcessor> instrument, vlm::AudioComponentEntry entry);
+    AudioUnitStandInInstance(std::unique_ptr<juce::AudioProcessor> instrument, vlm::AudioComponentEntry entry);
 
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
@@ -70,7 +72,9 @@ private:
         spans the scratch buffer holds, then folded to the host's channel. */
     void processNarrowBuffer(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
-    std::unique_ptr<ZEFAudioProcessor> instrument;
+    std::unique_ptr<juce::AudioProcessor> instrument;
+    /** The instrument's parameters, in its order. */
+    juce::Array<juce::RangedAudioParameter*> instrumentParameters;
     const vlm::AudioComponentEntry entry;
     juce::AudioBuffer<float> stereoScratch;
     juce::MidiBuffer spanMidi;

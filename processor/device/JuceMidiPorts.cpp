@@ -38,9 +38,10 @@ public:
     explicit JuceOutput(std::unique_ptr<juce::MidiOutput> opened) : output(std::move(opened)) {}
 
     juce::MidiDeviceInfo getDeviceInfo() const override { return output->getDeviceInfo(); }
-    void sendMessageNow(const juce::MidiMessage& message) override { output->sendMessageNow(message); }
 
 private:
+    void send(const juce::MidiMessage& message) override { output->sendMessageNow(message); }
+
     std::unique_ptr<juce::MidiOutput> output;
 };
 } // namespace

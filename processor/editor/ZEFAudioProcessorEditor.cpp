@@ -22,6 +22,9 @@ ZEFAudioProcessorEditor::ZEFAudioProcessorEditor(ZEFAudioProcessor& owner)
 
 ZEFAudioProcessorEditor::~ZEFAudioProcessorEditor()
 {
+    // Whoever made it active (a host, or an instance hosting the instrument
+    // that only hears of its own editor's end), the instrument forgets it.
+    processor.editorBeingDeleted(this);
     portraitView.reset();
     landscapeView.reset();
     fullEditor.reset();

@@ -1,7 +1,13 @@
 #include "engine/ZefFactoryPrograms.h"
 #include "tests/processor/ProcessorTestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using vlm::test::ProcessorTest;
 
@@ -135,4 +141,76 @@ TEST_F(ProcessorTest, DestroyingDuringAPreviewEndsItFirst)
     processor.reset();
     EXPECT_EQ(watcher.programChanges, 1);
     EXPECT_EQ(watcher.value, 44);
+}
+
+TEST_F(ProcessorTest, ThreadStressStatesFromAHostThreadWhilePreviewsStartAndEndAreNeverLost)
+{
+    auto processor = makeProcessor();
+    auto& engine = processor->getEngine();
+    juce::MemoryBlock base;
+    processor->getStateInformation(base);
+    // State k names its program "S<k>".
+    const auto numberedState = [&base](int k)
+    {
+        juce::MemoryBlock state(base);
+        auto* bytes = static_cast<std::uint8_t*>(state.getData()) + 10;
+        ProgramRecord record;
+        std::memcpy(record.bytes(), bytes, ProgramRecord::size);
+        record.setName(("S" + std::to_string(k)).c_str());
+        std::memcpy(bytes, record.bytes(), ProgramRecord::size);
+        return state;
+    };
+    // -1 for any other name.
+    const auto numberInEditBuffer = [&]
+    {
+        const auto name = engine.getEditBuffer().getName();
+        return name.size() > 1 && name[0] == 'S' ? std::atoi(name.c_str() + 1) : -1;
+    };
+    const auto first = numberedState(0);
+    processor->setStateInformation(first.getData(), static_cast<int>(first.getSize()));
+    ASSERT_EQ(numberInEditBuffer(), 0);
+
+    // The views take a moment to show a program change.
+    struct SlowView : ZefManagerListener
+    {
+        void programChanged() override { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
+    } view;
+    engine.addListener(&view);
+
+    // The host sets state after state; between two of them the test looks.
+    std::mutex hostTurn;
+    int lastSet = 0;
+    std::atomic<bool> stop{false};
+    std::thread host(
+        [&]
+        {
+            for (int k = 1; !stop.load(); ++k)
+            {
+                const auto state = numberedState(k);
+                {
+                    const std::lock_guard<std::mutex> turn(hostTurn);
+                    processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+                    lastSet = k;
+                }
+                std::this_thread::yield();
+            }
+        });
+
+    int lost = 0;
+    for (int preview = 0; preview < 400; ++preview)
+    {
+        processor->loadTutorialProgram(preview % ZefManager::numFactoryPrograms, {});
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        processor->restoreProgramAfterTutorial();
+        // The last state set plays, whenever the host set it.
+        const std::lock_guard<std::mutex> turn(hostTurn);
+        if (numberInEditBuffer() != lastSet)
+            ++lost;
+    }
+    stop.store(true);
+    host.join();
+    engine.removeListener(&view);
+    EXPECT_EQ(lost, 0);
+    EXPECT_FALSE(processor->isTutorialProgramLoaded());
+    EXPECT_EQ(numberInEditBuffer(), lastSet);
 }

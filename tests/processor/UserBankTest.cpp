@@ -244,3 +244,46 @@ TEST_F(ProcessorTest, TheCloudCopyIsUsedWhenPresentAndNeverReplacedWhilePending)
     processor->loadUserPresets(false);
     EXPECT_EQ(storedName(*processor, 0), "Cloud");
 }
+
+TEST_F(ProcessorTest, AConvertedBankIsReadAgainOnlyWhenWritingItBackFailed)
+{
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
+    const auto versionByte = [](const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        return bytes.getSize() > 10 ? static_cast<const std::uint8_t*>(bytes.getData())[10] : -1;
+    };
+
+    // Written back: the new file counts as read.
+    {
+        auto processor = makeProcessor();
+        writeBankFile(processor->getBankFile(), markedBank(), {1, 0, 26});
+        processor->getBankFile().setLastModificationTime(anHourAgo);
+        processor->loadUserPresets(true);
+        EXPECT_EQ(versionByte(processor->getBankFile()), 39);
+        processor->getEngine().setProgramName(5, "Changed");
+        processor->loadUserPresets(false);
+        EXPECT_EQ(storedName(*processor, 5), "Changed");
+    }
+
+    // Not written back (the local bank's place is taken by a folder): the
+    // next load converts and writes again.
+    auto processor = makeProcessor();
+    processor->setPresetSaveLocation(1);
+    ASSERT_TRUE(processor->saveUserPresets());
+    const auto cloudCopy = folders.documents().getChildFile("UserPresets.vlmrabank");
+    writeBankFile(cloudCopy, markedBank(), {1, 0, 26});
+    cloudCopy.setLastModificationTime(anHourAgo);
+    const auto localBank = processor->getBankFile();
+    ASSERT_TRUE(localBank.deleteFile() && localBank.createDirectory());
+    processor->loadUserPresets(true);
+    EXPECT_EQ(storedName(*processor, 5), "P5");
+    EXPECT_TRUE(localBank.isDirectory());
+
+    processor->getEngine().setProgramName(5, "Changed");
+    ASSERT_TRUE(localBank.deleteRecursively());
+    processor->loadUserPresets(false);
+    EXPECT_EQ(storedName(*processor, 5), "P5");
+    EXPECT_EQ(versionByte(localBank), 39);
+}

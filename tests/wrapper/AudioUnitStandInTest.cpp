@@ -71,6 +71,34 @@ TEST_F(StandInFormatTest, RegistrationDecidesWhetherTheInstrumentIsCreated)
     }
 }
 
+TEST_F(StandInFormatTest, AnInstalledInstrumentIsCreatedOnlyThroughItsRegisteredFactory)
+{
+    const auto component = AudioUnitStandInFormat::instrumentComponent();
+    const std::pair<const char*, vlm::InProcessAudioComponents::Factory> missing[] = {
+        {"no factory", {}},
+        {"a factory that makes none", [] { return std::unique_ptr<juce::AudioProcessor>(); }},
+    };
+    auto manager = makeManager();
+    for (const auto& [name, factory] : missing)
+    {
+        SCOPED_TRACE(name);
+        vlm::InProcessAudioComponents::registerFactory(component, factory);
+        auto outcome = request(*manager);
+        const bool completed = pumpUntil([&] { return outcome->completed; });
+        vlm::registerInstrumentAudioComponent();
+        ASSERT_TRUE(completed);
+        EXPECT_EQ(outcome->instance, nullptr);
+        EXPECT_EQ(outcome->error, "The Audio Unit ORIVANTE: VELMORA cannot be made in this process");
+    }
+
+    auto outcome = request(*manager);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->completed; }));
+    ASSERT_NE(outcome->instance, nullptr) << outcome->error;
+    EXPECT_NE(dynamic_cast<ZEFAudioProcessor*>(
+                  &dynamic_cast<AudioUnitStandInInstance&>(*outcome->instance).getInstrument()),
+              nullptr);
+}
+
 TEST_F(StandInFormatTest, EntriesAreReadStrictlyAndWrittenWhole)
 {
     const auto file = component.folder().getChildFile("Broken.audiocomponent");
@@ -156,7 +184,7 @@ TEST_F(StandInInstanceTest, TheInstrumentRunsAsAnAudioUnitWithStereoBuses)
 {
     auto instance = createInstrument();
     ASSERT_NE(instance, nullptr);
-    auto& instrument = instance->getInstrument();
+    auto& instrument = instrumentIn(*instance);
     EXPECT_EQ(instrument.getVersionText(), "VER. 1.0.39 AU");
     EXPECT_EQ(instrument.getWrapperKind(), vlm::WrapperKind::audioUnit);
     for (auto* processor : {static_cast<juce::AudioProcessor*>(instance.get()),
@@ -178,10 +206,10 @@ TEST_F(StandInInstanceTest, NotesWithBreathSoundAtTheirPitchOnStereoAndMonoBuffe
     auto instance = createInstrument();
     ASSERT_NE(instance, nullptr);
     instance->prepareToPlay(48000.0, 256);
-    EXPECT_EQ(instance->getInstrument().getSampleRate(), 48000.0);
-    EXPECT_EQ(instance->getInstrument().getBlockSize(), 256);
-    vlm::test::steadyPitch(instance->getInstrument().getEngine());
-    const double expected = vlm::test::expectedFrequency(instance->getInstrument().getEngine(), 57);
+    EXPECT_EQ(instrumentIn(*instance).getSampleRate(), 48000.0);
+    EXPECT_EQ(instrumentIn(*instance).getBlockSize(), 256);
+    vlm::test::steadyPitch(instrumentIn(*instance).getEngine());
+    const double expected = vlm::test::expectedFrequency(instrumentIn(*instance).getEngine(), 57);
 
     for (const int channels : {2, 1})
     {
@@ -234,7 +262,7 @@ TEST_F(StandInInstanceTest, ProgramsNamesAndStatePassThrough)
 {
     auto instance = createInstrument();
     ASSERT_NE(instance, nullptr);
-    auto& instrument = instance->getInstrument();
+    auto& instrument = instrumentIn(*instance);
     EXPECT_EQ(instance->getNumPrograms(), 128);
     instance->setCurrentProgram(5);
     EXPECT_EQ(instance->getCurrentProgram(), 5);
@@ -253,7 +281,7 @@ TEST_F(StandInInstanceTest, ProgramsNamesAndStatePassThrough)
     auto second = createInstrument();
     ASSERT_NE(second, nullptr);
     second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    auto& restored = second->getInstrument().getEngine();
+    auto& restored = instrumentIn(*second).getEngine();
     EXPECT_EQ(restored.getCurrentProgram(), 5);
     EXPECT_EQ(restored.getEditBuffer().parameters, instrument.getEngine().getEditBuffer().parameters);
     for (int g = 0; g < ZefGlobals::count; ++g)
@@ -268,7 +296,7 @@ TEST_F(StandInInstanceTest, TheEditorIsTheInstrumentsOwnAsAPlainChildComponent)
     std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(dynamic_cast<ZEFAudioProcessorEditor*>(editor.get()), nullptr);
-    EXPECT_EQ(&editor->processor, &instance->getInstrument());
+    EXPECT_EQ(&editor->processor, &instrumentIn(*instance));
     EXPECT_EQ(instance->getActiveEditor(), editor.get());
     EXPECT_FALSE(editor->isOnDesktop());
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,11 +42,13 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mutex);
         reports.push_back({index, value, std::this_thread::get_id()});
+        events.push_back("value " + std::to_string(index));
     }
     void parameterGestureChanged(int index, bool starting) override
     {
         const std::lock_guard<std::mutex> lock(mutex);
         gestures.push_back({index, starting, std::this_thread::get_id()});
+        events.push_back((starting ? "begin " : "end ") + std::to_string(index));
     }
 
     std::vector<Report> takeReports()
@@ -59,10 +62,19 @@ public:
         return std::exchange(gestures, {});
     }
 
+    /** Reports and gestures in the order they came: "value 3", "begin 3",
+        "end 3". */
+    std::vector<std::string> takeEvents()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(events, {});
+    }
+
 private:
     juce::Array<juce::AudioProcessorParameter*> parameters;
     std::mutex mutex;
     std::vector<Report> reports;
     std::vector<Gesture> gestures;
+    std::vector<std::string> events;
 };
 } // namespace vlm::test

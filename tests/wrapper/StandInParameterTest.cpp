@@ -18,7 +18,7 @@ TEST_F(StandInParameterTest, AHostSetReachesTheEngineAndIsReportedOnceOnItsThrea
 {
     auto instance = createInstrument();
     ASSERT_NE(instance, nullptr);
-    auto& instrument = instance->getInstrument();
+    auto& instrument = instrumentIn(*instance);
     vlm::test::ParameterRecorder recorder(*instance);
 
     auto* parameter = instance->getParameters()[8];
@@ -48,7 +48,7 @@ TEST_F(StandInParameterTest, TextsAndRangesAreTheInstrumentsOwn)
 {
     auto instance = createInstrument();
     ASSERT_NE(instance, nullptr);
-    auto& instrument = instance->getInstrument();
+    auto& instrument = instrumentIn(*instance);
     for (int i = 0; i < ZefManager::numParameters; ++i)
     {
         auto* outer = dynamic_cast<juce::HostedAudioProcessorParameter*>(instance->getParameters()[i]);
@@ -66,7 +66,7 @@ TEST_F(StandInParameterTest, ChangesAndGesturesMadeInsideTheInstrumentAreReporte
 {
     auto instance = createInstrument();
     ASSERT_NE(instance, nullptr);
-    auto& instrument = instance->getInstrument();
+    auto& instrument = instrumentIn(*instance);
     vlm::test::ParameterRecorder recorder(*instance);
 
     // As a control of the instrument's own editor drives its host parameter.
@@ -111,7 +111,7 @@ TEST_F(StandInParameterTest, ThreadStressParametersFromTwoThreadsWhileTheAudioTh
     };
     auto hostA = setter(8), hostB = setter(20);
     // The message thread: as the instrument's editor does.
-    auto& inner = instance->getInstrument().getHostParameter(40);
+    auto& inner = instrumentIn(*instance).getHostParameter(40);
     for (int round = 0; round < 100; ++round)
     {
         inner.beginChangeGesture();

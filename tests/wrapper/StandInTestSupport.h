@@ -2,6 +2,8 @@
 
 #include "platform/audiounit/AudioUnitStandInFormat.h"
 #include "platform/audiounit/AudioUnitStandInInstance.h"
+#include "processor/InstrumentAudioComponent.h"
+#include "processor/ZEFAudioProcessor.h"
 #include "tests/support/CloudStandInFolders.h"
 #include "tests/support/MessagePump.h"
 #include "tests/wrapper/InstalledInstrument.h"
@@ -28,9 +30,17 @@ protected:
     CloudStandInFolders folders;
     InstalledInstrument component;
 
+    StandInTest() { registerInstrumentAudioComponent(); }
+
     void TearDown() override
     {
         AudioUnitStandInFormat::setCreationMode(AudioUnitStandInFormat::CreationMode::complete);
+    }
+
+    /** The instrument an instance hosts. */
+    static ZEFAudioProcessor& instrumentIn(AudioUnitStandInInstance& instance)
+    {
+        return dynamic_cast<ZEFAudioProcessor&>(instance.getInstrument());
     }
 
     /** Asks the manager's format for the instrument, as a host does. */

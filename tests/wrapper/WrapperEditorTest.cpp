@@ -282,6 +282,30 @@ TEST_F(WrapperEditorTest, ARestoredSizeResizesTheOpenEditorThroughAPostedCall)
     pumpFor(50);
 }
 
+TEST_F(WrapperEditorTest, ARestoredStateSwitchesTheInstrumentsOpenEditorToItsView)
+{
+    auto wrapper = makeReadyWrapper();
+    auto editor = openEditor(*wrapper);
+    ZEFAudioProcessorEditor* shown = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* instrumentEditor = dynamic_cast<ZEFAudioProcessorEditor*>(child))
+            shown = instrumentEditor;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->getFullEditor(), nullptr);
+
+    // A state saved with the play view showing.
+    auto& instrument = instrumentOf(*wrapper);
+    instrument.uiModeFlag.store(0);
+    juce::MemoryBlock state;
+    wrapper->getStateInformation(state);
+    instrument.uiModeFlag.store(1);
+    wrapper->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_TRUE(pumpUntil([&] { return shown->getPlayView() != nullptr; }));
+
+    closeEditor(*wrapper, editor);
+    EXPECT_EQ(instrument.getActiveEditor(), nullptr);
+}
+
 TEST_F(WrapperEditorTest, AKnobTurnedWithTheMouseInTheInstrumentsEditorIsReportedOncePerChange)
 {
     auto instance = createInstrument();
@@ -296,8 +320,8 @@ TEST_F(WrapperEditorTest, AKnobTurnedWithTheMouseInTheInstrumentsEditorIsReporte
 
     turnKnob(window, *knob);
     ASSERT_NE(knob->getValue(), before);
-    auto& inner = instance->getInstrument().getHostParameter(knobParameter);
-    EXPECT_EQ(instance->getInstrument().getEngine().getParameter(knobParameter), (int)knob->getValue());
+    auto& inner = instrumentIn(*instance).getHostParameter(knobParameter);
+    EXPECT_EQ(instrumentIn(*instance).getEngine().getParameter(knobParameter), (int)knob->getValue());
 
     const auto reports = recorder.takeReports();
     ASSERT_GE(reports.size(), 2u) << "the drag passes several values";

@@ -4,7 +4,9 @@
 #include "tests/wrapper/WrapperTestSupport.h"
 #include "wrapper/ParameterUpdateQueue.h"
 
+#include <string>
 #include <thread>
+#include <vector>
 
 using vlm::test::pumpFor;
 using vlm::test::pumpUntil;
@@ -173,6 +175,46 @@ TEST_F(WrapperRelayTest, AKnobOfTheInstrumentReachesTheHostAndGoesBackOnce)
     EXPECT_FLOAT_EQ(back[0].value, inner.getValue());
 }
 
+TEST_F(WrapperRelayTest, TheInstrumentsValuesReachTheHostInsideTheirGestures)
+{
+    using Events = std::vector<std::string>;
+    auto wrapper = makeReadyWrapper();
+    vlm::test::ParameterRecorder hostSide(*wrapper);
+    auto& inner = instrumentOf(*wrapper).getHostParameter(20);
+    const auto settled = [&] { return wrapper->getParameters()[20]->getValue() == inner.getValue(); };
+
+    // A front-panel edit: the whole gesture in one pass of the message loop.
+    inner.beginChangeGesture();
+    inner.setValueNotifyingHost(inner.convertTo0to1(7.0f));
+    inner.endChangeGesture();
+    ASSERT_TRUE(pumpUntil(settled));
+    pumpFor(30);
+    EXPECT_EQ(hostSide.takeEvents(), (Events{"begin 20", "value 20", "end 20"}));
+
+    // A drag whose last step comes with its end.
+    inner.beginChangeGesture();
+    inner.setValueNotifyingHost(inner.convertTo0to1(9.0f));
+    ASSERT_TRUE(pumpUntil(settled));
+    inner.setValueNotifyingHost(inner.convertTo0to1(11.0f));
+    inner.endChangeGesture();
+    ASSERT_TRUE(pumpUntil(settled));
+    pumpFor(30);
+    EXPECT_EQ(hostSide.takeEvents(), (Events{"begin 20", "value 20", "value 20", "end 20"}));
+
+    // From another thread, gestures and values keep their order too.
+    std::thread other(
+        [&]
+        {
+            inner.beginChangeGesture();
+            inner.setValueNotifyingHost(inner.convertTo0to1(3.0f));
+            inner.endChangeGesture();
+        });
+    other.join();
+    ASSERT_TRUE(pumpUntil(settled));
+    pumpFor(30);
+    EXPECT_EQ(hostSide.takeEvents(), (Events{"begin 20", "value 20", "end 20"}));
+}
+
 TEST_F(WrapperRelayTest, ChangesWhileLoadingAreReplayedWithTheirValueAtReplay)
 {
     auto wrapper = makeLoadingWrapper();
@@ -212,6 +254,43 @@ TEST_F(WrapperRelayTest, AStateKeptWhileLoadingWinsOverEarlierChanges)
     runBlock(*wrapper);
     EXPECT_EQ(instrumentOf(*wrapper).getEngine().getParameter(30), donorValue);
     EXPECT_EQ(instrumentOf(*wrapper).getEngine().getParameter(31), 2);
+}
+
+TEST_F(WrapperRelayTest, AfterAStateKeptWhileLoadingTheHostHearsEveryValueOfTheInstrument)
+{
+    auto donor = makeReadyWrapper();
+    auto& donorParameter = instrumentOf(*donor).getHostParameter(3);
+    donorParameter.setValueNotifyingHost(donorParameter.convertTo0to1(3.0f));
+    juce::MemoryBlock instrumentState;
+    donor->getHostedInstance()->getStateInformation(instrumentState);
+
+    auto wrapper = makeLoadingWrapper();
+    ASSERT_NE(wrapper->getParameters()[3]->getValue(), donorParameter.getValue());
+    wrapper->setStateInformation(instrumentState.getData(), static_cast<int>(instrumentState.getSize()));
+    vlm::test::ParameterRecorder hostSide(*wrapper);
+    AudioUnitStandInFormat::releaseHeldCreations();
+    ASSERT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
+
+    EXPECT_EQ(instrumentOf(*wrapper).getEngine().getParameter(3), 3);
+    std::vector<int> heard(ZefManager::numParameters, 0);
+    for (const auto& report : hostSide.takeReports())
+        ++heard[static_cast<size_t>(report.index)];
+    const auto& hosted = wrapper->getHostedInstance()->getParameters();
+    std::vector<int> stale, notHeardOnce;
+    for (int i = 0; i < ZefManager::numParameters; ++i)
+    {
+        if (wrapper->getParameters()[i]->getValue() != hosted[i]->getValue())
+            stale.push_back(i);
+        if (heard[static_cast<size_t>(i)] != 1)
+            notHeardOnce.push_back(i);
+    }
+    EXPECT_EQ(stale, std::vector<int>{});
+    EXPECT_EQ(notHeardOnce, std::vector<int>{});
+
+    // The instrument holds these values already: none goes back.
+    vlm::test::ParameterRecorder instrumentSide(*wrapper->getHostedInstance());
+    runBlockOnAudioThread(*wrapper);
+    EXPECT_TRUE(instrumentSide.takeReports().empty());
 }
 
 TEST_F(WrapperRelayTest, AGestureOnAnotherThreadReachesTheHostInOrderOnTheMessageThread)

@@ -53,7 +53,7 @@ protected:
 
     static ZEFAudioProcessor& instrumentOf(YSK3_WrapperAudioProcessor& wrapper)
     {
-        return dynamic_cast<AudioUnitStandInInstance&>(*wrapper.getHostedInstance()).getInstrument();
+        return instrumentIn(dynamic_cast<AudioUnitStandInInstance&>(*wrapper.getHostedInstance()));
     }
 
     /** One block of the given size through the wrapper. */

@@ -1,6 +1,8 @@
 #include "tests/processor/device/FakeMidiPorts.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -29,6 +31,8 @@ struct FakeMidiPorts::State
     std::vector<FakeInput*> openInputs;
     /** The identifier of each open output, once per open instance. */
     juce::StringArray openOutputs;
+    std::atomic<bool> detectsOverlappingSends{false};
+    std::atomic<int> overlappingSends{0};
 
     Port* find(const juce::String& identifier, bool isInput)
     {
@@ -145,7 +149,23 @@ public:
 
     juce::MidiDeviceInfo getDeviceInfo() const override { return info; }
 
-    void sendMessageNow(const juce::MidiMessage& message) override
+private:
+    void send(const juce::MidiMessage& message) override
+    {
+        if (!state->detectsOverlappingSends.load())
+        {
+            deliver(message);
+            return;
+        }
+        if (sendsUnderWay.fetch_add(1) > 0)
+            ++state->overlappingSends;
+        // A driver's send takes a while: the window another thread may hit.
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        deliver(message);
+        sendsUnderWay.fetch_sub(1);
+    }
+
+    void deliver(const juce::MidiMessage& message)
     {
         std::vector<FakeMidiPorts::Receiver> receivers;
         {
@@ -157,9 +177,9 @@ public:
             receiver(message);
     }
 
-private:
     std::shared_ptr<FakeMidiPorts::State> state;
     const juce::MidiDeviceInfo info;
+    std::atomic<int> sendsUnderWay{0};
 };
 } // namespace
 
@@ -246,6 +266,16 @@ int FakeMidiPorts::getNumOpenOutputs(const juce::String& identifier) const
     for (const auto& open : state->openOutputs)
         count += open == identifier ? 1 : 0;
     return count;
+}
+
+void FakeMidiPorts::setDetectsOverlappingSends(bool detects)
+{
+    state->detectsOverlappingSends = detects;
+}
+
+int FakeMidiPorts::getNumOverlappingSends() const
+{
+    return state->overlappingSends.load();
 }
 
 juce::Array<juce::MidiDeviceInfo> FakeMidiPorts::getInputs()

@@ -38,6 +38,13 @@ public:
     int getNumOpenInputs(const juce::String& identifier = {}) const;
     /** Open instances of the output (any output when the identifier is empty). */
     int getNumOpenOutputs(const juce::String& identifier = {}) const;
+    /** While on, each send to an open output behaves as the system's drivers
+        do, which share their state without a lock: it takes a moment, and a
+        send that begins while another to the same open output is under way
+        is counted as overlapping. */
+    void setDetectsOverlappingSends(bool detects);
+    /** The overlapping sends counted since the ports were made. */
+    int getNumOverlappingSends() const;
 
     // --- the instrument's side ---
     juce::Array<juce::MidiDeviceInfo> getInputs() override;

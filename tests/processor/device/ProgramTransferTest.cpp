@@ -284,6 +284,9 @@ TEST_F(ProgramTransferTest, SendingTheCurrentProgramSendsItsStoredValuesUnderIts
 
 TEST_F(ProgramTransferTest, TransfersRunWhileTheMessageThreadEditsAndStoresPrograms)
 {
+    // The output behaves as the system's drivers do: two sends at once would
+    // interleave their bytes on the cable.
+    ports->setDetectsOverlappingSends(true);
     fillBank();
     std::vector<juce::String> names;
     for (int p = 0; p < numPrograms; ++p)
@@ -333,6 +336,7 @@ TEST_F(ProgramTransferTest, TransfersRunWhileTheMessageThreadEditsAndStoresProgr
     ASSERT_TRUE(waitForDone(receiveLog));
     EXPECT_EQ(receiveLog.last(), (Report{1.0, true, "All programs received."}));
     EXPECT_EQ(receiveLog.offMessageThread(), 0);
+    EXPECT_EQ(ports->getNumOverlappingSends(), 0) << "sends from the input's and the message thread at once";
 }
 
 TEST_F(ProgramTransferTest, ASecondSendCancelsTheFirstSilently)
