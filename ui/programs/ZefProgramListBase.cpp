@@ -55,6 +55,10 @@ void ZefProgramListBase::releaseEngineLinks()
         linked = false;
         stopTimer();
         manager->removeListener(this);
+        // A key still held (by the mouse, or by a computer key whose focus
+        // loss comes only later) is let go while its note-off and breath 0
+        // still reach the instrument.
+        keyboardState.allNotesOff(0);
         keyboardState.removeListener(this);
     }
     if (programsMoved)
@@ -308,12 +312,13 @@ void ZefProgramListBase::moveSelectedProgram(int step)
     if (target < 0 || target >= numRows)
         return;
 
-    // The moved program becomes current; the engine's notifications bring
-    // the selection to it on the next tick.
+    // The moved program becomes current, and the selection goes with it at
+    // once: a second press before the next tick moves it on, not back.
     manager->swapPrograms(row, target);
     if (auto* library = processor.getSoundFontLibrary())
         library->swapProgramAssignments(row, target);
     programsMoved = true;
+    selectCurrentProgramRow();
 }
 
 //==============================================================================
