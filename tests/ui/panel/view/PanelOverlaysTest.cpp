@@ -324,8 +324,11 @@ TEST_F(PanelOverlayTest, ATapeWrittenWithThePanelsKeysReadsBackIntoTheProcessor)
         auto* host = runtime().getTapeFiles();
         if (host == nullptr)
             return nullptr;
+        // The import's progress dialog is passed over: it closes on its own.
         for (auto* child : host->getChildren())
-            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child); alert != nullptr && !alert->isClosed())
+            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child);
+                alert != nullptr && !alert->isClosed()
+                && alert->getMessageLabel().getText() != "Decoding tape audio...")
                 return alert;
         return nullptr;
     };
