@@ -10,6 +10,7 @@
 // over the size before it). idle_stall_ms is the same meter over an idle
 // loop just before. Needs a display (run under xvfb-run).
 
+#include "bench/BenchDataFolder.h"
 #include "engine/ZefManager.h"
 #include "processor/ZEFAudioProcessor.h"
 #include "programfiles/tape/RerBankImage.h"
@@ -21,30 +22,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
 constexpr juce::int64 mebibyte = 1024 * 1024;
-
-/** A temporary data folder for the processor and the big file, removed at the end. */
-struct ImportBenchFolder
-{
-    ImportBenchFolder()
-    {
-        folder.createDirectory();
-        setenv("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ImportBenchFolder() { folder.deleteRecursively(); }
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("vlm-tape-import-bench", "");
-};
 
 /** A 16-bit mono 44.1 kHz WAV of the given data size: the encoder's dump of
     the engine's lower bank half, over and over. */
@@ -76,21 +63,24 @@ juce::File writeLongTape(const juce::File& file, juce::int64 dataBytes, const Ze
 
 /** Starts the process's peak resident size afresh (Linux: "5" into
     clear_refs resets it to the current size). */
-void resetPeakResidentSize()
+bool resetPeakResidentSize()
 {
-    juce::File("/proc/self/clear_refs").replaceWithText("5");
+    const int file = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (file < 0)
+        return false;
+    const bool written = ::write(file, "5", 1) == 1;
+    ::close(file);
+    return written;
 }
 
 /** The process's peak resident size in KiB since the last reset. */
 juce::int64 peakResidentKiB()
 {
     const auto status = juce::File("/proc/self/status").loadFileAsString();
-    const auto line = status.fromFirstOccurrenceOf("VmHWM:", false, false).upToFirstOccurrenceOf("\n", false, false);
-    if (line.trim().isNotEmpty())
-        return line.trim().getLargeIntValue();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return status.fromFirstOccurrenceOf("VmHWM:", false, false)
+        .upToFirstOccurrenceOf("\n", false, false)
+        .trim()
+        .getLargeIntValue();
 }
 
 /** The process's resident size in KiB now. */
@@ -133,7 +123,7 @@ q7juce::Q7AlertComponent* importOutcome(juce::Component& list)
 void tapeImportOfALongFile(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    const ImportBenchFolder folder;
+    const BenchDataFolder folder("vlm-tape-import-bench");
     const bool decodable = state.range(0) != 0;
     const juce::int64 dataBytes = decodable ? juce::int64(44100) * 2 * 1194 : 255 * mebibyte - 44;
     auto processor = std::make_unique<ZEFAudioProcessor>();
@@ -156,7 +146,8 @@ void tapeImportOfALongFile(benchmark::State& state)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(decodable ? 2000 : 500);
             idleStall = idle.longest;
         }
-        resetPeakResidentSize();
+        if (!resetPeakResidentSize())
+            state.SkipWithError("the peak resident size cannot be reset here");
         const auto residentBefore = residentKiB();
         StallMeter meter;
         list->importRerPrograms();
