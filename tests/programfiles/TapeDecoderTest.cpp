@@ -6,6 +6,7 @@
 #include "programfiles/tape/TapeSignal.h"
 #include "programfiles/tape/TapeWavFile.h"
 #include "tests/programfiles/TapeTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <juce_events/juce_events.h>
 
@@ -294,6 +295,21 @@ TEST(TapeDecoder, ADecodeReportsItsProgressAndStopsSoonAfterItIsCancelled)
             EXPECT_LT(last, std::max(cancelAt, 0.0) + 0.05) << "it stopped soon after";
         }
     }
+}
+
+TEST(TapeDecoder, NoRoomForTheSamplesEndsTheDecodeWithItsMessage)
+{
+    const auto wav = tapetest::encodeToWav(tapetest::variedImage());
+    TapeDumpDecode decoded;
+    {
+        const AllocationCounter refusing(1 << 20); // the samples take 9 MB
+        decoded = decodeTapeDump(wav.getData(), wav.getSize());
+    }
+    EXPECT_FALSE(decoded.decoded);
+    EXPECT_FALSE(decoded.cancelled);
+    EXPECT_EQ(decoded.title, "Failed to import RER tape");
+    EXPECT_EQ(decoded.message,
+              "The file could not be decoded as an RER2000 tape dump.\n(not enough memory for the audio)");
 }
 
 TEST(TapeDecoder, TheImportReadsAndDecodesOnAWorkerAndAnswersOnTheMessageThread)
