@@ -5,6 +5,7 @@
 // work and the audio blocks are not timed). Goal for the tick: under
 // 3 ms at scale 1 on one core. Needs a display (run under xvfb-run).
 
+#include "bench/BenchDataFolder.h"
 #include "processor/ZEFAudioProcessor.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "ui/desktop/ZefMainLargeComponent.h"
@@ -12,30 +13,15 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
 namespace
 {
-/** A temporary data folder for the processor, removed at the end. */
-struct BenchFolder
-{
-    BenchFolder()
-    {
-        folder.createDirectory();
-        setenv("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~BenchFolder() { folder.deleteRecursively(); }
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("vlm-desktop-bench", "");
-};
-
 void desktopViewFullPaint(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    BenchFolder folder;
+    const BenchDataFolder folder("vlm-desktop-bench");
     auto processor = std::make_unique<ZEFAudioProcessor>();
     ZefMainLargeComponent view(*processor);
     view.stopTimer();
@@ -53,7 +39,7 @@ void desktopViewFullPaint(benchmark::State& state)
 void desktopViewTick(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    BenchFolder folder;
+    const BenchDataFolder folder("vlm-desktop-bench");
     auto processor = std::make_unique<ZEFAudioProcessor>();
     processor->setPlayConfigDetails(0, 2, 48000.0, 64);
     processor->prepareToPlay(48000.0, 64);

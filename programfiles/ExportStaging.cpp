@@ -152,4 +152,14 @@ void discardStagedExport(const StagedExport& staged)
         staged.file.deleteFile();
     removeIfEmpty(staged.folder);
 }
+
+std::shared_ptr<const StagedExport> holdStagedExport(StagedExport staged)
+{
+    return std::shared_ptr<const StagedExport>(new StagedExport(std::move(staged)),
+                                               [](const StagedExport* held)
+                                               {
+                                                   discardStagedExport(*held);
+                                                   delete held;
+                                               });
+}
 } // namespace vlm::programfiles

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 
 /** The road of every export: the file is first written into a new folder of
     its own in the temporary folder, the user then chooses where it goes, and
@@ -75,4 +76,10 @@ FileAlert moveStagedExport(const StagedExport& staged, const juce::File& target)
 
 /** Deletes the staged file and its folder, when they are still there. */
 void discardStagedExport(const StagedExport& staged);
+
+/** The staged export, shared by whatever may still finish it (a worker's
+    callback, a chooser's answer); when the last of them lets go, whatever
+    is left of it is discarded, so that no path (done, cancelled, failed or
+    abandoned) leaves a staging folder behind. */
+std::shared_ptr<const StagedExport> holdStagedExport(StagedExport staged);
 } // namespace vlm::programfiles

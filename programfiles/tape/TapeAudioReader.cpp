@@ -42,6 +42,16 @@ bool fail(juce::String& error, const char* text)
     return false;
 }
 
+/** Whether audio of so many frames at the rate lasts longer than any tape
+    file is read: 20 minutes, counted at no less than the lowest rate (so
+    that a rate too low to decode can still be read and reported), and never
+    more than mostFrames. */
+bool isLongerThanAnyTape(double frames, double rate)
+{
+    return frames > std::min(static_cast<double>(mostFrames),
+                             longestTapeSeconds * std::max(rate, lowestRateForTheLimit));
+}
+
 /** Both channels to one, truncated toward zero. */
 std::int16_t mixToMono(int left, int right)
 {
@@ -73,7 +83,7 @@ struct WavFormat
 };
 
 bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavFormat& format, TapeAudio& audio,
-                 juce::String& error)
+                 juce::String& error, const TapeJobControl& control)
 {
     if (dataSize == 0)
         return fail(error, "WAV missing data chunk");
@@ -90,17 +100,26 @@ bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavForm
     const std::uint64_t frames = dataSize / frameBytes;
     if (2 * frames < format.sampleRate)
         return fail(error, "WAV too short for a full tape dump");
+    if (isLongerThanAnyTape(static_cast<double>(frames), format.sampleRate))
+        return fail(error, "WAV longer than 20 minutes");
 
     audio.sampleRate = truncatedRate(format.sampleRate);
     audio.samples.resize(static_cast<size_t>(frames));
     for (std::uint64_t i = 0; i < frames; ++i)
     {
+        if (i % framesPerRead == 0)
+        {
+            if (control.isCancelled())
+                return fail(error, "cancelled");
+            control.report(static_cast<double>(i) / static_cast<double>(frames));
+        }
         const auto* frame = data + i * frameBytes;
         const int left = static_cast<std::int16_t>(readLittleEndian16(frame));
         audio.samples[static_cast<size_t>(i)] =
             format.channels == 1 ? static_cast<std::int16_t>(left)
                                  : mixToMono(left, static_cast<std::int16_t>(readLittleEndian16(frame + 2)));
     }
+    control.report(1.0);
     return true;
 }
 
@@ -121,12 +140,11 @@ std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(const void* data,
     return nullptr;
 }
 
-bool readWithFramework(juce::AudioFormatReader& reader, TapeAudio& audio, juce::String& error)
+bool readWithFramework(juce::AudioFormatReader& reader, TapeAudio& audio, juce::String& error,
+                       const TapeJobControl& control)
 {
     const juce::int64 length = reader.lengthInSamples;
-    const double limit = std::min(static_cast<double>(mostFrames),
-                                  longestTapeSeconds * std::max(reader.sampleRate, lowestRateForTheLimit));
-    if (length < 1 || static_cast<double>(length) > limit || reader.numChannels < 1)
+    if (length < 1 || isLongerThanAnyTape(static_cast<double>(length), reader.sampleRate) || reader.numChannels < 1)
         return fail(error, "could not read audio data");
 
     const int channels = reader.numChannels >= 2 ? 2 : 1;
@@ -137,6 +155,9 @@ bool readWithFramework(juce::AudioFormatReader& reader, TapeAudio& audio, juce::
     audio.samples.reserve(static_cast<size_t>(length));
     for (juce::int64 start = 0; start < length; start += framesPerRead)
     {
+        if (control.isCancelled())
+            return fail(error, "cancelled");
+        control.report(static_cast<double>(start) / static_cast<double>(length));
         const int count = static_cast<int>(std::min<juce::int64>(framesPerRead, length - start));
         if (!reader.read(destinations, channels, start, count))
             return fail(error, "could not read audio data");
@@ -149,11 +170,13 @@ bool readWithFramework(juce::AudioFormatReader& reader, TapeAudio& audio, juce::
         }
     }
     audio.sampleRate = truncatedRate(reader.sampleRate);
+    control.report(1.0);
     return true;
 }
 } // namespace
 
-bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String& error)
+bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String& error,
+                   const TapeJobControl& control)
 {
     constexpr std::uint64_t chunkHeaderSize = 8;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -173,7 +196,7 @@ bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String
         const std::uint64_t body = offset + chunkHeaderSize;
 
         if (hasTag(header, "data"))
-            return readPcmData(bytes + body, std::min(chunkSize, total - body), format, audio, error);
+            return readPcmData(bytes + body, std::min(chunkSize, total - body), format, audio, error, control);
 
         if (hasTag(header, "fmt "))
         {
@@ -190,15 +213,16 @@ bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String
     }
 }
 
-bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error)
+bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error,
+                   const TapeJobControl& control)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (bytes != nullptr && size >= 12 && hasTag(bytes, "RIFF") && hasTag(bytes + 8, "WAVE"))
-        return parseWavPcm16(data, size, audio, error);
+        return parseWavPcm16(data, size, audio, error, control);
 
     auto reader = size > 0 && bytes != nullptr ? createFrameworkReader(data, size) : nullptr;
     if (reader == nullptr)
         return fail(error, "unsupported audio format");
-    return readWithFramework(*reader, audio, error);
+    return readWithFramework(*reader, audio, error, control);
 }
 } // namespace vlm::tape

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "programfiles/tape/TapeJobControl.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -20,8 +22,11 @@ struct TapeAudio
     mixed to one. Audio longer than 20 minutes is refused before its samples
     are read (a tape dump lasts under two minutes). On failure returns false
     with one of the errors "unsupported audio format" or "could not read audio
-    data", or one of parseWavPcm16's. */
-bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error);
+    data", or one of parseWavPcm16's. The control's cancel flag is read after
+    every 65536 frames (the error is then "cancelled"); its progress hears
+    the share of frames read. */
+bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error,
+                   const TapeJobControl& control = {});
 
 /** Reads a RIFF/WAVE file of 16-bit PCM, mono or stereo (mixed to one channel),
     of at least 8000 Hz and half a second. Chunks are walked in 64-bit
@@ -29,6 +34,10 @@ bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String
     false with the reason: "WAV too small", "invalid fmt chunk", "WAV missing
     data chunk", "only PCM WAV is supported", "only 16-bit PCM WAV is
     supported", "only mono or stereo WAV is supported", "sample rate too low
-    for FSK decode" or "WAV too short for a full tape dump". */
-bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String& error);
+    for FSK decode", "WAV too short for a full tape dump" or "WAV longer than
+    20 minutes" (the bound readTapeAudio holds for every format, taken from
+    the data chunk's size before anything is allocated). The control as for
+    readTapeAudio. */
+bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String& error,
+                   const TapeJobControl& control = {});
 } // namespace vlm::tape

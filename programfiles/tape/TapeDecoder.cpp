@@ -15,6 +15,8 @@ constexpr size_t earliestStart = 500;
 constexpr size_t leaderRun = 30;
 constexpr size_t fewestBits = 8 * RerBankImage::size;
 constexpr size_t mostAlignmentShift = 16;
+/** Samples scanned between two looks at the cancel flag. */
+constexpr size_t samplesPerCheck = 1 << 16;
 
 /** Rising zero crossings, in seconds, placed between the two samples that
     straddle them. Double precision matters: at a change of tone the 33-sample
@@ -31,6 +33,12 @@ std::vector<double> risingCrossings(const TapeAttempt& attempt, bool inverted)
     };
     for (size_t j = 0; j + 1 < attempt.count; ++j)
     {
+        if (j % samplesPerCheck == 0)
+        {
+            if (attempt.control.isCancelled())
+                return {};
+            attempt.control.report(static_cast<double>(j) / static_cast<double>(attempt.count));
+        }
         const int a = sample(j);
         const int b = sample(j + 1);
         if (a < 0 && b >= 0)
@@ -149,6 +157,11 @@ Decoded decodeFrom(const std::vector<double>& periods, size_t start, const TapeA
 void demodulateFsk(TapeAttempt& attempt, bool inverted)
 {
     const auto crossings = risingCrossings(attempt, inverted);
+    if (attempt.control.isCancelled())
+    {
+        attempt.cancelled = true;
+        return;
+    }
     if (crossings.size() < fewestCrossings)
         return;
 
@@ -175,7 +188,7 @@ void demodulateFsk(TapeAttempt& attempt, bool inverted)
 }
 
 bool decodeTapeBank(const std::int16_t* samples, size_t count, int sampleRate, RerBankImage& image,
-                    const TapeDecoderSettings& settings, juce::String& error)
+                    const TapeDecoderSettings& settings, juce::String& error, const TapeJobControl& control)
 {
     if (samples == nullptr || count < 1000 || sampleRate < 8000)
     {
@@ -200,10 +213,23 @@ bool decodeTapeBank(const std::int16_t* samples, size_t count, int sampleRate, R
     attempt.periodThreshold = static_cast<double>(settings.period_threshold_us) * 1e-6;
     attempt.stopBits = settings.stop_bits;
 
-    if (settings.polarity == 0 || settings.polarity == 1)
+    const bool both = settings.polarity == 0;
+    if (both || settings.polarity == 1)
+    {
+        attempt.control = control.span(0.0, both ? 0.5 : 1.0);
         demodulateFsk(attempt, false);
-    if (settings.polarity == 0 || settings.polarity == 2)
+    }
+    if ((both || settings.polarity == 2) && !attempt.cancelled)
+    {
+        attempt.control = control.span(both ? 0.5 : 0.0, 1.0);
         demodulateFsk(attempt, true);
+    }
+    if (attempt.cancelled)
+    {
+        error = "cancelled";
+        return false;
+    }
+    control.report(1.0);
 
     if (!attempt.candidate.found)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "programfiles/tape/RerBankImage.h"
+#include "programfiles/tape/TapeJobControl.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,6 +42,10 @@ struct TapeAttempt
     /** The period threshold in seconds. */
     double periodThreshold = 0.00075;
     int stopBits = 1;
+    /** Read while the samples are scanned; its progress spans one attempt. */
+    TapeJobControl control;
+    /** Set when an attempt found the cancel flag set; it then changed nothing. */
+    bool cancelled = false;
     TapeCandidate candidate;
 };
 
@@ -58,7 +63,9 @@ void demodulateFsk(TapeAttempt& attempt, bool inverted);
 /** Decodes an RER2000 bank image from one channel of samples. On failure
     returns false with "PCM too short or sample rate too low",
     "period_threshold_us must be positive", "stop_bits must be 1 or 2", "could
-    not decode FSK stream" or one of validateTapeBank's errors. */
+    not decode FSK stream" or one of validateTapeBank's errors. The control's
+    cancel flag is read after every 65536 samples scanned (the error is then
+    "cancelled"); its progress hears the share of the scans done. */
 bool decodeTapeBank(const std::int16_t* samples, size_t count, int sampleRate, RerBankImage& image,
-                    const TapeDecoderSettings& settings, juce::String& error);
+                    const TapeDecoderSettings& settings, juce::String& error, const TapeJobControl& control = {});
 } // namespace vlm::tape

@@ -3,13 +3,9 @@
 #include "programfiles/SafeFileReplacement.h"
 #include "programfiles/tape/TapeSignal.h"
 #include "programfiles/tape/TapeWavFile.h"
-
-#include <juce_events/juce_events.h>
+#include "programfiles/tape/TapeWorker.h"
 
 #include <algorithm>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace vlm::tape
@@ -27,12 +23,6 @@ constexpr int bytesPerProgressStep = 32;
 constexpr int progressUnits =
     TapeSignal::leaderCycles + RerBankImage::size + TapeSignal::trailerBytes + TapeSignal::tailCycles;
 
-/** Runs a call on the message thread, unless there is none any more. */
-void postToMessageThread(std::function<void()> call)
-{
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        juce::MessageManager::callAsync(std::move(call));
-}
 } // namespace
 
 TapeEncodeResult encodeTapeWavBlocking(const RerBankImage& image, const std::atomic<bool>& cancel,
@@ -102,69 +92,21 @@ TapeEncodeResult encodeTapeWavBlocking(const RerBankImage& image, const std::ato
 void encodeTapeWav(std::shared_ptr<const RerBankImage> image, std::shared_ptr<std::atomic<bool>> cancel,
                    std::function<void(double)> onProgress, std::function<void(TapeEncodeResult)> onFinished)
 {
-    // The callbacks are shared with the posted calls, so that they are
-    // released on the message thread after the last of them, not here.
-    struct Callbacks
-    {
-        std::function<void(double)> progress;
-        std::function<void(TapeEncodeResult)> finished;
-    };
-    auto callbacks = std::make_shared<Callbacks>(Callbacks{std::move(onProgress), std::move(onFinished)});
-
-    if (cancel == nullptr)
-        cancel = std::make_shared<std::atomic<bool>>(false);
-    const auto postFailure = [callbacks]
-    {
-        postToMessageThread(
-            [callbacks]
-            {
-                if (callbacks->finished)
-                    callbacks->finished({});
-            });
-    };
     if (image == nullptr)
     {
-        postFailure();
+        postToMessageThread([finished = std::move(onFinished)]
+                            {
+                                if (finished)
+                                    finished({});
+                            });
         return;
     }
-
-    auto work = [image = std::move(image), cancel = std::move(cancel), callbacks]() mutable
-    {
-        const auto postProgress = [&callbacks](double value)
-        {
-            postToMessageThread(
-                [callbacks, value]
-                {
-                    if (callbacks->progress)
-                        callbacks->progress(value);
-                });
-        };
-        TapeEncodeResult result;
-        try
-        {
-            result = encodeTapeWavBlocking(*image, *cancel, postProgress);
-        }
-        catch (const std::bad_alloc&)
-        {
-            // No room for the audio: the run fails, the application goes on.
-        }
-
-        postToMessageThread(
-            [callbacks = std::move(callbacks), result = std::move(result)]
-            {
-                if (callbacks->finished)
-                    callbacks->finished(result);
-            });
-    };
-
-    try
-    {
-        std::thread(std::move(work)).detach();
-    }
-    catch (const std::system_error&)
-    {
-        postFailure(); // no thread to be had
-    }
+    if (cancel == nullptr)
+        cancel = std::make_shared<std::atomic<bool>>(false);
+    runTapeJob<TapeEncodeResult>(
+        [image = std::move(image), cancel = std::move(cancel)](const std::function<void(double)>& progress)
+        { return encodeTapeWavBlocking(*image, *cancel, progress); },
+        std::move(onProgress), std::move(onFinished));
 }
 
 TapeExportOutcome saveEncodedTape(const TapeEncodeResult& result, const juce::File& target)

@@ -4,34 +4,93 @@
 #include "programfiles/tape/RerBankApplication.h"
 #include "programfiles/tape/TapeAudioReader.h"
 #include "programfiles/tape/TapeDecoder.h"
+#include "programfiles/tape/TapeWorker.h"
+
+#include <new>
 
 namespace vlm::tape
 {
-TapeDumpDecode decodeTapeDump(const void* data, size_t size)
+namespace
+{
+const char* const failureTitle = "Failed to import RER tape";
+
+TapeDumpDecode undecodable(const juce::String& reason)
 {
     TapeDumpDecode result;
-    result.title = "Failed to import RER tape";
+    result.title = failureTitle;
+    result.message = "The file could not be decoded as an RER2000 tape dump.";
+    if (reason.isNotEmpty())
+        result.message << "\n(" << reason << ")";
+    return result;
+}
+
+TapeDumpDecode unreadable()
+{
+    TapeDumpDecode result;
+    result.title = failureTitle;
+    result.message = "Could not read the selected file.";
+    return result;
+}
+
+/** The share of the decode's progress that reading the samples takes; the
+    scans take the rest. */
+constexpr double readingShare = 0.3;
+} // namespace
+
+TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobControl& control)
+{
     if (data == nullptr || size == 0)
-    {
-        result.message = "Could not read the selected file.";
-        return result;
-    }
+        return unreadable();
 
     juce::String error;
-    TapeAudio audio;
-    if (readTapeAudio(data, size, audio, error) &&
-        decodeTapeBank(audio.samples.data(), audio.samples.size(), audio.sampleRate, result.image,
-                       TapeDecoderSettings{}, error))
+    TapeDumpDecode result;
+    try
     {
-        result.decoded = true;
-        result.title.clear();
+        TapeAudio audio;
+        if (readTapeAudio(data, size, audio, error, control.span(0.0, readingShare)) &&
+            decodeTapeBank(audio.samples.data(), audio.samples.size(), audio.sampleRate, result.image,
+                           TapeDecoderSettings{}, error, control.span(readingShare, 1.0)))
+        {
+            result.decoded = true;
+            return result;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A long file's samples and crossings may find no room: a clear
+        // failure, never the end of the application.
+        return undecodable("not enough memory for the audio");
+    }
+    if (control.isCancelled())
+    {
+        result.cancelled = true;
         return result;
     }
+    return undecodable(error);
+}
 
-    result.message = "The file could not be decoded as an RER2000 tape dump.";
-    if (error.isNotEmpty())
-        result.message << "\n(" << error << ")";
-    return result;
+void decodeTapeDumpInBackground(std::function<bool(juce::MemoryBlock&)> read,
+                                std::shared_ptr<std::atomic<bool>> cancel, std::function<void(double)> onProgress,
+                                std::function<void(TapeDumpDecode)> onFinished)
+{
+    if (cancel == nullptr)
+        cancel = std::make_shared<std::atomic<bool>>(false);
+    runTapeJob<TapeDumpDecode>(
+        [read = std::move(read), cancel = std::move(cancel)](const std::function<void(double)>& progress)
+        {
+            try
+            {
+                juce::MemoryBlock data;
+                if (!read || !read(data))
+                    return unreadable();
+                return decodeTapeDump(data.getData(), data.getSize(), TapeJobControl(cancel.get(), progress));
+            }
+            catch (const std::bad_alloc&)
+            {
+                return undecodable("not enough memory for the audio");
+            }
+        },
+        std::move(onProgress), std::move(onFinished));
 }
 
 programfiles::ImportOutcome applyTapeImport(programfiles::ProgramFileHost& host, const RerBankImage& image,

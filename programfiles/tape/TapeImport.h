@@ -2,8 +2,13 @@
 
 #include "programfiles/ProgramFileImport.h"
 #include "programfiles/tape/RerBankImage.h"
+#include "programfiles/tape/TapeJobControl.h"
 
 #include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace vlm::tape
 {
@@ -12,6 +17,8 @@ namespace vlm::tape
 struct TapeDumpDecode
 {
     bool decoded = false;
+    /** The cancel flag was found set: nothing is to be shown. */
+    bool cancelled = false;
     RerBankImage image;
     juce::String title;
     juce::String message;
@@ -20,9 +27,23 @@ struct TapeDumpDecode
 /** Decodes the whole content of a chosen file (read by the caller) with the
     import's fixed settings. An empty file gives "Could not read the selected
     file."; any other failure "The file could not be decoded as an RER2000
-    tape dump." followed by the reason in parentheses on a new line. Runs on
-    the message thread: a dump takes well under a second. */
-TapeDumpDecode decodeTapeDump(const void* data, size_t size);
+    tape dump." followed by the reason in parentheses on a new line (when
+    the samples find no room in memory: "not enough memory for the audio").
+    The control's cancel flag is read regularly while the audio is read and
+    scanned; a cancelled decode comes back cancelled. Its progress runs from
+    0 to 1 over the whole decode. Any thread. */
+TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobControl& control = {});
+
+/** The import's whole work on a detached worker thread, so that the message
+    thread never waits for it: read fills a block with the chosen file's
+    bytes (false: it could not, which gives "Could not read the selected
+    file."), then decodeTapeDump with the cancel flag. The block goes as soon
+    as the decode is done. onProgress (may be empty) and onFinished run on
+    the message thread as encodeTapeWav's do, onFinished last; a worker that
+    runs out of memory finishes with the decoder's message for it. */
+void decodeTapeDumpInBackground(std::function<bool(juce::MemoryBlock&)> read,
+                                std::shared_ptr<std::atomic<bool>> cancel, std::function<void(double)> onProgress,
+                                std::function<void(TapeDumpDecode)> onFinished);
 
 /** Puts the 64 programs of a decoded image into the bank half that starts at
     first (0 or 64), once the user confirmed it: the slots are replaced unless

@@ -194,20 +194,36 @@ TEST(TapeAudioReader, RiffWaveGoesOnlyThroughTheWavParserAndOtherDataThroughTheF
 
 TEST(TapeAudioReader, AudioLongerThanTwentyMinutesIsRefusedBeforeItIsRead)
 {
+    // The WAV parser holds the framework readers' bound.
+    const struct
+    {
+        const char* extension;
+        const char* soxFormat;
+        const char* error;
+    } formats[] = {{"aiff", "-b 8", "could not read audio data"}, {"wav", "-b 16", "WAV longer than 20 minutes"}};
+
     const tapetest::TemporaryFolder folder;
-    const auto shorter = folder.file("shorter.aiff");
-    const auto longer = folder.file("longer.aiff");
-    tapetest::sox("-n -r 8000 -b 8 -c 1 '" + shorter.getFullPathName() + "' synth 1199.9 sine 1000");
-    tapetest::sox("-n -r 8000 -b 8 -c 1 '" + longer.getFullPathName() + "' synth 1200.1 sine 1000");
+    for (const auto& f : formats)
+    {
+        SCOPED_TRACE(f.extension);
+        const auto shorter = folder.file(juce::String("shorter.") + f.extension);
+        const auto longer = folder.file(juce::String("longer.") + f.extension);
+        tapetest::sox(juce::String("-n -r 8000 ") + f.soxFormat + " -c 1 '" + shorter.getFullPathName() +
+                      "' synth 1199.9 sine 1000");
+        tapetest::sox(juce::String("-n -r 8000 ") + f.soxFormat + " -c 1 '" + longer.getFullPathName() +
+                      "' synth 1200.1 sine 1000");
 
-    TapeAudio audio;
-    juce::String error;
-    const auto fits = tapetest::readFile(shorter);
-    ASSERT_TRUE(readTapeAudio(fits.getData(), fits.getSize(), audio, error)) << error;
-    EXPECT_EQ(audio.samples.size(), 9599200u);
-    EXPECT_EQ(audio.sampleRate, 8000);
+        TapeAudio audio;
+        juce::String error;
+        const auto fits = tapetest::readFile(shorter);
+        ASSERT_TRUE(readTapeAudio(fits.getData(), fits.getSize(), audio, error)) << error;
+        EXPECT_EQ(audio.samples.size(), 9599200u);
+        EXPECT_EQ(audio.sampleRate, 8000);
 
-    const auto tooLong = tapetest::readFile(longer);
-    EXPECT_FALSE(readTapeAudio(tooLong.getData(), tooLong.getSize(), audio, error));
-    EXPECT_EQ(error, "could not read audio data");
+        const auto tooLong = tapetest::readFile(longer);
+        audio = {};
+        EXPECT_FALSE(readTapeAudio(tooLong.getData(), tooLong.getSize(), audio, error));
+        EXPECT_EQ(error, f.error);
+        EXPECT_EQ(audio.samples.capacity(), 0u) << "nothing was allocated for the samples";
+    }
 }

@@ -6,10 +6,16 @@
 #include "programfiles/tape/TapeSignal.h"
 #include "programfiles/tape/TapeWavFile.h"
 #include "tests/programfiles/TapeTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace vlm::tape;
@@ -245,5 +251,121 @@ TEST(TapeBankScore, AcceptsOnlyABelievableImage)
         juce::String error;
         EXPECT_EQ(validateTapeBank(c.image, c.score, error), c.accepted) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
+    }
+}
+
+TEST(TapeDecoder, ADecodeReportsItsProgressAndStopsSoonAfterItIsCancelled)
+{
+    const auto image = tapetest::variedImage();
+    const tapetest::TemporaryFolder folder;
+    const auto wav = folder.write("tape.wav", tapetest::encodeToWav(image));
+    tapetest::sox("'" + wav.getFullPathName() + "' '" + folder.file("tape.flac").getFullPathName() + "'");
+
+    // The WAV parser's path and the framework readers'.
+    for (const char* name : {"tape.wav", "tape.flac"})
+    {
+        SCOPED_TRACE(name);
+        const auto bytes = tapetest::readFile(folder.file(name));
+        std::vector<double> progress;
+        const std::atomic<bool> never{false};
+        const auto decoded = decodeTapeDump(bytes.getData(), bytes.getSize(),
+                                            TapeJobControl(&never, [&](double v) { progress.push_back(v); }));
+        ASSERT_TRUE(decoded.decoded) << decoded.message;
+        EXPECT_EQ(decoded.image.bytes, image.bytes);
+        ASSERT_GT(progress.size(), 100u);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        EXPECT_GE(progress.front(), 0.0);
+        EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+
+        // Cancelled before it starts, while the samples are read, while they
+        // are scanned in the second polarity.
+        for (const double cancelAt : {-1.0, 0.1, 0.8})
+        {
+            SCOPED_TRACE(cancelAt);
+            std::atomic<bool> cancel{cancelAt < 0.0};
+            double last = 0.0;
+            const auto stopped = decodeTapeDump(bytes.getData(), bytes.getSize(), TapeJobControl(&cancel, [&](double v) {
+                                                    last = v;
+                                                    if (v >= cancelAt)
+                                                        cancel = true;
+                                                }));
+            EXPECT_TRUE(stopped.cancelled);
+            EXPECT_FALSE(stopped.decoded);
+            EXPECT_TRUE(stopped.message.isEmpty());
+            EXPECT_LT(last, std::max(cancelAt, 0.0) + 0.05) << "it stopped soon after";
+        }
+    }
+}
+
+TEST(TapeDecoder, NoRoomForTheSamplesEndsTheDecodeWithItsMessage)
+{
+    const auto wav = tapetest::encodeToWav(tapetest::variedImage());
+    TapeDumpDecode decoded;
+    {
+        const AllocationCounter refusing(1 << 20); // the samples take 9 MB
+        decoded = decodeTapeDump(wav.getData(), wav.getSize());
+    }
+    EXPECT_FALSE(decoded.decoded);
+    EXPECT_FALSE(decoded.cancelled);
+    EXPECT_EQ(decoded.title, "Failed to import RER tape");
+    EXPECT_EQ(decoded.message,
+              "The file could not be decoded as an RER2000 tape dump.\n(not enough memory for the audio)");
+}
+
+TEST(TapeDecoder, TheImportReadsAndDecodesOnAWorkerAndAnswersOnTheMessageThread)
+{
+    const auto image = tapetest::variedImage();
+    const auto wav = tapetest::encodeToWav(image);
+    const struct
+    {
+        const char* what;
+        bool readable;
+        bool cancelFirst;
+        bool decoded, cancelled;
+        const char* message;
+    } cases[] = {
+        {"a dump", true, false, true, false, ""},
+        {"an unreadable file", false, false, false, false, "Could not read the selected file."},
+        {"a cancelled decode", true, true, false, true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto cancel = std::make_shared<std::atomic<bool>>(c.cancelFirst);
+        std::atomic<bool> readOnMessageThread{true};
+        std::vector<double> progress;
+        bool everyCallOnMessageThread = true;
+        std::optional<TapeDumpDecode> finished;
+        decodeTapeDumpInBackground(
+            [&, readable = c.readable](juce::MemoryBlock& data)
+            {
+                readOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                data = wav;
+                return readable;
+            },
+            cancel,
+            [&](double v)
+            {
+                everyCallOnMessageThread &= juce::MessageManager::getInstance()->isThisTheMessageThread();
+                progress.push_back(v);
+            },
+            [&](TapeDumpDecode result)
+            {
+                everyCallOnMessageThread &= juce::MessageManager::getInstance()->isThisTheMessageThread();
+                EXPECT_FALSE(finished.has_value()) << "one answer";
+                finished = std::move(result);
+            });
+        ASSERT_TRUE(tapetest::pumpUntil([&] { return finished.has_value(); }));
+        EXPECT_FALSE(readOnMessageThread);
+        EXPECT_TRUE(everyCallOnMessageThread);
+        EXPECT_EQ(finished->decoded, c.decoded);
+        EXPECT_EQ(finished->cancelled, c.cancelled);
+        EXPECT_EQ(finished->message, c.message);
+        if (c.decoded)
+        {
+            EXPECT_EQ(finished->image.bytes, image.bytes);
+            ASSERT_FALSE(progress.empty());
+            EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+        }
     }
 }

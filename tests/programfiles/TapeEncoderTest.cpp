@@ -47,18 +47,7 @@ bool isBit(const std::vector<std::int16_t>& samples, size_t at, bool one)
     return true;
 }
 
-/** Runs the message loop until the condition holds or the time is up. */
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 120000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using tapetest::pumpUntil;
 
 /** Pumps until the worker has let go of its image and every call it posted
     has been delivered. */

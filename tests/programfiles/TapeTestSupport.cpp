@@ -4,6 +4,8 @@
 #include "programfiles/tape/TapeEncoder.h"
 #include "programfiles/tape/TapeImport.h"
 
+#include <juce_events/juce_events.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -118,5 +120,17 @@ DecodedFile decodeFile(const juce::File& file)
     const auto bytes = readFile(file);
     const auto decoded = vlm::tape::decodeTapeDump(bytes.getData(), bytes.getSize());
     return {decoded.decoded, decoded.image, decoded.message};
+}
+
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
 }
 } // namespace tapetest

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /** Banks, files and outside tools shared by the tape codec's tests. */
 namespace tapetest
 {
@@ -41,6 +43,10 @@ int runShell(const juce::String& commandLine, juce::MemoryBlock* standardOutput 
 void sox(const juce::String& arguments);
 
 juce::MemoryBlock readFile(const juce::File& file);
+
+/** Runs the message loop until the condition holds or the time is up;
+    returns whether it holds. */
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 120000);
 
 /** The file decoded as the import does it; the image when it decoded, else the
     failure's message. */

@@ -1,5 +1,6 @@
 #include "tests/support/AllocationCounter.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -7,25 +8,34 @@ namespace
 {
 thread_local int openScopes = 0;
 thread_local long allocations = 0;
+thread_local std::size_t largestAllowed = SIZE_MAX;
 
 void* allocate(std::size_t size)
 {
     if (openScopes > 0)
         ++allocations;
+    if (size > largestAllowed)
+        throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 } // namespace
 
-AllocationCounter::AllocationCounter() noexcept : startCount(allocations)
+AllocationCounter::AllocationCounter() noexcept : startCount(allocations), formerLimit(largestAllowed)
 {
     ++openScopes;
+}
+
+AllocationCounter::AllocationCounter(std::size_t refuseLargerThan) noexcept : AllocationCounter()
+{
+    largestAllowed = refuseLargerThan < formerLimit ? refuseLargerThan : formerLimit;
 }
 
 AllocationCounter::~AllocationCounter()
 {
     --openScopes;
+    largestAllowed = formerLimit;
 }
 
 long AllocationCounter::count() const noexcept

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstddef>
+
 /** Counts heap allocations made on the current thread while a scope is open,
     for tests of code that runs on the audio thread and must not allocate.
-    The test executables replace the global operator new for this. */
+    Given a size, it also refuses (std::bad_alloc) every allocation larger
+    than that on this thread while it is open, for tests of what runs out of
+    memory. The test executables replace the global operator new for this. */
 class AllocationCounter
 {
 public:
     AllocationCounter() noexcept;
+    explicit AllocationCounter(std::size_t refuseLargerThan) noexcept;
     ~AllocationCounter();
 
     AllocationCounter(const AllocationCounter&) = delete;
@@ -17,4 +22,5 @@ public:
 
 private:
     long startCount;
+    std::size_t formerLimit;
 };

@@ -55,6 +55,10 @@ void ZefProgramListBase::releaseEngineLinks()
         linked = false;
         stopTimer();
         manager->removeListener(this);
+        // A key still held (by the mouse, or by a computer key whose focus
+        // loss comes only later) is let go while its note-off and breath 0
+        // still reach the instrument.
+        keyboardState.allNotesOff(0);
         keyboardState.removeListener(this);
     }
     if (programsMoved)
@@ -308,12 +312,13 @@ void ZefProgramListBase::moveSelectedProgram(int step)
     if (target < 0 || target >= numRows)
         return;
 
-    // The moved program becomes current; the engine's notifications bring
-    // the selection to it on the next tick.
+    // The moved program becomes current, and the selection goes with it at
+    // once: a second press before the next tick moves it on, not back.
     manager->swapPrograms(row, target);
     if (auto* library = processor.getSoundFontLibrary())
         library->swapProgramAssignments(row, target);
     programsMoved = true;
+    selectCurrentProgramRow();
 }
 
 //==============================================================================
@@ -449,25 +454,28 @@ void ZefProgramListBase::reportImport(const vlm::programfiles::ImportOutcome& ou
         showFileAlert({"Error", saveFailedMessage});
 }
 
-void ZefProgramListBase::offerStagedExport(const vlm::programfiles::StagedExport& staged,
-                                           const juce::String& pattern, bool discardOnCancel)
+void ZefProgramListBase::offerStagedExport(std::shared_ptr<const vlm::programfiles::StagedExport> staged,
+                                           const juce::String& pattern)
 {
-    if (!staged.isReady())
+    if (!staged->isReady())
     {
-        showFileAlert(staged.alert);
+        showFileAlert(staged->alert);
         return;
     }
-    const auto proposed = juce::File::getCurrentWorkingDirectory().getChildFile(staged.file.getFileName());
+    const auto proposed = juce::File::getCurrentWorkingDirectory().getChildFile(staged->file.getFileName());
+    // The chooser's answer holds the staged file: it goes when the answer
+    // is a cancel, after the move, or with an answer that never comes.
     openChooser({saveChooserTitle, pattern, ZefFileChooser::Mode::saveFile, proposed},
-                [this, staged, discardOnCancel](const juce::URL& chosen)
+                [this, staged](const juce::URL& chosen)
                 {
                     if (chosen.isEmpty() || !chosen.isLocalFile())
                     {
-                        if (discardOnCancel)
-                            vlm::programfiles::discardStagedExport(staged);
+                        vlm::programfiles::discardStagedExport(*staged);
                         return;
                     }
-                    showFileAlert(vlm::programfiles::moveStagedExport(staged, chosen.getLocalFile()));
+                    const auto alert = vlm::programfiles::moveStagedExport(*staged, chosen.getLocalFile());
+                    vlm::programfiles::discardStagedExport(*staged);
+                    showFileAlert(alert);
                 });
 }
 
@@ -528,19 +536,36 @@ void ZefProgramListBase::importAllPrograms()
 
 void ZefProgramListBase::exportSingleProgram()
 {
-    // A cancelled save keeps the prepared file where it is.
-    offerStagedExport(vlm::programfiles::stageProgramExport(processor.getProgramFileHost()), "*.vlmraprog", false);
+    offerStagedExport(
+        vlm::programfiles::holdStagedExport(vlm::programfiles::stageProgramExport(processor.getProgramFileHost())),
+        "*.vlmraprog");
 }
 
 void ZefProgramListBase::exportAllPrograms()
 {
-    offerStagedExport(vlm::programfiles::stageBankExport(processor.getProgramFileHost()), "*.vlmrabank", false);
+    offerStagedExport(
+        vlm::programfiles::holdStagedExport(vlm::programfiles::stageBankExport(processor.getProgramFileHost())),
+        "*.vlmrabank");
 }
 
 void ZefProgramListBase::exportRerPrograms()
 {
     askForBankHalf("Export RER2000 tape", "Export which program bank as an RER2000 tape WAV?",
                    [](ZefProgramListBase& list, int first) { list.startTapeExport(first); });
+}
+
+ZefProgramListBase::TapeJob ZefProgramListBase::showTapeProgress(const juce::String& title, const juce::String& message)
+{
+    TapeJob job;
+    job.cancel = std::make_shared<std::atomic<bool>>(false);
+    job.dialog = q7juce::Q7AlertComponent::showProgress(
+        this, title, message, [cancel = job.cancel](int) { cancel->store(true); }, 0.0);
+    job.progress = [dialog = job.dialog](double value)
+    {
+        if (dialog != nullptr)
+            dialog->setProgress(value);
+    };
+    return job;
 }
 
 void ZefProgramListBase::startTapeExport(int first)
@@ -552,30 +577,19 @@ void ZefProgramListBase::startTapeExport(int first)
         return;
     }
 
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    juce::Component::SafePointer<q7juce::Q7AlertComponent> progress(q7juce::Q7AlertComponent::showProgress(
-        this, "Export RER2000 tape", "Encoding tape audio...", [cancel](int) { cancel->store(true); }, 0.0));
-
+    const auto job = showTapeProgress("Export RER2000 tape", "Encoding tape audio...");
     juce::Component::SafePointer<ZefProgramListBase> list(this);
-    const auto staged = start.staged;
+    // Whatever becomes of the run, the staged WAV goes with the last holder.
+    const auto staged = vlm::programfiles::holdStagedExport(start.staged);
     vlm::tape::encodeTapeWav(
-        start.image, cancel,
-        [progress](double value)
+        start.image, job.cancel, job.progress,
+        [list, dialog = job.dialog, staged](vlm::tape::TapeEncodeResult result)
         {
-            if (progress != nullptr)
-                progress->setProgress(value);
-        },
-        [list, progress, staged](vlm::tape::TapeEncodeResult result)
-        {
-            if (progress != nullptr)
-                progress->close();
+            if (dialog != nullptr)
+                dialog->close();
             if (list == nullptr)
-            {
-                // Nobody is left to offer the WAV to.
-                vlm::programfiles::discardStagedExport(staged);
-                return;
-            }
-            const auto outcome = vlm::tape::finishTapeExport(result, staged);
+                return; // nobody is left to offer the WAV to
+            const auto outcome = vlm::tape::finishTapeExport(result, *staged);
             switch (outcome.kind)
             {
                 case vlm::tape::TapeExportOutcome::Kind::cancelled:
@@ -584,7 +598,7 @@ void ZefProgramListBase::startTapeExport(int first)
                     list->showFileAlert({outcome.title, outcome.message});
                     break;
                 case vlm::tape::TapeExportOutcome::Kind::written:
-                    list->offerStagedExport(staged, "*.wav", true);
+                    list->offerStagedExport(staged, "*.wav");
                     break;
             }
         });
@@ -592,8 +606,7 @@ void ZefProgramListBase::startTapeExport(int first)
 
 void ZefProgramListBase::importRerPrograms()
 {
-    openChooser({"Select an RER2000 tape audio file...", "*.wav;*.mp3;*.m4a;*.aac;*.aif;*.aiff",
-                 ZefFileChooser::Mode::openFile, {}},
+    openChooser({"Select an RER2000 tape audio file...", tapeFilePatterns, ZefFileChooser::Mode::openFile, {}},
                 [this](const juce::URL& chosen)
                 {
                     if (!chosen.isEmpty())
@@ -603,17 +616,29 @@ void ZefProgramListBase::importRerPrograms()
 
 void ZefProgramListBase::importTapeFile(const juce::URL& chosen)
 {
-    juce::MemoryBlock data;
-    if (!readWholeItem(chosen, maxTapeFileBytes, data))
-    {
-        showFileAlert({"Failed to import RER tape", "Could not read the selected file."});
-        return;
-    }
-    const auto decoded = vlm::tape::decodeTapeDump(data.getData(), data.getSize());
-    data.reset();
+    // Reading and decoding may take seconds for a long file: a worker does
+    // both while the progress dialog offers Cancel.
+    const auto job = showTapeProgress("Import RER2000 tape", "Decoding tape audio...");
+    juce::Component::SafePointer<ZefProgramListBase> list(this);
+    vlm::tape::decodeTapeDumpInBackground(
+        [chosen](juce::MemoryBlock& data) { return readWholeItem(chosen, maxTapeFileBytes, data); }, job.cancel,
+        job.progress,
+        [list, dialog = job.dialog, cancel = job.cancel](vlm::tape::TapeDumpDecode decoded)
+        {
+            if (dialog != nullptr)
+                dialog->close();
+            if (list != nullptr && !decoded.cancelled && !cancel->load())
+                list->offerDecodedTape(decoded);
+        });
+}
+
+void ZefProgramListBase::offerDecodedTape(const vlm::tape::TapeDumpDecode& decoded)
+{
     if (!decoded.decoded)
     {
-        showFileAlert({decoded.title, decoded.message});
+        showFileAlert({decoded.title.isNotEmpty() ? decoded.title : juce::String("Failed to import RER tape"),
+                       decoded.message.isNotEmpty() ? decoded.message
+                                                    : juce::String("Could not read the selected file.")});
         return;
     }
 

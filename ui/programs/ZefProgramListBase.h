@@ -5,17 +5,23 @@
 #include "engine/ZefManagerListener.h"
 #include "programfiles/ExportStaging.h"
 #include "programfiles/ProgramFileImport.h"
+#include "programfiles/tape/TapeImport.h"
 #include "ui/toolkit/ZefFileChooser.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class ZEFAudioProcessor;
 class ZefManager;
+namespace q7juce
+{
+class Q7AlertComponent;
+}
 
 /** The program list overlay: the bank's 128 programs as a scrolling list, in
     which the player picks a program to play or, in write mode, the slot that
@@ -99,6 +105,8 @@ public:
     /** A chosen tape file larger than this is refused unread: a dump lasts
         about two minutes, and the whole file is read into memory. */
     static constexpr juce::int64 maxTapeFileBytes = juce::int64(256) * 1024 * 1024;
+    /** The tape import's chooser offers exactly the formats it reads. */
+    static constexpr const char* tapeFilePatterns = "*.wav;*.aif;*.aiff;*.flac;*.ogg";
 
     //==============================================================================
     bool isWriteMode() const noexcept { return writeMode; }
@@ -290,19 +298,33 @@ private:
         while the list exists, with an empty URL when the user cancelled. */
     void openChooser(ZefFileChooser::Request request, std::function<void(const juce::URL&)> onChosen);
     /** The save chooser for a staged export, proposing its name in the
-        working directory; a cancel keeps or discards the staged file. An
-        export that could not be staged shows its alert instead. */
-    void offerStagedExport(const vlm::programfiles::StagedExport& staged, const juce::String& pattern,
-                           bool discardOnCancel);
+        working directory. The staged file and its folder go once the answer
+        is in (moved or not) or with a chooser that never answers. An export
+        that could not be staged shows its alert instead. */
+    void offerStagedExport(std::shared_ptr<const vlm::programfiles::StagedExport> staged, const juce::String& pattern);
     /** The two halves' question on the list: 0 or 64, or nothing on Cancel. */
     void askForBankHalf(const juce::String& title, const juce::String& message,
                         std::function<void(ZefProgramListBase&, int first)> onChosen);
     /** What an import leaves to show: its rejection, or a failed bank save. */
     void reportImport(const vlm::programfiles::ImportOutcome& outcome, bool refreshRows);
     void showFileAlert(const vlm::programfiles::FileAlert& alert);
+    /** A tape job's progress dialog over the list, whose Cancel sets the
+        job's cancel flag, and the progress callback that moves its bar
+        while it is shown. */
+    struct TapeJob
+    {
+        std::shared_ptr<std::atomic<bool>> cancel;
+        juce::Component::SafePointer<q7juce::Q7AlertComponent> dialog;
+        std::function<void(double)> progress;
+    };
+    TapeJob showTapeProgress(const juce::String& title, const juce::String& message);
     /** The tape encoder's progress dialog and worker for one half. */
     void startTapeExport(int first);
+    /** Reads and decodes the chosen tape file on a worker under a progress
+        dialog, then offers the result. */
     void importTapeFile(const juce::URL& chosen);
+    /** A decoded tape's questions, or the failure's alert. */
+    void offerDecodedTape(const vlm::tape::TapeDumpDecode& decoded);
 
     bool linked = false;
     bool programsMoved = false;

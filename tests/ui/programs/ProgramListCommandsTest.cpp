@@ -97,6 +97,28 @@ TEST_F(ProgramListCommandsTest, MoveUpExchangesProgramsAndAssignmentsAndTheSelec
     EXPECT_EQ(library->getProgramAssignment(3), fifth);
 }
 
+TEST_F(ProgramListCommandsTest, TwoPressesWithinOneTickMoveTheProgramTwoPlaces)
+{
+    open<ZefProgramListLarge>(false);
+    for (const auto& [text, step] : {std::pair{"MOVE UP", -1}, std::pair{"MOVE DOWN", 1}})
+    {
+        SCOPED_TRACE(text);
+        clickRow(20);
+        tick();
+        const auto moved = engine().getProgram(20);
+        // Both clicks before the list's next tick.
+        clickButton(text);
+        clickButton(text);
+        const int landed = 20 + 2 * step;
+        EXPECT_TRUE(sameRecords(engine().getProgram(landed), moved));
+        EXPECT_EQ(engine().getCurrentProgram(), landed);
+        EXPECT_EQ(list->getSelectedRow(), landed);
+        tick();
+        EXPECT_EQ(engine().getCurrentProgram(), landed);
+        EXPECT_EQ(list->getSelectedRow(), landed);
+    }
+}
+
 TEST_F(ProgramListCommandsTest, AMovedOrderSurvivesARestart)
 {
     const auto soundFont = installSoundFont(*processor, timGm6mb);

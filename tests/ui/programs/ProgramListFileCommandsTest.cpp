@@ -1,12 +1,16 @@
 #include "programfiles/tape/RerBankApplication.h"
 #include "programfiles/tape/RerBankImage.h"
+#include "tests/programfiles/TapeTestSupport.h"
 #include "tests/ui/programs/ProgramListFixture.h"
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/toolkit/ZefFileChooser.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 using namespace vlm::test;
@@ -18,7 +22,7 @@ namespace
 {
 const char* const saveFailedMessage =
     "Could not save a file, please try again. If the problem persists, please reboot your device.";
-const char* const tapePatterns = "*.wav;*.mp3;*.m4a;*.aac;*.aif;*.aiff";
+const char* const tapePatterns = "*.wav;*.aif;*.aiff;*.flac;*.ogg";
 
 /** Compares two blocks that may be empty. */
 bool sameBytes(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
@@ -33,11 +37,12 @@ juce::MemoryBlock fileBytes(const juce::File& file)
     return bytes;
 }
 
-/** Staging folders of one export kind in the system's temporary folder. */
+/** Staging folders of one export kind (any with "*") in the system's
+    temporary folder, which is the test's own. */
 juce::Array<juce::File> stagingFolders(const juce::String& suffix)
 {
     return juce::File::getSpecialLocation(juce::File::tempDirectory)
-        .findChildFiles(juce::File::findDirectories, false, "*." + suffix);
+        .findChildFiles(juce::File::findDirectories, false, "vlm_*." + suffix);
 }
 
 /** A file of the program's kind: tag, version 1.0.39, the length field and
@@ -78,6 +83,12 @@ protected:
         ProgramListTest::SetUp();
         folders.scratch().createDirectory();
         workingFolderBefore = workingFolderListing();
+        // A temporary folder of the test's own: the staging folders it finds
+        // there are this test's, whatever else runs on the machine.
+        const auto* formerTemporary = getenv("TMPDIR");
+        formerTemporaryFolder = formerTemporary != nullptr ? std::optional<std::string>(formerTemporary) : std::nullopt;
+        temporaryFolder.createDirectory();
+        setenv("TMPDIR", temporaryFolder.getFullPathName().toRawUTF8(), 1);
         ZefFileChooser::setResponder(
             [this](const ZefFileChooser::Request& request, ZefFileChooser::Answer answer)
             {
@@ -94,6 +105,12 @@ protected:
         ProgramListTest::TearDown();
         // Nothing lands beside the program: save choosers only propose there.
         EXPECT_EQ(workingFolderListing(), workingFolderBefore);
+        // Whatever became of an export, its staging folder is gone.
+        EXPECT_TRUE(stagingFolders("*").isEmpty()) << stagingFolders("*")[0].getFullPathName();
+        if (formerTemporaryFolder)
+            setenv("TMPDIR", formerTemporaryFolder->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
 
     static juce::StringArray workingFolderListing()
@@ -135,6 +152,20 @@ protected:
         juce::MessageManager::callAsync([reply, chosen]
                                         { reply(chosen == juce::File() ? juce::URL() : juce::URL(chosen)); });
         pump(30);
+    }
+
+    /** Waits until the tape import's decoding is over (its progress dialog
+        over the component gone). */
+    void waitForDecode(juce::Component& asker)
+    {
+        EXPECT_TRUE(toolkittest::pumpUntil(
+            [&]
+            {
+                auto* alert = alertOver(asker);
+                return alert == nullptr || alert->getMessageLabel().getText() != "Decoding tape audio...";
+            },
+            60000))
+            << "the decode never finished";
     }
 
     /** Clicks a button of the alert over the component; false when none. */
@@ -213,6 +244,8 @@ protected:
         return processor->getSoundFontLibrary()->getProgramAssignment(program);
     }
 
+    const juce::File temporaryFolder = folders.scratch().getChildFile("temporary");
+    std::optional<std::string> formerTemporaryFolder;
     const juce::File programFile = folders.scratch().getChildFile("p.vlmraprog");
     const juce::File bankFile = folders.scratch().getChildFile("b.vlmrabank");
     std::vector<ZefFileChooser::Request> requests;
@@ -308,22 +341,18 @@ TEST_F(ProgramListFileCommandsTest, ExportsNameLegalFilesAndReplaceOnlyWhenCompl
 {
     processor->changeProgramName(engine().getCurrentProgram(), "../x");
     open<ZefProgramListLarge>(false);
-    const auto before = stagingFolders("VLMRAProg");
 
-    // Cancelled: the file waits in its own staging folder.
+    // The file waits for the chooser in its own staging folder; a cancel
+    // takes both away.
     exportSingle();
     const auto proposed = requests.back().initialFile.getFileName();
     EXPECT_FALSE(proposed.containsAnyOf("/\\")) << proposed;
     EXPECT_TRUE(proposed.endsWith(".vlmraprog"));
+    const auto waiting = stagingFolders("VLMRAProg");
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_TRUE(waiting[0].getChildFile(proposed).existsAsFile());
     answer({});
-    auto made = stagingFolders("VLMRAProg");
-    ASSERT_EQ(made.size(), before.size() + 1);
-    juce::File staging;
-    for (const auto& folder : made)
-        if (!before.contains(folder))
-            staging = folder;
-    EXPECT_TRUE(staging.getChildFile(proposed).existsAsFile());
-    staging.deleteRecursively();
+    EXPECT_TRUE(stagingFolders("VLMRAProg").isEmpty());
 
     // Over an existing file: replaced.
     const auto target = folders.scratch().getChildFile("existing.vlmraprog");
@@ -331,6 +360,7 @@ TEST_F(ProgramListFileCommandsTest, ExportsNameLegalFilesAndReplaceOnlyWhenCompl
     exportProgramTo(target);
     EXPECT_TRUE(fileBytes(target).getSize() > 151);
     EXPECT_EQ(alertOver(*window->content().getTopLevelComponent()), nullptr);
+    EXPECT_TRUE(stagingFolders("VLMRAProg").isEmpty());
 
     // A target the move cannot replace (a folder with content) stays as it was.
     const auto blocked = folders.scratch().getChildFile("blocked.vlmraprog");
@@ -339,9 +369,14 @@ TEST_F(ProgramListFileCommandsTest, ExportsNameLegalFilesAndReplaceOnlyWhenCompl
     exportProgramTo(blocked);
     expectMessage("Error", saveFailedMessage);
     EXPECT_EQ(blocked.getChildFile("inside").loadFileAsString(), "kept");
-    for (const auto& folder : stagingFolders("VLMRAProg"))
-        if (!before.contains(folder))
-            folder.deleteRecursively();
+    EXPECT_TRUE(stagingFolders("VLMRAProg").isEmpty()) << "a failed move leaves no staging folder";
+
+    // The bank's export, done and cancelled.
+    exportAll();
+    answer(folders.scratch().getChildFile("all.vlmrabank"));
+    exportAll();
+    answer({});
+    EXPECT_TRUE(stagingFolders("VLMRABank").isEmpty());
 }
 
 TEST_F(ProgramListFileCommandsTest, ATapeOfTheUpperHalfImportsIntoTheLowerHalf)
@@ -371,6 +406,7 @@ TEST_F(ProgramListFileCommandsTest, ATapeOfTheUpperHalfImportsIntoTheLowerHalf)
     importTape();
     expectRequest("Select an RER2000 tape audio file...", tapePatterns, Mode::openFile);
     answer(tape);
+    waitForDecode(*list);
     question = alertOver(*list);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getTitleLabel().getText(), "Import RER2000 tape");
@@ -390,6 +426,67 @@ TEST_F(ProgramListFileCommandsTest, ATapeOfTheUpperHalfImportsIntoTheLowerHalf)
         EXPECT_TRUE(sameRecords(engine().getProgram(p), bankBefore[static_cast<size_t>(p)])) << p;
     EXPECT_EQ(stateSaves, savesBefore + 1);
     EXPECT_EQ(alertOver(*window->content().getTopLevelComponent()), nullptr) << "no message";
+}
+
+TEST_F(ProgramListFileCommandsTest, EveryOfferedTapeFormatDecodesADumpWrittenBySox)
+{
+    open<ZefProgramListLarge>(false);
+    const auto dump = folders.scratch().getChildFile("dump.wav");
+    const auto wav = tapetest::encodeToWav(tapetest::variedImage());
+    ASSERT_TRUE(dump.replaceWithData(wav.getData(), wav.getSize()));
+    importTape();
+    const auto patterns = juce::StringArray::fromTokens(requests.back().patterns, ";", "");
+    answer({});
+    ASSERT_FALSE(patterns.isEmpty());
+
+    for (const auto& pattern : patterns)
+    {
+        SCOPED_TRACE(pattern);
+        ASSERT_TRUE(pattern.startsWith("*.")) << "one extension per pattern";
+        const auto converted = folders.scratch().getChildFile("converted" + pattern.substring(1));
+        tapetest::sox("'" + dump.getFullPathName() + "' '" + converted.getFullPathName() + "'");
+        importTape();
+        answer(converted);
+        waitForDecode(*list);
+        auto* question = alertOver(*list);
+        ASSERT_NE(question, nullptr) << "no question: the file did not decode";
+        EXPECT_EQ(question->getTitleLabel().getText(), "Import RER2000 tape");
+        ASSERT_TRUE(answerAlert(*list, 3));
+    }
+}
+
+TEST_F(ProgramListFileCommandsTest, TheTapeDecodeRunsUnderAProgressDialogThatCancels)
+{
+    open<ZefProgramListLarge>(false);
+    const auto dump = folders.scratch().getChildFile("dump.wav");
+    const auto wav = tapetest::encodeToWav(tapetest::variedImage());
+    ASSERT_TRUE(dump.replaceWithData(wav.getData(), wav.getSize()));
+    const auto bank = engine().getBank();
+
+    // The answer comes at once, and Cancel before any result can be back.
+    importTape();
+    std::exchange(pendingAnswer, nullptr)(juce::URL(dump));
+    auto* progress = alertOver(*list);
+    ASSERT_NE(progress, nullptr) << "the decode runs behind a progress dialog";
+    EXPECT_EQ(progress->getTitleLabel().getText(), "Import RER2000 tape");
+    EXPECT_EQ(progress->getMessageLabel().getText(), "Decoding tape audio...");
+    EXPECT_EQ(progress->getButton(1).getButtonText(), "Cancel");
+    juce::Component::SafePointer<juce::Component> dialog(progress);
+    clickOn(*window, progress->getButton(1));
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return dialog == nullptr; }));
+
+    // The next import runs as if nothing had been.
+    importTape();
+    answer(dump);
+    waitForDecode(*list);
+    auto* question = alertOver(*list);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getMessageLabel().getText(), "Overwrite which program bank with the 64 decoded programs?");
+    ASSERT_TRUE(answerAlert(*list, 3));
+    pump(30);
+    EXPECT_EQ(alertOver(*list), nullptr);
+    EXPECT_EQ(alertOver(*window->content().getTopLevelComponent()), nullptr) << "no message";
+    EXPECT_TRUE(sameBanks(engine().getBank(), bank));
 }
 
 TEST_F(ProgramListFileCommandsTest, RejectedFilesShowTheirAlertAndChangeNothing)
@@ -450,6 +547,8 @@ TEST_F(ProgramListFileCommandsTest, RejectedFilesShowTheirAlertAndChangeNothing)
         else
             importTape();
         answer(c.file);
+        if (c.command == 2)
+            waitForDecode(*list);
         EXPECT_EQ(alertOver(*list), nullptr) << "no question";
         expectMessage(c.title, c.message);
         EXPECT_TRUE(sameBanks(engine().getBank(), bank));
@@ -566,6 +665,19 @@ TEST_F(ProgramListFileCommandsTest, AnswersAfterTheListIsGoneDoNothing)
         const auto target = folders.scratch().getChildFile("late.vlmraprog");
         answer(target);
         EXPECT_FALSE(target.exists());
+        EXPECT_TRUE(stagingFolders("VLMRAProg").isEmpty()) << "the file goes with the list";
+    }
+    {
+        SCOPED_TRACE("a tape's save chooser");
+        open<ZefProgramListLarge>(false);
+        exportTape();
+        encodeTape(*list, 1);
+        ASSERT_EQ(stagingFolders("RER2000Tape").size(), 1);
+        list.reset();
+        const auto target = folders.scratch().getChildFile("late.wav");
+        answer(target);
+        EXPECT_FALSE(target.exists());
+        EXPECT_TRUE(stagingFolders("RER2000Tape").isEmpty()) << "the WAV goes with the list";
     }
     {
         SCOPED_TRACE("a replaced chooser");
@@ -622,6 +734,7 @@ TEST_F(ProgramListFileCommandsTest, TheTapeCommandsRunOnABareList)
 
     bare->importRerPrograms();
     answer(tape);
+    waitForDecode(*bare);
     ASSERT_TRUE(answerAlert(*bare, 2));
     ASSERT_TRUE(answerAlert(*bare, 1));
     for (int p = 64; p < 128; ++p)

@@ -8,6 +8,8 @@
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/settings/ZEFSettingsComponent.h"
 
+#include <algorithm>
+
 namespace
 {
 enum Module
@@ -106,51 +108,88 @@ void PlayComponent::bindProcessor(ZEFAudioProcessor& processor, std::function<do
     panel->onSettingsClicked = [this, &processor] { showSettings(processor); };
 }
 
-std::function<void()> PlayComponent::deferredClose(std::unique_ptr<juce::Component> PlayComponent::*overlay)
+void PlayComponent::openOverlay(Overlay PlayComponent::*slot, const OverlayMaker& make)
 {
-    juce::WeakReference<PlayComponent> view(this);
-    return [view, overlay] {
-        juce::MessageManager::callAsync([view, overlay] {
-            if (auto* v = view.get())
-                (v->*overlay).reset();
-        });
-    };
+    auto& overlay = this->*slot;
+    if (overlay.component == nullptr || overlay.closing)
+    {
+        juce::WeakReference<PlayComponent> view(this);
+        auto asking = std::make_shared<juce::Component::SafePointer<juce::Component>>();
+        auto close = [view, slot, asking]
+        {
+            auto* v = view.get();
+            if (v == nullptr || asking->getComponent() == nullptr)
+                return;
+            if ((v->*slot).component.get() == asking->getComponent())
+                (v->*slot).closing = true;
+            juce::MessageManager::callAsync(
+                [view, slot, asking]
+                {
+                    if (auto* later = view.get())
+                        later->deleteClosedOverlay(slot, asking->getComponent());
+                });
+        };
+        auto made = make(std::move(close));
+        if (made == nullptr)
+            return;
+        if (overlay.component != nullptr)
+        {
+            // It asked to close and goes with its queued close, not now.
+            overlay.component->setVisible(false);
+            replacedOverlays.push_back(std::move(overlay.component));
+        }
+        overlay.component = std::move(made);
+        overlay.closing = false;
+        *asking = overlay.component.get();
+    }
+    showOverlay(*overlay.component);
 }
 
-void PlayComponent::showOverlay(std::unique_ptr<juce::Component>& overlay)
+void PlayComponent::deleteClosedOverlay(Overlay PlayComponent::*slot, juce::Component* asking)
 {
-    if (overlay->getParentComponent() != this)
+    if (asking == nullptr)
+        return;
+    auto& overlay = this->*slot;
+    if (overlay.component.get() == asking)
     {
-        addAndMakeVisible(*overlay);
-        overlay->setBounds(getLocalBounds());
+        overlay.component.reset();
+        overlay.closing = false;
+        return;
     }
-    overlay->toFront(true);
-    overlay->grabKeyboardFocus();
+    replacedOverlays.erase(std::remove_if(replacedOverlays.begin(), replacedOverlays.end(),
+                                          [asking](const auto& replaced) { return replaced.get() == asking; }),
+                           replacedOverlays.end());
+}
+
+void PlayComponent::showOverlay(juce::Component& overlay)
+{
+    if (overlay.getParentComponent() != this)
+    {
+        addAndMakeVisible(overlay);
+        overlay.setBounds(getLocalBounds());
+    }
+    overlay.toFront(true);
+    overlay.grabKeyboardFocus();
 }
 
 void PlayComponent::showProgramList(ZEFAudioProcessor& processor)
 {
-    if (programListOverlay == nullptr)
-    {
-        auto& factory = programListFactory();
-        if (!factory)
-            return;
-        programListOverlay = factory(processor, deferredClose(&PlayComponent::programListOverlay));
-        if (programListOverlay == nullptr)
-            return;
-    }
-    showOverlay(programListOverlay);
+    auto& factory = programListFactory();
+    if (!factory)
+        return;
+    openOverlay(&PlayComponent::programListOverlay,
+                [&](std::function<void()> close) { return factory(processor, std::move(close)); });
 }
 
 void PlayComponent::showSettings(ZEFAudioProcessor& processor)
 {
-    if (settingsOverlay == nullptr)
-    {
-        auto page = std::make_unique<ZEFSettingsComponent>(processor);
-        page->onClose = deferredClose(&PlayComponent::settingsOverlay);
-        settingsOverlay = std::move(page);
-    }
-    showOverlay(settingsOverlay);
+    openOverlay(&PlayComponent::settingsOverlay,
+                [&](std::function<void()> close)
+                {
+                    auto page = std::make_unique<ZEFSettingsComponent>(processor);
+                    page->onClose = std::move(close);
+                    return std::unique_ptr<juce::Component>(std::move(page));
+                });
 }
 
 void PlayComponent::paint(juce::Graphics& g)
@@ -169,7 +208,7 @@ void PlayComponent::paint(juce::Graphics& g)
 
 void PlayComponent::resized()
 {
-    for (auto* overlay : {settingsOverlay.get(), programListOverlay.get()})
+    for (auto* overlay : {settingsOverlay.component.get(), programListOverlay.component.get()})
         if (overlay != nullptr)
             overlay->setBounds(getLocalBounds());
 }

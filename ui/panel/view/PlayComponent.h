@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ZEFAudioProcessor;
 
@@ -56,8 +57,8 @@ public:
     RerComponent& getPanel() noexcept { return *panel; }
     juce::Slider& getKnob(int index) noexcept { return *knobs[(size_t)index]; }
     Runtime* getKnobRuntime() const noexcept { return knobRuntime.get(); }
-    juce::Component* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
-    juce::Component* getProgramListOverlay() const noexcept { return programListOverlay.get(); }
+    juce::Component* getSettingsOverlay() const noexcept { return settingsOverlay.component.get(); }
+    juce::Component* getProgramListOverlay() const noexcept { return programListOverlay.component.get(); }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -65,15 +66,32 @@ public:
     void sliderValueChanged(juce::Slider*) override {}
 
 private:
+    /** One of the view's overlays; closing once it asked to close, while
+        its deletion waits for a later pass of the message loop. */
+    struct Overlay
+    {
+        std::unique_ptr<juce::Component> component;
+        bool closing = false;
+    };
+    /** Makes an overlay's component, given the close it is to call; may
+        return null (nothing to show). */
+    using OverlayMaker = std::function<std::unique_ptr<juce::Component>(std::function<void()> close)>;
+
     void showProgramList(ZEFAudioProcessor& processor);
     void showSettings(ZEFAudioProcessor& processor);
-    /** Deletes an overlay on a later pass of the message loop, never from
-        inside its own callback, and not at all once the view is gone. */
-    std::function<void()> deferredClose(std::unique_ptr<juce::Component> PlayComponent::*overlay);
-    void showOverlay(std::unique_ptr<juce::Component>& overlay);
+    /** Shows the open overlay, or one made anew when there is none or the
+        open one asked to close. A close deletes on a later pass of the
+        message loop, never from inside the overlay's own callback, only the
+        overlay that asked, and nothing once the view is gone. */
+    void openOverlay(Overlay PlayComponent::*slot, const OverlayMaker& make);
+    void showOverlay(juce::Component& overlay);
+    void deleteClosedOverlay(Overlay PlayComponent::*slot, juce::Component* asking);
 
-    std::unique_ptr<juce::Component> settingsOverlay;
-    std::unique_ptr<juce::Component> programListOverlay;
+    Overlay settingsOverlay;
+    Overlay programListOverlay;
+    /** Overlays that asked to close and were replaced by a reopen before
+        their deletion came; hidden until it comes. */
+    std::vector<std::unique_ptr<juce::Component>> replacedOverlays;
     std::unique_ptr<Runtime> knobRuntime;
     std::unique_ptr<RerComponent> panel;
     std::array<std::unique_ptr<juce::Slider>, numKnobs> knobs;

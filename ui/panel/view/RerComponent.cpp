@@ -237,7 +237,10 @@ bool RerComponent::keyPressed(const juce::KeyPress& key)
 
 bool RerComponent::keyStateChanged(bool)
 {
-    if (runtime == nullptr)
+    // Key-state changes also arrive from a focused child (an alert or a page
+    // over the panel) that takes only the key presses: those keys are its
+    // own, and must not press the buttons behind it.
+    if (runtime == nullptr || !hasKeyboardFocus(false))
         return false;
     bool reported = false;
     for (int i = 0; i < numPanelButtons; ++i)

@@ -72,7 +72,8 @@ public:
     void paint(juce::Graphics& g) override;
     /** Consumes the panel's keys while a runtime is bound. */
     bool keyPressed(const juce::KeyPress& key) override;
-    /** Presses and releases the buttons whose keys went down or up. */
+    /** Presses and releases the buttons whose keys went down or up, while
+        the panel itself holds the focus. */
     bool keyStateChanged(bool isKeyDown) override;
     /** Releases the buttons held by keys; those held by the mouse stay. */
     void focusLost(FocusChangeType cause) override;

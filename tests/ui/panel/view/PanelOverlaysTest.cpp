@@ -8,7 +8,12 @@
 #include "ui/toolkit/ZefFileChooser.h"
 
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/support/gui/XKeyEvents.h"
+#include "tests/ui/panel/view/HeldKeyboardNote.h"
+#include "tests/ui/programs/AlertOver.h"
 #include "tests/ui/panel/view/PanelRuntimeFixture.h"
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +161,25 @@ TEST_F(PanelOverlayTest, EachLcdClickMakesANewProgramListThatEscapeCloses)
     EXPECT_EQ(engine().getCurrentProgram(), 10);
 }
 
+TEST_F(PanelOverlayTest, AKeyHeldOnTheProgramListIsReleasedWhenTheListCloses)
+{
+    clickOn(*window, panel->getLcd());
+    auto* overlay = runtime().getProgramOverlay();
+    ASSERT_NE(overlay, nullptr);
+    const int note = vlm::test::holdKeyWithMouse(*window, overlay->getPage());
+    ASSERT_GE(note, 0);
+    const auto held = vlm::test::keyboardOutcome(processor->getPendingInjectedMidi(), note);
+    ASSERT_TRUE(held.sounding);
+    EXPECT_EQ(held.breath, 100);
+
+    EXPECT_TRUE(pressEscape());
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return runtime().getProgramOverlay() == nullptr; }));
+    window->mouseUp(*panel, {5, 5});
+    const auto released = vlm::test::keyboardOutcome(processor->getPendingInjectedMidi(), note);
+    EXPECT_FALSE(released.sounding) << "note " << note << " still sounds";
+    EXPECT_EQ(released.breath, 0);
+}
+
 TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
 {
     panel->grabKeyboardFocus();
@@ -191,6 +215,47 @@ TEST_F(PanelOverlayTest, OneTapeHostServesEveryCommandAndLetsThePanelWork)
     runtime().exportTape();
     panel.reset();
     toolkittest::pump();
+}
+
+TEST_F(PanelOverlayTest, KeysTypedIntoATapeAlertLeaveThePanelBehindItAlone)
+{
+    panel->grabKeyboardFocus();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return panel->hasKeyboardFocus(false); }));
+    processor->setCurrentProgram(0);
+    const auto bankBefore = engine().getBank();
+    runtime().exportTape();
+    q7juce::Q7AlertComponent* question = nullptr;
+    ASSERT_TRUE(toolkittest::pumpUntil([&] {
+        auto* host = runtime().getTapeFiles();
+        question = host != nullptr ? vlm::test::alertOver(*host) : nullptr;
+        return question != nullptr && question->hasKeyboardFocus(true);
+    }));
+
+    const auto type = [](unsigned long symbol)
+    {
+        ASSERT_TRUE(toolkittest::sendXKey(symbol, true));
+        ASSERT_TRUE(toolkittest::sendXKey(symbol, false));
+    };
+    // BANK 2, VALUE DOWN; then WRITE, BANK 3, NUMBER 8, WRITE.
+    for (const unsigned long symbol : {XK_2, XK_Down, XK_w, XK_3, XK_k, XK_w})
+        type(symbol);
+    // The alert's own key comes after them: once it is seen, so were they.
+    type(XK_Right);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return question->getFocusedButton() == 2; }));
+
+    EXPECT_EQ(engine().getCurrentProgram(), 0);
+    EXPECT_EQ(model().mode(), vlm::rer::PanelMode::Play);
+    const auto bankAfter = engine().getBank();
+    EXPECT_EQ(std::memcmp(bankAfter.data(), bankBefore.data(), sizeof(bankBefore)), 0);
+    for (int i = 0; i < RerComponent::numPanelButtons; ++i)
+        EXPECT_FALSE(runtime().keyHeld[(size_t)i]) << i;
+
+    // Once the alert is gone and the panel has the focus again, its keys work.
+    clickOn(*window, question->getButton(3));
+    panel->grabKeyboardFocus();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return panel->hasKeyboardFocus(false); }));
+    type(XK_2);
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return engine().getCurrentProgram() != 0; }));
 }
 
 TEST_F(PanelOverlayTest, TapeKeysAskThroughTheHostAndItsChooser)
@@ -259,8 +324,11 @@ TEST_F(PanelOverlayTest, ATapeWrittenWithThePanelsKeysReadsBackIntoTheProcessor)
         auto* host = runtime().getTapeFiles();
         if (host == nullptr)
             return nullptr;
+        // The import's progress dialog is passed over: it closes on its own.
         for (auto* child : host->getChildren())
-            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child); alert != nullptr && !alert->isClosed())
+            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child);
+                alert != nullptr && !alert->isClosed()
+                && alert->getMessageLabel().getText() != "Decoding tape audio...")
                 return alert;
         return nullptr;
     };

@@ -7,6 +7,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/ui/panel/view/HeldKeyboardNote.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,62 @@ TEST_F(PlayViewTest, TheLcdOpensTheDesktopProgramListThatEscapeCloses)
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getProgramListOverlay() == nullptr; }));
     EXPECT_EQ(view->getComponentAt(view->getKnob(eqLow).getBounds().getCentre()), &view->getKnob(eqLow))
         << "the knobs are reachable again";
+}
+
+TEST_F(PlayViewTest, AKeyHeldOnTheProgramListIsReleasedWhenTheListCloses)
+{
+    clickOn(*window, view->getPanel().getLcd());
+    auto* list = view->getProgramListOverlay();
+    ASSERT_NE(list, nullptr);
+    const int note = vlm::test::holdKeyWithMouse(*window, *list);
+    ASSERT_GE(note, 0);
+    const auto held = vlm::test::keyboardOutcome(processor->getPendingInjectedMidi(), note);
+    ASSERT_TRUE(held.sounding);
+    EXPECT_EQ(held.breath, 100);
+
+    EXPECT_TRUE(window->pressKey(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getProgramListOverlay() == nullptr; }));
+    window->mouseUp(*view, {5, 5});
+    const auto released = vlm::test::keyboardOutcome(processor->getPendingInjectedMidi(), note);
+    EXPECT_FALSE(released.sounding) << "note " << note << " still sounds";
+    EXPECT_EQ(released.breath, 0);
+}
+
+TEST_F(PlayViewTest, AnOverlayReopenedWhileItsCloseIsQueuedStays)
+{
+    auto& panel = view->getPanel();
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        std::function<juce::Component*()> overlay;
+        std::function<void(juce::Component&)> askToClose;
+    } overlays[] = {
+        {"program list", [&] { panel.onLcdClicked(); }, [&] { return view->getProgramListOverlay(); },
+         [](juce::Component& c) { dynamic_cast<ZefProgramListBase&>(c).close(); }},
+        {"settings", [&] { panel.onSettingsClicked(); }, [&] { return view->getSettingsOverlay(); },
+         [](juce::Component& c) { dynamic_cast<ZefSettingsComponentBase&>(c).onClose(); }},
+    };
+    for (const auto& o : overlays)
+    {
+        SCOPED_TRACE(o.what);
+        o.open();
+        ASSERT_NE(o.overlay(), nullptr);
+        juce::Component::SafePointer<juce::Component> first(o.overlay());
+        o.askToClose(*first);
+        o.open(); // before the queued close has run
+        auto flushed = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([flushed] { *flushed = true; });
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return *flushed; }));
+        EXPECT_EQ(first.getComponent(), nullptr) << "the overlay that asked is gone";
+        ASSERT_NE(o.overlay(), nullptr) << "the reopened overlay stays";
+        EXPECT_TRUE(o.overlay()->isShowing());
+        EXPECT_EQ(o.overlay()->getBounds(), view->getLocalBounds());
+
+        // Its own close still works.
+        o.askToClose(*o.overlay());
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return o.overlay() == nullptr; }));
+    }
 }
 
 TEST_F(PlayViewTest, ScreenshotOfThePlayView)

@@ -1,0 +1,179 @@
+// The tape import of a long file through a program list, as the player
+// runs it: the chooser's answer, the read and the decode on the worker, and
+// the result shown. Two files, made in a temporary folder at run time:
+// 255 MiB of 44.1 kHz mono WAV (50 minutes, refused for its length) and
+// 19.9 minutes of repeated dumps (102 MiB, read, scanned and decoded).
+// Goals: the message thread never stalls more than 100 ms (stall_ms, the
+// longest gap between the ticks of a 5 ms timer on it), and the process's
+// peak memory grows by a few times the file's size at most
+// (peak_growth_per_file: the peak resident size, reset before the import,
+// over the size before it). idle_stall_ms is the same meter over an idle
+// loop just before. Needs a display (run under xvfb-run).
+
+#include "bench/BenchDataFolder.h"
+#include "engine/ZefManager.h"
+#include "processor/ZEFAudioProcessor.h"
+#include "programfiles/tape/RerBankImage.h"
+#include "programfiles/tape/TapeEncoder.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
+#include "ui/programs/ZefProgramListBase.h"
+#include "ui/toolkit/Q7AlertComponent.h"
+#include "ui/toolkit/ZefFileChooser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace
+{
+constexpr juce::int64 mebibyte = 1024 * 1024;
+
+/** A 16-bit mono 44.1 kHz WAV of the given data size: the encoder's dump of
+    the engine's lower bank half, over and over. */
+juce::File writeLongTape(const juce::File& file, juce::int64 dataBytes, const ZefManager& engine)
+{
+    const std::atomic<bool> cancel{false};
+    const auto dump = vlm::tape::encodeTapeWavBlocking(
+        vlm::tape::buildRerBankImage(engine.getBank(), engine.getEditBuffer(), engine.getCurrentProgram(), 0), cancel,
+        {});
+    const auto* samples = static_cast<const char*>(dump.wav->getData()) + 44;
+    const auto sampleBytes = static_cast<juce::int64>(dump.wav->getSize()) - 44;
+
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    out.write(dump.wav->getData(), 4); // "RIFF"
+    out.writeInt(static_cast<int>(std::min<juce::int64>(dataBytes + 36, 0xffffffffLL)));
+    out.write(static_cast<const char*>(dump.wav->getData()) + 8, 32); // "WAVE" and the fmt chunk
+    out.write("data", 4);
+    out.writeInt(static_cast<int>(dataBytes));
+    for (juce::int64 written = 0; written < dataBytes;)
+    {
+        const auto count = std::min(sampleBytes, dataBytes - written);
+        out.write(samples, static_cast<size_t>(count));
+        written += count;
+    }
+    out.flush();
+    return file;
+}
+
+/** Starts the process's peak resident size afresh (Linux: "5" into
+    clear_refs resets it to the current size). */
+bool resetPeakResidentSize()
+{
+    const int file = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (file < 0)
+        return false;
+    const bool written = ::write(file, "5", 1) == 1;
+    ::close(file);
+    return written;
+}
+
+/** The process's peak resident size in KiB since the last reset. */
+juce::int64 peakResidentKiB()
+{
+    const auto status = juce::File("/proc/self/status").loadFileAsString();
+    return status.fromFirstOccurrenceOf("VmHWM:", false, false)
+        .upToFirstOccurrenceOf("\n", false, false)
+        .trim()
+        .getLargeIntValue();
+}
+
+/** The process's resident size in KiB now. */
+juce::int64 residentKiB()
+{
+    const auto status = juce::File("/proc/self/status").loadFileAsString();
+    return status.fromFirstOccurrenceOf("VmRSS:", false, false)
+        .upToFirstOccurrenceOf("\n", false, false)
+        .trim()
+        .getLargeIntValue();
+}
+
+/** The longest gap between the ticks of a timer on the message thread. */
+struct StallMeter : juce::Timer
+{
+    StallMeter() { startTimer(5); }
+    ~StallMeter() override { stopTimer(); }
+    void timerCallback() override
+    {
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        if (last > 0.0)
+            longest = std::max(longest, now - last);
+        last = now;
+    }
+    double last = 0.0, longest = 0.0;
+};
+
+/** The alert the import ends with, or null: its question over the list or
+    its message over the window. */
+q7juce::Q7AlertComponent* importOutcome(juce::Component& list)
+{
+    for (auto* covered : {&list, list.getTopLevelComponent()})
+        for (auto* child : covered->getChildren())
+            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child))
+                if (!alert->isClosed() && alert->getMessageLabel().getText() != "Decoding tape audio...")
+                    return alert;
+    return nullptr;
+}
+
+void tapeImportOfALongFile(benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const BenchDataFolder folder("vlm-tape-import-bench");
+    const bool decodable = state.range(0) != 0;
+    const juce::int64 dataBytes = decodable ? juce::int64(44100) * 2 * 1194 : 255 * mebibyte - 44;
+    auto processor = std::make_unique<ZEFAudioProcessor>();
+    toolkittest::TestWindow window(568, 320);
+    const auto tape = writeLongTape(folder.folder.getChildFile("long tape.wav"), dataBytes, processor->getEngine());
+
+    ZefFileChooser::setResponder([&tape](const ZefFileChooser::Request&, ZefFileChooser::Answer answer)
+                                 { juce::MessageManager::callAsync([answer, &tape] { answer(juce::URL(tape)); }); });
+    bool outcomeAsExpected = true;
+    for (auto _ : state)
+    {
+        auto list = std::make_unique<ZefProgramListBase>(*processor, false, false);
+        window.content().addAndMakeVisible(*list);
+        list->setBounds(0, 0, 568, 320);
+        // The same meter over an idle message loop first: on a loaded
+        // machine the scheduler's own gaps show in both.
+        double idleStall = 0.0;
+        {
+            StallMeter idle;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(decodable ? 2000 : 500);
+            idleStall = idle.longest;
+        }
+        if (!resetPeakResidentSize())
+            state.SkipWithError("the peak resident size cannot be reset here");
+        const auto residentBefore = residentKiB();
+        StallMeter meter;
+        list->importRerPrograms();
+        const auto end = juce::Time::getMillisecondCounter() + 600000;
+        while (importOutcome(*list) == nullptr && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        auto* outcome = importOutcome(*list);
+        const bool asked = outcome != nullptr && outcome->getTitleLabel().getText() == "Import RER2000 tape";
+        outcomeAsExpected &= outcome != nullptr && asked == decodable;
+        if (outcome != nullptr)
+            state.SetLabel(outcome->getMessageLabel().getText().replace("\n", " ").toStdString());
+
+        state.counters["stall_ms"] = meter.longest;
+        state.counters["idle_stall_ms"] = idleStall;
+        state.counters["file_MiB"] = static_cast<double>(tape.getSize()) / static_cast<double>(mebibyte);
+        state.counters["peak_growth_per_file"] =
+            static_cast<double>(peakResidentKiB() - residentBefore) * 1024.0 / static_cast<double>(tape.getSize());
+        if (outcome != nullptr)
+            outcome->close();
+        list.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+    ZefFileChooser::setResponder({});
+    if (!outcomeAsExpected)
+        state.SkipWithError(decodable ? "the long tape did not decode" : "the 255 MiB file was not refused");
+}
+} // namespace
+
+BENCHMARK(tapeImportOfALongFile)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
