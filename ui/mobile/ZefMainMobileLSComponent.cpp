@@ -184,7 +184,8 @@ void ZefMainMobileLSComponent::buildControls()
     pageKeyAt(7);
     pageCaption(7);
 
-    c.cpuLabel = addLabel("CPU", {152, 18, 24, 12}, 12.0f, left, white);
+    // 12 points would not fit its box even squeezed.
+    c.cpuLabel = addLabel("CPU", {152, 18, 24, 12}, 10.0f, left, white);
     c.source2Button = addImageButton({112, 142, 64, 16}, nullptr, true);
     c.source1Button = addImageButton({40, 142, 64, 16}, nullptr, true);
     c.previousProgramLabel = addLabel("-", {16, 88, 16, 16}, 12.0f, centred, black);

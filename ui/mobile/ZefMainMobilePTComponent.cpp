@@ -96,7 +96,8 @@ ZefMainMobilePTComponent::ZefMainMobilePTComponent(ZEFAudioProcessor& owner)
     addLabel("+", {112, 56, 16, 16}, 12.0f, centred, black);
     auto& previousProgramKey = addImageButton({16, 72, 72, 32}, &pageKey, false);
     addLabel("-", {40, 56, 16, 16}, 12.0f, centred, black);
-    auto& versionLine = addLabel("VER. 0.0.0", {224, 4, 88, 8}, 12.0f, centredLeft, black, uiTypeface);
+    // The line is 8 pixels high: a taller face would be cut at its edges.
+    auto& versionLine = addLabel("VER. 0.0.0", {224, 4, 88, 8}, 8.0f, centredLeft, black, uiTypeface);
 
     auto& breathMeter = addLed(levelBar, barFrames, {244, 18, 56, 6});
     addLabel("BREATH", {208, 14, 40, 14}, 10.0f, centredLeft, defaultColour);

@@ -2,8 +2,9 @@
 
 #include "engine/ZefManager.h"
 #include "tests/processor/device/DeviceTestSupport.h"
-#include "tests/ui/mobile/MobileViewTestSupport.h"
+#include "tests/support/gui/CaptionLayout.h"
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/ui/mobile/MobileViewTestSupport.h"
 #include "ui/editors/ZefSectionPageFactory.h"
 #include "ui/programs/ZefProgramListPT.h"
 #include "ui/settings/ZefMobilePTSettingsComponent.h"
@@ -116,7 +117,7 @@ std::vector<PortraitRow> layoutTable()
         {label({112, 56, 16, 16}, "+", 12.0f, cc)},
         {key({16, 72, 72, 32}, 288, false), "previousProgramButton"},
         {label({40, 56, 16, 16}, "-", 12.0f, cc)},
-        {label({224, 4, 88, 8}, "", 12.0f, cl, black, "DejaVu Sans"), "versionLabel"},
+        {label({224, 4, 88, 8}, "", 8.0f, cl, black, "DejaVu Sans"), "versionLabel"},
         {meter({244, 18, 56, 6}), "breathMeter"},
         {label({208, 14, 40, 14}, "BREATH", 10.0f, cl, byLookAndFeel)},
         {meter({244, 28, 56, 6}), "pitchBendMeter"},
@@ -282,6 +283,11 @@ TEST_F(PortraitViewTest, TheControlsAreBuiltAsTheLayoutTableGivesThem)
     EXPECT_EQ(keys.getOrientation(), juce::MidiKeyboardComponent::horizontalKeyboard);
     EXPECT_EQ(keys.getLowestVisibleKey(), 48);
     EXPECT_EQ(keys.getMidiChannel(), 1);
+}
+
+TEST_F(PortraitViewTest, EveryCaptionReadsWholeAndApartFromTheOthers)
+{
+    EXPECT_EQ(toolkittest::captionFaults(*view), std::vector<std::string>{});
 }
 
 TEST_F(PortraitViewTest, AfterConstructionTheMeterPageShowsAndTheViewHearsEveryChangeOnce)
