@@ -346,6 +346,36 @@ TEST_F(PortraitViewTest, StatusLedsAndMetersFollowTheEngine)
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->meters()[0]->getValue() > 0.5f; }));
 }
 
+TEST_F(PortraitViewTest, ThePositionMetersShowTheirCentreMarkAtRestAtEveryScale)
+{
+    auto* bend = view->meters()[2];
+    auto* vibrato = view->meters()[3];
+    ASSERT_TRUE(
+        vlm::test::pumpUntil([&] { return bend->getValue() == 0.5f && vibrato->getValue() == 0.5f; }));
+
+    // At rest the frame is the mark alone: a solid column of the meter's
+    // height close to the middle.
+    for (const float scale : {1.0f, 0.75f, 1.5f, 2.0f})
+        for (auto* meter : {bend, vibrato})
+        {
+            const auto image = meter->createComponentSnapshot(meter->getLocalBounds(), true, scale);
+            const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+            int solidColumns = 0, columnsAwayFromTheMiddle = 0;
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                int solid = 0;
+                for (int y = 0; y < image.getHeight(); ++y)
+                    solid += pixels.getPixelColour(x, y).getAlpha() > 128 ? 1 : 0;
+                if (solid == image.getHeight())
+                    ++solidColumns;
+                if (solid > 0 && std::abs(2 * x + 1 - image.getWidth()) > 2 * std::max(2.0f, 2.0f * scale))
+                    ++columnsAwayFromTheMiddle;
+            }
+            EXPECT_GE(solidColumns, 1) << "scale " << scale << (meter == bend ? ", P.BEND" : ", VIB");
+            EXPECT_EQ(columnsAwayFromTheMiddle, 0) << "scale " << scale;
+        }
+}
+
 //==============================================================================
 // Real mouse events on a window
 
