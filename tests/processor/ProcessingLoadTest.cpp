@@ -32,11 +32,12 @@ TEST(ProcessingLoad, SmoothsEachBlocksShareOfItsRealTimeAndCountsOverruns)
         double expectedLoad;
         int expectedOverruns;
     } blocks[] = {
-        {5.0, 480, 0.1, 0},                             // half the real time, a fifth of the way there
-        {5.0, 480, 0.18, 0},     {15.0, 480, 0.444, 1}, // longer than the block: an overrun
-        {2.5, 240, 0.4552, 1},                          // a shorter block than prepared, at its own length
-        {10.0, 480, 0.56416, 1},                        // exactly the real time is no overrun
-        {7.0, 0, 0.56416, 1},                           // an empty block has no real time to measure
+        {5.0, 480, 0.1, 0},      // half the real time, a fifth of the way there
+        {5.0, 480, 0.18, 0},     // and a fifth of the rest
+        {15.0, 480, 0.444, 1},   // longer than the block: an overrun
+        {2.5, 240, 0.4552, 1},   // a shorter block than prepared, at its own length
+        {10.0, 480, 0.56416, 1}, // exactly the real time is no overrun
+        {7.0, 0, 0.56416, 1},    // an empty block has no real time to measure
     };
     for (const auto& b : blocks)
     {
