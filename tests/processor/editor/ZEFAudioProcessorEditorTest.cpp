@@ -254,6 +254,7 @@ TEST_F(EditorShellTest, AnUnreadableBankIsToldOnceInFrontOfEveryView)
         EXPECT_TRUE(
             alert->getMessageLabel().getText().contains(bankFile.getFullPathName() + " could not be read"));
         EXPECT_EQ(alert->getBounds(), editor->getLocalBounds());
+        toolkittest::savePreview(toolkittest::snapshot(*editor), "UnreadableBankNotice.png");
 
         // A view added later goes behind it.
         editor->setUIType(ZEFAudioProcessorEditor::landscape, true);
