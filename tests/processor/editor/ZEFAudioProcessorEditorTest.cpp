@@ -260,6 +260,13 @@ TEST_F(EditorShellTest, AnUnreadableBankIsToldOnceInFrontOfEveryView)
         editor->setUIType(ZEFAudioProcessorEditor::landscape, true);
         EXPECT_EQ(editor->getChildren().getLast(), alert);
         EXPECT_EQ(alert->getBounds(), editor->getLocalBounds());
+
+        // Made before the host shows the editor, it takes the keys once the
+        // editor is on screen.
+        toolkittest::TestWindow window(1024, 768);
+        window.content().addAndMakeVisible(*editor);
+        EXPECT_TRUE(toolkittest::pumpUntil([&] { return alert->hasKeyboardFocus(false); }));
+        window.content().removeChildComponent(editor.get());
     }
     HostedEditor second(*processor);
     EXPECT_EQ(alertOver(*second), nullptr) << "told once";
