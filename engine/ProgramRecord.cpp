@@ -2,6 +2,8 @@
 
 #include "parsing/FixedName.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 void ProgramRecord::setName(const char* utf8) noexcept
@@ -29,10 +31,15 @@ void ProgramRecord::setName(const char* utf8) noexcept
         // holds whole characters.
         i += piece.length;
     }
-    if (stored < nameLength)
-        name[stored] = 0;
-    else
+    std::fill(name.begin() + static_cast<std::ptrdiff_t>(stored), name.end(), std::uint8_t{0});
+    if (stored == nameLength)
         terminator = 0;
+}
+
+void ProgramRecord::clearNameTail() noexcept
+{
+    const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
+    std::fill(end, name.end(), std::uint8_t{0});
 }
 
 std::string ProgramRecord::getName() const

@@ -24,9 +24,13 @@ struct ProgramRecord
 
     /** Stores a UTF-8 name: at most 10 bytes, cut before a character that does
         not fit, the yen sign folded to 0xA5, bytes that begin no well-formed
-        character left out. Writes one zero byte after the stored bytes; the
-        bytes after that zero keep their content. */
+        character left out. The field's bytes after the stored ones are zero,
+        so a shorter name leaves nothing of the one before it. */
     void setName(const char* utf8) noexcept;
+
+    /** Zeroes the name field's bytes after its first zero, which no reader
+        shows but every copy of the record would carry along. */
+    void clearNameTail() noexcept;
 
     /** The stored name as UTF-8, with 0xA5 shown as the yen sign (read as
         vlm::fixedNameToString reads any name field). */

@@ -71,11 +71,15 @@ void ZefProgramStore::writeName(int slot, const ProgramRecord& source) noexcept
 void ZefProgramStore::writeBytes(int slot, const ProgramRecord& source, size_t offset, size_t count) noexcept
 {
     jassert(isLocked());
+    // Whatever a record brings from outside after its name's end is dropped
+    // here, so that no copy of a stored record carries an older name's bytes.
+    ProgramRecord clean = source;
+    clean.clearNameTail();
     const size_t i = indexOf(slot);
     // Writers take turns under the lock, so the counter has one writer.
     const std::uint32_t sequence = sequences[i].load(std::memory_order_relaxed);
     sequences[i].store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    zefCopyToShared(recordAt(slot).bytes() + offset, source.bytes() + offset, count);
+    zefCopyToShared(recordAt(slot).bytes() + offset, clean.bytes() + offset, count);
     sequences[i].store(sequence + 2, std::memory_order_release);
 }

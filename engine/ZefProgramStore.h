@@ -65,7 +65,8 @@ public:
     void writeParameter(int index, std::int8_t value) noexcept;
 
     // --- holding the lock ---------------------------------------------------------------
-    /** Writes all 135 bytes of a record. */
+    /** Writes all 135 bytes of a record. Both writers store the name field
+        with zeros after its first zero. */
     void write(int slot, const ProgramRecord& record) noexcept;
     /** Writes only the name field and its terminator of a record; its
         parameter bytes stay as they are. */

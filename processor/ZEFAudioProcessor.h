@@ -264,6 +264,11 @@ public:
     /** The built-in bank, program 0 current. */
     bool loadFactoryPresets();
     juce::File getBankFile() const;
+    /** What the player must be told once about the last bank load: a bank
+        file that could not be read, where it was kept and which programs
+        play instead. Empty when there is nothing to tell; taking it clears
+        it. Message thread. */
+    juce::String takeUserBankNotice();
 
     //==============================================================================
     // Program files, bank files and the tape import
@@ -320,6 +325,11 @@ private:
     bool usesICloudBank() const;
     /** Reads a bank file into the engine and notes when it was last read. */
     bool readBankFile(const juce::File& file);
+    /** Records the notice of an unreadable bank file; keptAs is where it went
+        (the file itself when it could not be moved), nowPlaying a sentence
+        on what the player hears instead. */
+    void noteUnreadableBank(const juce::File& unreadable, const juce::File& keptAs,
+                            const juce::String& nowPlaying);
     static juce::Time initialBankLoadTime();
     /** Runs the work on the message thread, at once when already there. */
     void withLibraryOnMessageThread(std::function<void(ZefSoundFontLibrary&)> work);
@@ -419,6 +429,7 @@ private:
     PresetSaveLocation presetSaveLocation = PresetSaveLocation::local;
     /** The bank file's modification time when it was last read or written. */
     juce::Time lastBankLoadTime;
+    juce::String userBankNotice;
 
     ProcessingLoad processingLoad;
     std::unique_ptr<q7juce::Q7CloudManager> cloudManager;

@@ -9,6 +9,8 @@
 #include "programfiles/SafeFileReplacement.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 
+#include <utility>
+
 namespace
 {
 constexpr const char* bankFileName = "UserPresets.vlmrabank";
@@ -30,12 +32,29 @@ void prepareRecords(vlm::bankfile::Bank& bank, int version)
 }
 
 /** A bank file that cannot be read is kept beside the new one, so the
-    user's programs are never replaced for good by one bad read. */
-bool moveAside(const juce::File& file)
+    user's programs are never replaced for good by one bad read. Returns the
+    file it was moved to, or none when it could not be moved. */
+juce::File moveAside(const juce::File& file)
 {
     const auto stamp = juce::Time::getCurrentTime().formatted("%Y-%m-%d-%H%M%S");
-    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp);
-    return file.moveFileTo(aside.getNonexistentSibling(false));
+    const auto aside =
+        file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp).getNonexistentSibling(false);
+    return file.moveFileTo(aside) ? aside : juce::File();
+}
+
+juce::String factoryProgramsLoaded()
+{
+    return juce::translate("The factory programs are loaded.");
+}
+
+juce::String programsLoadedBeforeStay()
+{
+    return juce::translate("The programs loaded before stay.");
+}
+
+juce::String programsOfLoaded(const juce::File& bank)
+{
+    return juce::translate("The programs of BANK are loaded.").replace("BANK", bank.getFullPathName());
 }
 } // namespace
 
@@ -77,6 +96,14 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
         }
     }
 
+    // A bank file that could not be read and was kept aside: the player is
+    // told where it went once it is known what plays instead.
+    juce::File unreadableKeptAs;
+    const auto tellOfUnreadableBank = [&](const juce::String& nowPlaying)
+    {
+        if (unreadableKeptAs != juce::File())
+            noteUnreadableBank(source, unreadableKeptAs, nowPlaying);
+    };
     if (source.existsAsFile())
     {
         const auto modified = source.getLastModificationTime();
@@ -84,18 +111,27 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
             return;
         if (readBankFile(source))
             return;
-        if (!moveAside(source))
+        const auto aside = moveAside(source);
+        if (aside == juce::File())
         {
             // It cannot be kept aside: play the factory bank, overwrite nothing.
             loadFactoryPresets();
+            noteUnreadableBank(source, source, factoryProgramsLoaded());
             return;
         }
         // A damaged cloud copy: the local bank is the user's next best.
         if (source != localBank && localBank.existsAsFile() && readBankFile(localBank))
+        {
+            noteUnreadableBank(source, aside, programsOfLoaded(localBank));
             return;
+        }
+        unreadableKeptAs = aside;
     }
     if (cloudCopyPending)
+    {
+        tellOfUnreadableBank(programsLoadedBeforeStay());
         return;
+    }
 
     const auto dataFolder = getAppDataFolder();
     const auto legacy = dataFolder.getChildFile(legacyBankFileName);
@@ -103,6 +139,7 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
     {
         loadFactoryPresets();
         saveUserPresets();
+        tellOfUnreadableBank(factoryProgramsLoaded());
         return;
     }
 
@@ -110,7 +147,10 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
     vlm::bankfile::Version version;
     auto bank = in.openedOk() ? vlm::bankfile::readLegacyBank(in, version) : std::nullopt;
     if (!bank.has_value())
+    {
+        tellOfUnreadableBank(programsLoadedBeforeStay());
         return;
+    }
     for (auto& record : *bank)
     {
         if (version.number() < firstCurrentProgramVersion)
@@ -125,6 +165,24 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
     }
     engine.setBank(*bank);
     saveUserPresets();
+    tellOfUnreadableBank(programsOfLoaded(legacy));
+}
+
+void ZEFAudioProcessor::noteUnreadableBank(const juce::File& unreadable, const juce::File& keptAs,
+                                           const juce::String& nowPlaying)
+{
+    const auto where =
+        keptAs == unreadable
+            ? juce::translate("It could not be moved aside and is left as it is.")
+            : juce::translate("It was kept beside it as FILE.").replace("FILE", keptAs.getFileName());
+    userBankNotice = juce::translate("The program bank FILE could not be read.")
+                         .replace("FILE", unreadable.getFullPathName()) +
+                     "\n" + where + "\n" + nowPlaying;
+}
+
+juce::String ZEFAudioProcessor::takeUserBankNotice()
+{
+    return std::exchange(userBankNotice, {});
 }
 
 bool ZEFAudioProcessor::readBankFile(const juce::File& file)

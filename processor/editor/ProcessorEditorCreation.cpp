@@ -3,6 +3,7 @@
 #include "processor/ZEFAudioProcessor.h"
 
 #include "processor/editor/ZEFAudioProcessorEditor.h"
+#include "processor/editor/ZefUserBankNotice.h"
 #include "processor/updatecheck/UpdateCheck.h"
 #include "ui/toolkit/Q7UiScale.h"
 #include "VlmVersion.h"
@@ -23,6 +24,8 @@ juce::AudioProcessorEditor* ZEFAudioProcessor::createEditor()
 
     const auto size = editor->sizeForSaved(savedWidth, savedHeight);
     editor->setBounds(editor->getX(), editor->getY(), size.x, size.y);
+
+    ZefUserBankNotice::showPendingOver(*this, *editor);
 
     if (!updateCheckStarted.exchange(true))
         vlm::updatecheck::maybeStartUpdateCheck(*editor, "velmora", vlm::version::text);

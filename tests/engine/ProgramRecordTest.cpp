@@ -65,14 +65,20 @@ TEST(ProgramRecord, NamesAreStoredAsWholeCharactersInTenBytes)
     }
 }
 
-TEST(ProgramRecord, BytesAfterTheTerminatingZeroKeepTheirContent)
+TEST(ProgramRecord, AShorterNameLeavesOnlyZerosBehindIt)
 {
     ProgramRecord record;
-    record.setName("LONGNAME12");
-    record.setName("AB");
-    EXPECT_EQ(record.name[2], 0);
-    EXPECT_EQ(record.name[3], 'G');
-    EXPECT_EQ(record.getName(), "AB");
+    record.setName("Muted Tpt");
+    record.setName("My Tpt");
+    const std::uint8_t expected[10] = {'M', 'y', ' ', 'T', 'p', 't', 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(record.name.data(), expected, 10), 0);
+
+    // A field read from elsewhere is cleared the same way.
+    const std::uint8_t stale[10] = {'A', 'B', 0, 'x', 0, 'y', 'z', 0, 0, 'w'};
+    std::memcpy(record.name.data(), stale, 10);
+    record.clearNameTail();
+    const std::uint8_t cleared[10] = {'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(record.name.data(), cleared, 10), 0);
 }
 
 TEST(ProgramRecord, ReadsTheStoredFormsOfTheYenSign)

@@ -206,6 +206,31 @@ TEST_F(ManagerFixture, ProgramNamesAndAnnouncements)
     EXPECT_EQ(manager.getProgramName(1), "Brass");
 }
 
+TEST_F(ManagerFixture, StoredNamesCarryNoBytesOfAnEarlierName)
+{
+    const std::uint8_t myTpt[10] = {'M', 'y', ' ', 'T', 'p', 't', 0, 0, 0, 0};
+    auto holdsMyTpt = [&](const ProgramRecord& record) { return std::memcmp(record.name.data(), myTpt, 10) == 0; };
+
+    // Renamed in its slot, in the edit buffer, and stored from there.
+    manager.setProgramName(5, "Muted Tpt");
+    manager.setProgramName(5, "My Tpt");
+    EXPECT_TRUE(holdsMyTpt(manager.getProgram(5)));
+    manager.setProgramName(0, "Muted Tpt");
+    manager.setProgramName(0, "My Tpt");
+    manager.storeProgram(9);
+    EXPECT_TRUE(holdsMyTpt(manager.getEditBuffer()));
+    EXPECT_TRUE(holdsMyTpt(manager.getBank()[9]));
+
+    // A record from outside with bytes after its name's end.
+    ProgramRecord stale = manager.getProgram(3);
+    const std::uint8_t field[10] = {'M', 'y', ' ', 'T', 'p', 't', 0, 'p', 't', 0};
+    std::memcpy(stale.name.data(), field, 10);
+    manager.setProgram(11, stale);
+    EXPECT_TRUE(holdsMyTpt(manager.getProgram(11)));
+    manager.applyProgramRecord(programChunk(1, 0, 27, stale).data(), ZefManager::programChunkSize);
+    EXPECT_TRUE(holdsMyTpt(manager.getEditBuffer()));
+}
+
 TEST_F(ManagerFixture, StoreIsRefusedWhileMemoryIsProtected)
 {
     manager.setProgramName(0, "Mine");
@@ -480,7 +505,6 @@ TEST_F(ManagerFixture, ProgramChunksAreAppliedByVersion)
     record.parameters[17] = 100; // S1 VCF EG SUSTN
     record.parameters[16] = 30;  // DECAY: a sustain of 100 forces it to 0 when converted
     record.setName("Chunk");
-    record.name[8] = 'q';
     record.terminator = 9;
 
     auto current = programChunk(1, 0, 27, record);

@@ -3,6 +3,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 
 #include <cstring>
+#include <utility>
 
 using vlm::test::ProcessorTest;
 
@@ -75,8 +76,16 @@ TEST_F(ProcessorTest, AStateRoundTripsWithItsSoundFontAssignment)
     first->uiModeFlag = 0;
     first->savedEditorWidth = 900;
     first->savedEditorHeight = 700;
-    first->savedUiType = 0;
+    first->savedUiType = 2;
     first->getEngine().setProgramName(12, "Round Trip");
+    // A front panel unlike the defaults, byte by byte.
+    vlm::rer::PanelRecord panel{};
+    first->getPanelModel().saveRecord(panel);
+    const std::pair<int, int> panelBytes[] = {{1, 5},   {2, 42}, {3, 2},  {5, 7}, {6, 3},
+                                              {41, 11}, {69, 0}, {70, 4}, {71, 1}};
+    for (const auto& [offset, value] : panelBytes)
+        panel[static_cast<size_t>(offset)] = static_cast<std::uint8_t>(value);
+    ASSERT_TRUE(first->getPanelModel().loadRecord(panel));
     const auto state = stateOf(*first);
     const auto edit = first->getEngine().getEditBuffer();
     first.reset();
@@ -91,6 +100,10 @@ TEST_F(ProcessorTest, AStateRoundTripsWithItsSoundFontAssignment)
     EXPECT_EQ(second->uiModeFlag.load(), 0);
     EXPECT_EQ(second->savedEditorWidth.load(), 900);
     EXPECT_EQ(second->savedEditorHeight.load(), 700);
+    EXPECT_EQ(second->savedUiType.load(), 2);
+    vlm::rer::PanelRecord restoredPanel{};
+    second->getPanelModel().saveRecord(restoredPanel);
+    EXPECT_EQ(restoredPanel, panel);
     EXPECT_EQ(second->getHostParameter(10).convertFrom0to1(second->getHostParameter(10).getValue()),
               static_cast<float>(edit.parameters[10]));
     const auto assignment = second->getSoundFontLibrary()->getEditAssignment();

@@ -171,6 +171,7 @@ TEST_F(ProcessorTest, AnUnreadableBankIsKeptAsideBeforeTheFallbackIsSaved)
     {
         auto processor = makeProcessor();
         bankFile = processor->getBankFile();
+        EXPECT_EQ(processor->takeUserBankNotice(), "") << "a missing bank is no news";
     }
     bankFile.replaceWithText("VLMRBank but not much else");
     auto processor = makeProcessor();
@@ -179,6 +180,18 @@ TEST_F(ProcessorTest, AnUnreadableBankIsKeptAsideBeforeTheFallbackIsSaved)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(aside[0].loadFileAsString(), "VLMRBank but not much else");
     EXPECT_TRUE(bankFile.existsAsFile());
+
+    // The player hears of it once: which file, where it went, what plays.
+    const auto notice = processor->takeUserBankNotice();
+    EXPECT_TRUE(notice.contains(bankFile.getFullPathName() + " could not be read")) << notice;
+    EXPECT_TRUE(notice.contains("kept beside it as " + aside[0].getFileName())) << notice;
+    EXPECT_TRUE(notice.contains("factory programs are loaded")) << notice;
+    EXPECT_EQ(processor->takeUserBankNotice(), "");
+
+    // The bank saved in its place reads again without a word.
+    processor.reset();
+    processor = makeProcessor();
+    EXPECT_EQ(processor->takeUserBankNotice(), "");
 }
 
 TEST_F(ProcessorTest, ValuesFromABankFileAreLimited)
@@ -286,4 +299,23 @@ TEST_F(ProcessorTest, AConvertedBankIsReadAgainOnlyWhenWritingItBackFailed)
     processor->loadUserPresets(false);
     EXPECT_EQ(storedName(*processor, 5), "P5");
     EXPECT_EQ(versionByte(localBank), 39);
+}
+
+TEST_F(ProcessorTest, ADamagedCloudCopyGivesWayToTheLocalBankAndSaysSo)
+{
+    auto processor = makeProcessor();
+    processor->setPresetSaveLocation(1);
+    auto localBank = markedBank();
+    localBank[0].setName("Local");
+    writeBankFile(processor->getBankFile(), localBank, {1, 0, 39});
+    const auto cloudCopy = folders.documents().getChildFile("UserPresets.vlmrabank");
+    ASSERT_TRUE(cloudCopy.getParentDirectory().createDirectory());
+    ASSERT_TRUE(cloudCopy.replaceWithText("VLMRBank cut short"));
+
+    processor->loadUserPresets(true);
+    EXPECT_EQ(storedName(*processor, 0), "Local");
+    const auto notice = processor->takeUserBankNotice();
+    EXPECT_TRUE(notice.contains(cloudCopy.getFullPathName() + " could not be read")) << notice;
+    EXPECT_TRUE(notice.contains("programs of " + processor->getBankFile().getFullPathName() + " are loaded"))
+        << notice;
 }

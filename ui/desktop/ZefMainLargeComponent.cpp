@@ -24,6 +24,9 @@ const juce::Colour blueCap(0xff00ffff);
 constexpr auto centredLeft = juce::Justification::centredLeft;
 constexpr auto centredRight = juce::Justification::centredRight;
 constexpr auto centredBottom = juce::Justification::centredBottom;
+/** The captions over the top bar's knobs share boxes that overlap and end
+    beside the version line; at this size their words stay apart. */
+constexpr float topBarCaptionHeight = 12.0f;
 
 constexpr int extSourceIndex = 8;
 constexpr int breathSmoothingModeIndex = 83;
@@ -327,7 +330,7 @@ void ZefMainLargeComponent::buildBreathSmoothCover()
 
 void ZefMainLargeComponent::buildTopBarGlideCaption()
 {
-    addCaption("GLIDE", {856, 24, 80, 16});
+    addCaption("GLIDE", {856, 24, 80, 16}, topBarCaptionHeight);
 }
 
 void ZefMainLargeComponent::buildSource1OscillatorAndFilter()
@@ -364,7 +367,7 @@ void ZefMainLargeComponent::buildEffectsRow()
     addCaption("EXCITER", {40, 640, 112, 24}, 20.0f);
     addKnobRows(effectsRow, std::size(effectsRow));
 
-    addCaption("OUTPUT LEVEL", {920, 24, 80, 16});
+    addCaption("OUTPUT LEVEL", {920, 24, 80, 16}, topBarCaptionHeight);
     outputLevelKnob = &addKnobControl({936, 40, 48, 48}, 0, 100, redCap);
 
     using namespace DesktopBinaryData;
@@ -487,7 +490,7 @@ void ZefMainLargeComponent::buildGlideTransposeAndDeviceControls()
     addKnobRows(&bendDownRow, 1);
     addCaption("KEYBOARD", {872, 568, 60, 16}, 12.0f);
     addCaption("SETTINGS", {932, 568, 60, 16}, 12.0f);
-    addCaption("VIBRATO", {792, 24, 80, 16});
+    addCaption("VIBRATO", {792, 24, 80, 16}, topBarCaptionHeight);
     transposeKnob = &addKnobControl({744, 40, 48, 48}, -12, 12, redCap);
 
     // Over the name label, so that it takes the label's clicks.
@@ -518,7 +521,7 @@ void ZefMainLargeComponent::buildGlideTransposeAndDeviceControls()
     brSmoothModeCombo = &addParameterComboControl<juce::ComboBox>({800, 288, 64, 24});
     bindings.push_back(
         {breathSmoothingModeIndex, Binding::Kind::comboAndLabel, brSmoothModeCombo, brSmoothModeLabel});
-    addCaption("TRANSPOSE", {728, 24, 80, 16});
+    addCaption("TRANSPOSE", {728, 24, 80, 16}, topBarCaptionHeight);
 }
 
 void ZefMainLargeComponent::buildViewSwitchButton()

@@ -145,11 +145,11 @@ void ZefMainMobileLSComponent::buildControls()
     c.source2Led = addLed(redLed, ledFrames, {112, 144, 12, 12});
     c.breathMeter = addLed(levelBar, barFrames, {48, 68, 80, 6});
     c.breathMeterLabel = addLabel("BREATH", {8, 64, 40, 15}, 10.0f, left, lookAndFeelColour);
-    c.pitchBendMeter = addLed(positionBar, barFrames, {168, 78, 80, 6});
+    c.pitchBendMeter = add(ZefMobileViewControls::makeCentredMeter(positionBar, barFrames, {168, 78, 80, 6}));
     c.pitchBendMeterLabel = addLabel("P.BEND", {128, 74, 40, 15}, 10.0f, left, lookAndFeelColour);
     c.glideMeter = addLed(levelBar, barFrames, {168, 68, 80, 6});
     c.vibratoMeterLabel = addLabel("VIB", {8, 74, 40, 16}, 10.0f, left, lookAndFeelColour);
-    c.vibratoMeter = addLed(positionBar, barFrames, {48, 78, 80, 6});
+    c.vibratoMeter = add(ZefMobileViewControls::makeCentredMeter(positionBar, barFrames, {48, 78, 80, 6}));
     c.glideMeterLabel = addLabel("GLIDE", {128, 64, 40, 14}, 10.0f, left, lookAndFeelColour);
     c.source1StatusLabel = addLabel("SOURCE 1", {28, 18, 56, 12}, 12.0f, left, white);
     c.source2StatusLabel = addLabel("SOURCE 2", {100, 18, 56, 12}, 12.0f, left, white);
@@ -184,7 +184,8 @@ void ZefMainMobileLSComponent::buildControls()
     pageKeyAt(7);
     pageCaption(7);
 
-    c.cpuLabel = addLabel("CPU", {152, 18, 24, 12}, 12.0f, left, white);
+    // 12 points would not fit its box even squeezed.
+    c.cpuLabel = addLabel("CPU", {152, 18, 24, 12}, 10.0f, left, white);
     c.source2Button = addImageButton({112, 142, 64, 16}, nullptr, true);
     c.source1Button = addImageButton({40, 142, 64, 16}, nullptr, true);
     c.previousProgramLabel = addLabel("-", {16, 88, 16, 16}, 12.0f, centred, black);

@@ -96,11 +96,13 @@ ZefMainMobilePTComponent::ZefMainMobilePTComponent(ZEFAudioProcessor& owner)
     addLabel("+", {112, 56, 16, 16}, 12.0f, centred, black);
     auto& previousProgramKey = addImageButton({16, 72, 72, 32}, &pageKey, false);
     addLabel("-", {40, 56, 16, 16}, 12.0f, centred, black);
-    auto& versionLine = addLabel("VER. 0.0.0", {224, 4, 88, 8}, 12.0f, centredLeft, black, uiTypeface);
+    // The line is 8 pixels high: a taller face would be cut at its edges.
+    auto& versionLine = addLabel("VER. 0.0.0", {224, 4, 88, 8}, 8.0f, centredLeft, black, uiTypeface);
 
     auto& breathMeter = addLed(levelBar, barFrames, {244, 18, 56, 6});
     addLabel("BREATH", {208, 14, 40, 14}, 10.0f, centredLeft, defaultColour);
-    auto& pitchBendMeter = addLed(positionBar, barFrames, {244, 28, 56, 6});
+    auto& pitchBendMeter =
+        *Recipes::adopt(*this, controls, Recipes::makeCentredMeter(positionBar, barFrames, {244, 28, 56, 6}));
     addLabel("P.BEND", {208, 24, 40, 14}, 10.0f, centredLeft, defaultColour);
     auto& glideMeter = addLed(levelBar, barFrames, {244, 38, 56, 6});
     addLabel("VIB", {208, 44, 40, 14}, 10.0f, centredLeft, defaultColour);
@@ -124,7 +126,8 @@ ZefMainMobilePTComponent::ZefMainMobilePTComponent(ZEFAudioProcessor& owner)
     addLabel("SETTINGS", {256, 56, 56, 16}, 12.0f, centred, black);
     // Over the program line, so that it takes the line's clicks.
     auto& programLineButton = addImageButton({40, 28, 168, 24}, nullptr, true);
-    auto& vibratoMeter = addLed(positionBar, barFrames, {244, 48, 56, 6});
+    auto& vibratoMeter =
+        *Recipes::adopt(*this, controls, Recipes::makeCentredMeter(positionBar, barFrames, {244, 48, 56, 6}));
     addLabel("GLIDE", {208, 34, 40, 14}, 10.0f, centredLeft, defaultColour);
     addLabel("EDIT", {16, 403, 40, 12}, 12.0f, centredLeft, black);
 

@@ -33,6 +33,8 @@ struct ZefMobileViewAssets
     static juce::Image levelBarStrip();
     /** 101 frames of 280 x 12, a bar from the centre: vibrato, pitch bend. */
     static juce::Image positionBarStrip();
+    /** The width of the position bar's centre mark in the strip's pixels. */
+    static constexpr float positionBarMarkWidth = 4.0f;
     static constexpr int barFrames = 101;
 
     /** The program's text face (the look-and-feel's default sans-serif). */

@@ -1,5 +1,7 @@
 #include "ui/mobile/ZefMobileViewControls.h"
 
+#include "ui/toolkit/Q7CentredMeter.h"
+
 std::unique_ptr<juce::Label> ZefMobileViewControls::makeLabel(const juce::String& text,
                                                               juce::Rectangle<int> bounds, float height,
                                                               juce::Justification justification,
@@ -40,6 +42,15 @@ std::unique_ptr<q7juce::Q7Led> ZefMobileViewControls::makeLed(const juce::Image&
     auto led = std::make_unique<q7juce::Q7Led>(strip, frames);
     led->setBounds(bounds);
     return led;
+}
+
+std::unique_ptr<q7juce::Q7Led> ZefMobileViewControls::makeCentredMeter(const juce::Image& strip, int frames,
+                                                                       juce::Rectangle<int> bounds)
+{
+    auto meter =
+        std::make_unique<q7juce::Q7CentredMeter>(strip, frames, ZefMobileViewAssets::positionBarMarkWidth);
+    meter->setBounds(bounds);
+    return meter;
 }
 
 std::unique_ptr<juce::TextButton> ZefMobileViewControls::makeTextButton(const juce::String& text,

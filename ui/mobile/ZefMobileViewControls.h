@@ -40,6 +40,10 @@ struct ZefMobileViewControls
     static std::unique_ptr<q7juce::Q7Led> makeLed(const juce::Image& strip, int frames,
                                                   juce::Rectangle<int> bounds);
 
+    /** The same for a position bar, which draws its centre mark at any size. */
+    static std::unique_ptr<q7juce::Q7Led> makeCentredMeter(const juce::Image& strip, int frames,
+                                                           juce::Rectangle<int> bounds);
+
     /** A text key in the look-and-feel's style, without a component name. */
     static std::unique_ptr<juce::TextButton>
     makeTextButton(const juce::String& text, juce::Rectangle<int> bounds, juce::Button::Listener& listener);

@@ -7,6 +7,7 @@
 namespace
 {
 const juce::Colour black(0xFF000000);
+constexpr float legatoCaptionHeight = 13.0f;
 } // namespace
 
 ZefExtInSelectorDesktop::ZefExtInSelectorDesktop(ZEFAudioProcessor& owner)
@@ -56,6 +57,10 @@ ZefExtInSelectorDesktop::ZefExtInSelectorDesktop(ZEFAudioProcessor& owner)
     label(startLabel, "START", {576, 0, 64, 24}, centred);
     label(crossfadeLabel, "LEGATO X-FADE", {720, 0, 96, 24}, centred);
     label(legatoStartLabel, "LEGATO START", {648, 0, 80, 24}, centred);
+    // Their boxes overlap: smaller, the two captions keep a word's space
+    // between them.
+    for (auto* legato : {&crossfadeLabel, &legatoStartLabel})
+        legato->setFont(legato->getFont().withHeight(legatoCaptionHeight));
     knob(optionKnobs.start, {584, 24, 48, 48}, 0.0, 100.0);
     knob(optionKnobs.legatoStart, {664, 24, 48, 48}, 0.0, 100.0);
     knob(optionKnobs.crossfade, {744, 24, 48, 48}, 0.0, 100.0);

@@ -68,7 +68,7 @@ Q7AlertComponent::Q7AlertComponent(juce::Component* parent, const juce::String& 
         setBounds(parent->getLocalBounds());
 
     setWantsKeyboardFocus(true);
-    grabKeyboardFocus();
+    takeFocusWhenShowing();
 
     focusedButton = 1;
     colourButtons();
@@ -153,6 +153,23 @@ void Q7AlertComponent::dismiss(int result)
     // alert: touch nothing of it unless it still exists.
     if (auto* alert = self.getComponent())
         alert->close();
+}
+
+void Q7AlertComponent::takeFocusWhenShowing()
+{
+    // Not before the constructor has made it want the focus.
+    if (!closed && getWantsKeyboardFocus() && isShowing() && !hasKeyboardFocus(true))
+        grabKeyboardFocus();
+}
+
+void Q7AlertComponent::parentHierarchyChanged()
+{
+    takeFocusWhenShowing();
+}
+
+void Q7AlertComponent::visibilityChanged()
+{
+    takeFocusWhenShowing();
 }
 
 void Q7AlertComponent::paint(juce::Graphics& g)

@@ -68,6 +68,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     bool keyPressed(const juce::KeyPress& key) override;
     void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
     void componentBeingDeleted(juce::Component& component) override;
@@ -75,6 +77,9 @@ public:
 
 private:
     void colourButtons();
+    /** Only a component on screen can take the keyboard focus: an alert over
+        a component that is not shown yet takes it once it is. */
+    void takeFocusWhenShowing();
 
     juce::Component::SafePointer<juce::Component> parentComponent;
     std::function<void(int)> onResult;

@@ -5,6 +5,7 @@
 #include "ui/mobile/ZefMainMobileLSComponent.h"
 #include "ui/mobile/ZefMainMobilePTComponent.h"
 #include "ui/panel/view/PlayComponent.h"
+#include "ui/toolkit/Q7AlertComponent.h"
 #include "ui/toolkit/Q7UiScale.h"
 
 #include <thread>
@@ -230,6 +231,45 @@ TEST_F(EditorShellTest, TheHooksSwitchBetweenTheFullEditorAndThePlayView)
     EXPECT_EQ(editor->getPlayView(), nullptr);
     EXPECT_EQ(processor->uiModeFlag.load(), 1);
     window.content().removeChildComponent(editor.get());
+}
+
+TEST_F(EditorShellTest, AnUnreadableBankIsToldOnceInFrontOfEveryView)
+{
+    const auto bankFile = processor->getBankFile();
+    processor.reset();
+    ASSERT_TRUE(bankFile.replaceWithText("VLMRBank but not much else"));
+    processor = makeProcessor();
+
+    const auto alertOver = [](ZEFAudioProcessorEditor& editor) -> q7juce::Q7AlertComponent*
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* alert = dynamic_cast<q7juce::Q7AlertComponent*>(child))
+                return alert;
+        return nullptr;
+    };
+    {
+        HostedEditor editor(*processor);
+        auto* alert = alertOver(*editor);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(
+            alert->getMessageLabel().getText().contains(bankFile.getFullPathName() + " could not be read"));
+        EXPECT_EQ(alert->getBounds(), editor->getLocalBounds());
+        toolkittest::savePreview(toolkittest::snapshot(*editor), "UnreadableBankNotice.png");
+
+        // A view added later goes behind it.
+        editor->setUIType(ZEFAudioProcessorEditor::landscape, true);
+        EXPECT_EQ(editor->getChildren().getLast(), alert);
+        EXPECT_EQ(alert->getBounds(), editor->getLocalBounds());
+
+        // Made before the host shows the editor, it takes the keys once the
+        // editor is on screen.
+        toolkittest::TestWindow window(1024, 768);
+        window.content().addAndMakeVisible(*editor);
+        EXPECT_TRUE(toolkittest::pumpUntil([&] { return alert->hasKeyboardFocus(false); }));
+        window.content().removeChildComponent(editor.get());
+    }
+    HostedEditor second(*processor);
+    EXPECT_EQ(alertOver(*second), nullptr) << "told once";
 }
 
 TEST_F(EditorShellTest, AHookCalledForAnEditorThatIsGoneDoesNothing)

@@ -1,6 +1,7 @@
 #include "ui/desktop/ZefMainLargeComponent.h"
 #include "engine/ZefManager.h"
 #include "tests/processor/device/DeviceTestSupport.h"
+#include "tests/support/gui/CaptionLayout.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/desktop/LedPictureFiles.h"
 #include "tests/ui/editors/ControlsTestView.h"
@@ -188,7 +189,7 @@ std::vector<Row> layoutTable()
 {
     std::vector<Row> rows;
     rows.push_back(control(Kind::image, {806, 310, 56, 56}));
-    rows.push_back(caption({856, 24, 80, 16}, "GLIDE"));
+    rows.push_back(caption({856, 24, 80, 16}, "GLIDE", 12.0f));
     // Source 1 oscillator and filter.
     addPairs(rows, {{"WAVE", 32, 128, "2"},
                     {"FREQ", 32, 208, "0"},
@@ -279,7 +280,7 @@ std::vector<Row> layoutTable()
                     {"LOW", 800, 664, "121"},
                     {"HIGH", 864, 664, "122"},
                     {"GAIN", 928, 664, "123"}});
-    rows.push_back(caption({920, 24, 80, 16}, "OUTPUT LEVEL"));
+    rows.push_back(caption({920, 24, 80, 16}, "OUTPUT LEVEL", 12.0f));
     rows.push_back(control(Kind::knob, {936, 40, 48, 48}));
     rows.push_back(control(Kind::imageButton, {272, 4, 232, 24}));
     rows.push_back(control(Kind::imageButton, {888, 584, 32, 32}));
@@ -341,7 +342,7 @@ std::vector<Row> layoutTable()
     addPairs(rows, {{"BEND DN", 928, 208, "61"}});
     rows.push_back(caption({872, 568, 60, 16}, "KEYBOARD", 12.0f));
     rows.push_back(caption({932, 568, 60, 16}, "SETTINGS", 12.0f));
-    rows.push_back(caption({792, 24, 80, 16}, "VIBRATO"));
+    rows.push_back(caption({792, 24, 80, 16}, "VIBRATO", 12.0f));
     rows.push_back(control(Kind::knob, {744, 40, 48, 48}));
     rows.push_back(control(Kind::combo, {160, 288, 64, 24}, "8"));
     addPairs(rows, {{"MIN", 160, 544, "80"}, {"TIME", 160, 464, "79"}});
@@ -367,7 +368,7 @@ std::vector<Row> layoutTable()
     mode.name = "83";
     rows.push_back(mode);
     rows.push_back(control(Kind::combo, {800, 288, 64, 24}, "83"));
-    rows.push_back(caption({728, 24, 80, 16}, "TRANSPOSE"));
+    rows.push_back(caption({728, 24, 80, 16}, "TRANSPOSE", 12.0f));
     rows.push_back(control(Kind::imageButton, {32, 5, 224, 24}));
     return rows;
 }
@@ -540,6 +541,11 @@ TEST_F(DesktopViewTest, ThePageIsBuiltAsTheLayoutTableGivesIt)
     EXPECT_TRUE(childAt<juce::Label>(*view, {560, 16, 176, 16}).getText().startsWith("VER. "));
     EXPECT_EQ(childAt<juce::Label>(*view, {160, 288, 64, 24}).getText(), "INPUT");
     EXPECT_EQ(childAt<juce::Label>(*view, {472, 48, 248, 32}).getFont().getTypefaceName(), "LCD 5x7");
+}
+
+TEST_F(DesktopViewTest, EveryCaptionReadsWholeAndApartFromTheOthers)
+{
+    EXPECT_EQ(toolkittest::captionFaults(*view), std::vector<std::string>{});
 }
 
 TEST_F(DesktopViewTest, TheViewRunsItsPumpAndHearsEveryChangeOnce)

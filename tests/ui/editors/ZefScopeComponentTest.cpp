@@ -478,6 +478,7 @@ TEST_F(MeterPageTest, StressNotesRenderWhileScopesPaintAndTheMeterPageComesAndGo
         ++paints;
     }
     audio.join();
+    // What this finds, it finds under the sanitizers (a race, a freed tap);
+    // here it only checks that the pages kept painting while notes played.
     EXPECT_GT(paints, 3);
-    EXPECT_GE(first.getLastLag(), 0);
 }

@@ -564,6 +564,35 @@ TEST_F(TutorialHostTest, TheControlAStepAsksForIsFramedWhileTheUserCanReachIt)
     expect("close-settings", framed(page.panelClose));
 }
 
+TEST_F(TutorialHostTest, EachPumpTickMovesTheHighlightAndCardAfterTheListTheStepPointsAt)
+{
+    ControlsTestView view(*processor);
+    writeFile(tutorials().getChildFile("follow.json"),
+              script("follow", step("preset-list", R"("place": "programList")")));
+    view.startTutorial("follow", {});
+    auto* player = view.getTutorialPlayer();
+    ASSERT_TRUE(player != nullptr && player->isRunning());
+    auto* overlay = player->getOverlay();
+    ASSERT_NE(overlay, nullptr);
+
+    // The list opens after the step was shown, and then moves: only the
+    // pump's tick tells the overlay.
+    view.showProgramList(true, false);
+    auto* list = view.list();
+    ASSERT_NE(list, nullptr);
+    for (const auto at : {juce::Point<int>(3, 5), juce::Point<int>(40, 30)})
+    {
+        list->setTopLeftPosition(at);
+        view.pass();
+        const auto listBox =
+            overlay->getLocalArea(list->getProgramListBox(), list->getProgramListBox()->getLocalBounds());
+        EXPECT_EQ(overlay->getHighlightToDraw(), listBox.expanded(2).toFloat()) << at.toString();
+        const int keyboardTop = overlay->getLocalPoint(list->getKeyboardComponent(), juce::Point<int>()).y;
+        EXPECT_EQ(overlay->getCard().getBounds(), juce::Rectangle<int>(56, keyboardTop - 104, 420, 96))
+            << at.toString();
+    }
+}
+
 TEST_F(TutorialHostTest, AStepThatLeadsElsewhereClosesTheListOpenForSelection)
 {
     ControlsTestView view(*processor);

@@ -1,9 +1,10 @@
 #include "ui/mobile/ZefMainMobileLSComponent.h"
 
 #include "engine/ZefManager.h"
-#include "tests/support/MessagePump.h"
 #include "tests/processor/device/DeviceTestSupport.h"
+#include "tests/support/gui/CaptionLayout.h"
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/mobile/MobileViewTestSupport.h"
 #include "ui/editors/ZefSectionPageFactory.h"
 #include "ui/programs/ZefProgramListLS.h"
@@ -174,7 +175,7 @@ std::vector<Row> layoutTable()
         label({152, 211, 48, 12}, "MASTER", 12.0f, cl),
         key({200, 224, 64, 32}, 288, false), // METER
         label({216, 211, 48, 12}, "METER", 12.0f, cl),
-        label({152, 18, 24, 12}, "CPU", 12.0f, cl, white),
+        label({152, 18, 24, 12}, "CPU", 10.0f, cl, white),
         key({112, 142, 64, 16}, 0, true), // SOURCE 2, over its LED and caption
         key({40, 142, 64, 16}, 0, true),  // SOURCE 1
         label({16, 88, 16, 16}, "-", 12.0f, cc),
@@ -223,6 +224,11 @@ TEST_F(LandscapeViewTest, TheControlsAreBuiltAsTheLayoutTableGivesThemInCreation
         << "over the LCD";
     EXPECT_EQ(view->getComponentAt(juce::Point<int>(45, 150)), controls().source1Button);
     EXPECT_EQ(view->getComponentAt(juce::Point<int>(170, 150)), controls().source2Button);
+}
+
+TEST_F(LandscapeViewTest, EveryCaptionReadsWholeAndApartFromTheOthers)
+{
+    EXPECT_EQ(toolkittest::captionFaults(*view), std::vector<std::string>{});
 }
 
 TEST_F(LandscapeViewTest, TheControlsGoToTheBasesRoleSlotsInPageOrder)

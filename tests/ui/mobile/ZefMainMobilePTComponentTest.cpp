@@ -2,8 +2,9 @@
 
 #include "engine/ZefManager.h"
 #include "tests/processor/device/DeviceTestSupport.h"
-#include "tests/ui/mobile/MobileViewTestSupport.h"
+#include "tests/support/gui/CaptionLayout.h"
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/ui/mobile/MobileViewTestSupport.h"
 #include "ui/editors/ZefSectionPageFactory.h"
 #include "ui/programs/ZefProgramListPT.h"
 #include "ui/settings/ZefMobilePTSettingsComponent.h"
@@ -116,7 +117,7 @@ std::vector<PortraitRow> layoutTable()
         {label({112, 56, 16, 16}, "+", 12.0f, cc)},
         {key({16, 72, 72, 32}, 288, false), "previousProgramButton"},
         {label({40, 56, 16, 16}, "-", 12.0f, cc)},
-        {label({224, 4, 88, 8}, "", 12.0f, cl, black, "DejaVu Sans"), "versionLabel"},
+        {label({224, 4, 88, 8}, "", 8.0f, cl, black, "DejaVu Sans"), "versionLabel"},
         {meter({244, 18, 56, 6}), "breathMeter"},
         {label({208, 14, 40, 14}, "BREATH", 10.0f, cl, byLookAndFeel)},
         {meter({244, 28, 56, 6}), "pitchBendMeter"},
@@ -284,6 +285,11 @@ TEST_F(PortraitViewTest, TheControlsAreBuiltAsTheLayoutTableGivesThem)
     EXPECT_EQ(keys.getMidiChannel(), 1);
 }
 
+TEST_F(PortraitViewTest, EveryCaptionReadsWholeAndApartFromTheOthers)
+{
+    EXPECT_EQ(toolkittest::captionFaults(*view), std::vector<std::string>{});
+}
+
 TEST_F(PortraitViewTest, AfterConstructionTheMeterPageShowsAndTheViewHearsEveryChangeOnce)
 {
     EXPECT_EQ(view->getWidth(), 320);
@@ -338,6 +344,36 @@ TEST_F(PortraitViewTest, StatusLedsAndMetersFollowTheEngine)
     std::thread audio([&] { render(*processor, 256, midi); });
     audio.join();
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->meters()[0]->getValue() > 0.5f; }));
+}
+
+TEST_F(PortraitViewTest, ThePositionMetersShowTheirCentreMarkAtRestAtEveryScale)
+{
+    auto* bend = view->meters()[2];
+    auto* vibrato = view->meters()[3];
+    ASSERT_TRUE(
+        vlm::test::pumpUntil([&] { return bend->getValue() == 0.5f && vibrato->getValue() == 0.5f; }));
+
+    // At rest the frame is the mark alone: a solid column of the meter's
+    // height close to the middle.
+    for (const float scale : {1.0f, 0.75f, 1.5f, 2.0f})
+        for (auto* meter : {bend, vibrato})
+        {
+            const auto image = meter->createComponentSnapshot(meter->getLocalBounds(), true, scale);
+            const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+            int solidColumns = 0, columnsAwayFromTheMiddle = 0;
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                int solid = 0;
+                for (int y = 0; y < image.getHeight(); ++y)
+                    solid += pixels.getPixelColour(x, y).getAlpha() > 128 ? 1 : 0;
+                if (solid == image.getHeight())
+                    ++solidColumns;
+                if (solid > 0 && std::abs(2 * x + 1 - image.getWidth()) > 2 * std::max(2.0f, 2.0f * scale))
+                    ++columnsAwayFromTheMiddle;
+            }
+            EXPECT_GE(solidColumns, 1) << "scale " << scale << (meter == bend ? ", P.BEND" : ", VIB");
+            EXPECT_EQ(columnsAwayFromTheMiddle, 0) << "scale " << scale;
+        }
 }
 
 //==============================================================================

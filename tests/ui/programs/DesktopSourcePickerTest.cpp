@@ -1,6 +1,7 @@
 // The desktop "EXT.IN SOURCE" panel: its controls, painting, keys and mouse,
 // its on-screen keyboard to the instrument and the device, and snapshots.
 
+#include "tests/support/gui/CaptionLayout.h"
 #include "tests/ui/programs/DesktopSourcePickerFixture.h"
 #include "ui/programs/ZefMobileExtInSelectorComponent.h"
 #include "ui/programs/ZefSourcePickerAssets.h"
@@ -58,7 +59,8 @@ TEST_F(DesktopPickerTest, ControlsTextsAndKnobs)
         EXPECT_EQ(label->getJustificationType(), caption.justification) << caption.text;
         EXPECT_EQ(label->findColour(juce::Label::textColourId), juce::Colour(0xFF000000)) << caption.text;
         EXPECT_EQ(label->getFont().getTypefaceName(), smallFont.getTypefaceName()) << caption.text;
-        EXPECT_EQ(label->getFont().getHeight(), 15.0f) << caption.text;
+        const bool legato = juce::String(caption.text).startsWith("LEGATO");
+        EXPECT_EQ(label->getFont().getHeight(), legato ? 13.0f : 15.0f) << caption.text;
         EXPECT_FALSE(label->isEditableOnSingleClick() || label->isEditableOnDoubleClick()) << caption.text;
     }
 
@@ -95,6 +97,18 @@ TEST_F(DesktopPickerTest, ControlsTextsAndKnobs)
     }
     for (const int other : {0, 8, 83, 88, -1})
         EXPECT_EQ(panel.getKnob(other), nullptr) << other;
+}
+
+TEST_F(DesktopPickerTest, EveryCaptionReadsWholeAndApartFromTheOthers)
+{
+    ZefExtInSelectorDesktop panel(*processor);
+    EXPECT_EQ(toolkittest::captionFaults(panel), std::vector<std::string>{});
+}
+
+TEST_F(DesktopPickerTest, EveryCaptionOfTheSmallScreenPanelReadsWholeAndApart)
+{
+    ZefMobileExtInSelectorComponent small(*processor);
+    EXPECT_EQ(toolkittest::captionFaults(small), std::vector<std::string>{});
 }
 
 TEST_F(DesktopPickerTest, TextsGoThroughTheTranslation)

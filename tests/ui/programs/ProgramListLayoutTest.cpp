@@ -4,6 +4,9 @@
 #include "ui/programs/ZefProgramListPT.h"
 #include "ui/toolkit/Q7TextEditor.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace vlm::test;
 using juce::Rectangle;
 using toolkittest::countPixels;
@@ -42,6 +45,16 @@ int countButtons(juce::Component& root, const juce::String& text)
         if (auto* button = dynamic_cast<juce::TextButton*>(child))
             count += button->getButtonText() == text ? 1 : 0;
     return count;
+}
+
+std::vector<Rectangle<int>> buttonBounds(juce::Component& root, const juce::String& text)
+{
+    std::vector<Rectangle<int>> bounds;
+    for (auto* child : root.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            if (button->getButtonText() == text)
+                bounds.push_back(button->getBounds());
+    return bounds;
 }
 
 juce::TextButton* anyButton(juce::Component& root, const juce::String& text)
@@ -101,9 +114,13 @@ TEST_F(ProgramListLayoutTest, DesignSizeBoundsOfEachLayout)
         EXPECT_EQ(anyButton(shown, "WRITE")->getBounds(), c.write);
         EXPECT_EQ(shown.getNameEditor()->getBounds(), c.nameEditor);
         EXPECT_EQ(anyButton(shown, "ALL")->getBounds(), c.importAll);
-        EXPECT_EQ(anyButton(shown, "SINGLE")->getBounds().getY(), c.importAll.getY());
+        // SINGLE twice: the import's beside ALL, and the export's.
+        const auto singles = buttonBounds(shown, "SINGLE");
+        ASSERT_EQ(singles.size(), 2u);
+        EXPECT_TRUE(singles[0].getY() == c.importAll.getY() || singles[1].getY() == c.importAll.getY());
+        EXPECT_NE(std::find(singles.begin(), singles.end(), c.exportSingle), singles.end())
+            << singles[0].toString() << " / " << singles[1].toString();
         EXPECT_EQ(anyButton(shown, "X")->getBounds(), Rectangle<int>(16, 16, 32, 32));
-        juce::ignoreUnused(c.exportSingle);
         list.reset();
     }
 }

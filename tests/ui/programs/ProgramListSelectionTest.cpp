@@ -1,4 +1,5 @@
 #include "engine/voice/ZefCore.h"
+#include "tests/processor/device/DeviceTestSupport.h"
 #include "tests/ui/programs/ProgramListFixture.h"
 #include "ui/programs/ZefProgramListLarge.h"
 
@@ -165,12 +166,36 @@ TEST_F(ProgramListTest, KeyboardPlaysOnChannelOneWithBreath)
 
 TEST_F(ProgramListTest, KeyboardSendsNothingToTheDevice)
 {
-    // No device output is open: the list's notes go only into the processor.
+    // A device is connected; the list's notes still go only into the processor.
+    auto ports = std::make_shared<FakeMidiPorts>();
+    FakeDevice device{*ports, "hardware"};
+    processor = makeProcessor(ports);
+    prepare(*processor);
+    markFirstRunTutorialsSeen(*processor);
+    LinkEvents events;
+    processor->getEngine().addListener(&events);
+    processor->setRemoteMidiOut(device.getOutputIdentifier());
+    const bool settled = pumpUntil([&] { return events.settled(); }, 5000);
+    processor->getEngine().removeListener(&events);
+    ASSERT_TRUE(settled && events.contains("connected"));
+    ASSERT_NE(processor->getRemoteMidiOutput(), nullptr);
+
     open<ZefProgramListLarge>(false);
-    ASSERT_EQ(processor->getRemoteMidiOutput(), nullptr);
+    toolkittest::pump(50);
+    device.clearReceived();
     list->getKeyboardState().noteOn(1, 60, 1.0f);
     render(*processor, 64);
     EXPECT_EQ(engine().getCore().noteCounts[60], 1);
+
+    // A parameter edit the device must hear marks the end of what it got.
+    processor->sendParameterToDevice(0);
+    ASSERT_TRUE(device.waitForReceived([](const auto& received) { return !received.empty(); }));
+    const auto received = device.getReceived();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0][0], 0xF0) << "only the parameter's SysEx message";
+
+    list.reset();
+    processor.reset();
 }
 
 TEST_F(ProgramListTest, ABaseWithoutFinishingLoadsAndRegistersNothing)

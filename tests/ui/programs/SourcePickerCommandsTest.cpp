@@ -219,7 +219,6 @@ TEST_F(MobilePickerCommandsTest, TheRealMenuDeletesAfterConfirmation)
     EXPECT_EQ(alert->getTitleLabel().getText(), "Confirmation");
     EXPECT_EQ(alert->getMessageLabel().getText(), "Are you ok to delete this SoundFont?\nPiano");
 
-    const auto favoritesBefore = library().getFavoritesFile().getLastModificationTime();
     clickOn(*window, alert->getButton(1));
     toolkittest::pump(50);
     EXPECT_FALSE(soundFontFolder().getChildFile("Piano.sf2").exists());
@@ -229,7 +228,10 @@ TEST_F(MobilePickerCommandsTest, TheRealMenuDeletesAfterConfirmation)
     EXPECT_EQ(picker.getSelectedBank(), "");
     EXPECT_EQ(selectedRow(picker.getBankList()), -1);
     EXPECT_EQ(picker.getPresetList()->getModel()->getNumRows(), 0);
-    EXPECT_GE(library().getFavoritesFile().getLastModificationTime(), favoritesBefore);
+    // The favourites file lost the deleted file's preset and kept the other.
+    const auto favorites = library().getFavoritesFile().loadFileAsString();
+    EXPECT_FALSE(favorites.contains("Piano.sf2")) << favorites;
+    EXPECT_TRUE(favorites.contains("Strings.sf2")) << favorites;
 }
 
 TEST_F(MobilePickerCommandsTest, DeleteAnswers)
@@ -297,12 +299,19 @@ TEST_F(MobilePickerCommandsTest, DeleteAnswers)
     separatePresses();
     clickRow(*picker.getBankList(), stringsRow);
     ASSERT_TRUE(waitForPresets(picker, stringsPresets));
+    // Piano has no favourites: the favourites file is not written again (a
+    // date long past would be replaced by a write's).
+    library().toggleFavorite("Strings.sf2", 2);
+    const auto favoritesFile = library().getFavoritesFile();
+    const juce::Time longAgo(2001, 0, 1, 0, 0);
+    ASSERT_TRUE(favoritesFile.setLastModificationTime(longAgo));
     picker.confirmDeleteBank(piano);
     alert = alertOver(picker);
     ASSERT_NE(alert, nullptr);
     clickOn(*window, alert->getButton(1));
     toolkittest::pump(30);
     EXPECT_FALSE(piano.exists());
+    EXPECT_EQ(favoritesFile.getLastModificationTime(), longAgo);
     EXPECT_EQ(picker.getSelectedBank(), "Strings.sf2");
     EXPECT_EQ(picker.getVisiblePresets().size(), stringsPresets);
     EXPECT_EQ(selectedRow(picker.getBankList()), 2);

@@ -377,6 +377,10 @@ TEST_F(PanelRuntimeTest, SettingsFallsBackToTheRuntimeWithoutItsHook)
 
 TEST_F(PanelRuntimeTest, APanelWithARuntimeGoesCleanly)
 {
+    // Each panel goes while its EDIT is held. Only a press after a release
+    // counts, so EDIT switches between Play and Edit each round only when
+    // the panel that went released it.
+    ASSERT_EQ(model().mode(), PanelMode::Play);
     for (int round = 0; round < 3; ++round)
     {
         auto other = std::make_unique<RerComponent>();
@@ -385,6 +389,7 @@ TEST_F(PanelRuntimeTest, APanelWithARuntimeGoesCleanly)
         toolkittest::pump();
         model().setButton(editButton, true, *other->getRuntime());
         other.reset();
+        EXPECT_EQ(model().mode(), round % 2 == 0 ? PanelMode::Edit : PanelMode::Play) << "round " << round;
     }
 }
 
