@@ -7,7 +7,6 @@
 #include "processor/ZEFAudioProcessor.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefDisplayText.h"
-#include "ui/editors/ZefViewStandIn.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <algorithm>
@@ -146,15 +145,6 @@ void ZefMobileEditorBase::startRegisteredChangePump()
         pumpCounted = true;
     }
     startTimer(changePumpIntervalMs);
-}
-
-void ZefMobileEditorBase::finishAsStandIn(ZefViewStandIn& standIn)
-{
-    addAndMakeVisible(standIn);
-    standIn.setBounds(getLocalBounds());
-    displayLabel = &standIn.programLine;
-    finishInitialisation();
-    startRegisteredChangePump();
 }
 
 //==============================================================================
