@@ -1582,3 +1582,26 @@ TEST_F(DesktopWindowTest, UserPicturesFollowBreathAndBend)
     if (juce::SystemStats::getEnvironmentVariable("VLM_TEST_OUTPUT_DIR", {}).isNotEmpty())
         toolkittest::savePreview(page, "DesktopPageWithLedPictures.png");
 }
+
+TEST_F(DesktopViewTest, AnIdleViewAndItsScopesAskForNoRepaint)
+{
+    std::vector<ZefScopeComponent*> scopes;
+    for (auto* child : view->getChildren())
+        if (auto* scope = dynamic_cast<ZefScopeComponent*>(child))
+            scopes.push_back(scope);
+    ASSERT_EQ(scopes.size(), 4u);
+
+    // The first passes refresh every control; a render draws every scope once.
+    for (int i = 0; i < 3; ++i)
+        view->timerCallback();
+    view->createComponentSnapshot(view->getLocalBounds());
+
+    auto& repaints = toolkittest::RepaintCounter::attachTo(*view);
+    for (int i = 0; i < 40; ++i)
+    {
+        view->timerCallback();
+        for (auto* scope : scopes)
+            scope->timerCallback();
+    }
+    EXPECT_EQ(repaints.count, 0) << repaints.area.toString();
+}
