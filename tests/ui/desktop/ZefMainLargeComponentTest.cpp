@@ -4,6 +4,7 @@
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/desktop/LedPictureFiles.h"
 #include "tests/ui/editors/ControlsTestView.h"
+#include "tests/ui/editors/IdleRepaints.h"
 #include "ui/desktop/ZefLedImage.h"
 #include "ui/editors/ZefPopupMenuSeam.h"
 #include "ui/editors/ZefScopeComponent.h"
@@ -1585,23 +1586,7 @@ TEST_F(DesktopWindowTest, UserPicturesFollowBreathAndBend)
 
 TEST_F(DesktopViewTest, AnIdleViewAndItsScopesAskForNoRepaint)
 {
-    std::vector<ZefScopeComponent*> scopes;
-    for (auto* child : view->getChildren())
-        if (auto* scope = dynamic_cast<ZefScopeComponent*>(child))
-            scopes.push_back(scope);
-    ASSERT_EQ(scopes.size(), 4u);
-
-    // The first passes refresh every control; a render draws every scope once.
-    for (int i = 0; i < 3; ++i)
-        view->timerCallback();
-    view->createComponentSnapshot(view->getLocalBounds());
-
-    auto& repaints = toolkittest::RepaintCounter::attachTo(*view);
-    for (int i = 0; i < 40; ++i)
-    {
-        view->timerCallback();
-        for (auto* scope : scopes)
-            scope->timerCallback();
-    }
+    ASSERT_EQ(findAllBelow<ZefScopeComponent>(*view).size(), 4u);
+    const auto& repaints = repaintsOfAnIdleView(*view, 40);
     EXPECT_EQ(repaints.count, 0) << repaints.area.toString();
 }
