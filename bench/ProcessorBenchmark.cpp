@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -106,3 +107,31 @@ static void renderBlockAlone(benchmark::State& state)
     setCounter(state);
 }
 BENCHMARK(renderBlockAlone);
+
+// The first instance a host makes: the framework starts in each iteration
+// and shuts down after it, so its font lists and caches begin empty, as in
+// a fresh process. Only the processor's construction is timed, as CPU time
+// of the constructing thread, which a loaded machine does not inflate.
+static void instantiateFirstProcessor(benchmark::State& state)
+{
+    const auto threadSeconds = []
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getChildFile("vlm-bench-" + juce::Uuid().toDashedString());
+    folder.createDirectory();
+    setenv("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    for (auto _ : state)
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        const double start = threadSeconds();
+        auto processor = std::make_unique<ZEFAudioProcessor>();
+        state.SetIterationTime(threadSeconds() - start);
+        benchmark::DoNotOptimize(processor.get());
+    }
+    folder.deleteRecursively();
+}
+BENCHMARK(instantiateFirstProcessor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -9,6 +9,7 @@
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/settings/ZEFSettingsComponent.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
+#include "ui/toolkit/ZefEmbeddedTypeface.h"
 
 #include <DesktopBinaryData.h>
 #include <EditorsBinaryData.h>
@@ -160,8 +161,8 @@ const juce::Colour white(0xffffffff);
 //==============================================================================
 ZefMainLargeComponent::ZefMainLargeComponent(ZEFAudioProcessor& owner)
     : ZefMobileEditorBase(owner, 0),
-      panelTypeface(juce::Typeface::createSystemTypefaceFor(DesktopBinaryData::VlmSegment14Regular_ttf,
-                                                            DesktopBinaryData::VlmSegment14Regular_ttfSize))
+      panelTypeface(ZefEmbeddedTypeface::create(DesktopBinaryData::VlmSegment14Regular_ttf,
+                                                DesktopBinaryData::VlmSegment14Regular_ttfSize))
 {
     buildBreathSmoothCover();
     buildTopBarGlideCaption();
@@ -606,8 +607,8 @@ void ZefMainLargeComponent::bindGlobalKnobs()
 
 void ZefMainLargeComponent::applyDisplayFonts()
 {
-    const auto lcd = juce::Typeface::createSystemTypefaceFor(EditorsBinaryData::Lcd5x7_otf,
-                                                             EditorsBinaryData::Lcd5x7_otfSize);
+    const auto lcd =
+        ZefEmbeddedTypeface::create(EditorsBinaryData::Lcd5x7_otf, EditorsBinaryData::Lcd5x7_otfSize);
     if (lcd == nullptr)
         return;
     valueDisplay->setFont(juce::Font(lcd).withHeight(17.0f));

@@ -8,7 +8,6 @@
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefDisplayText.h"
 #include "ui/editors/ZefSectionPageCloser.h"
-#include "ui/editors/ZefViewStandIn.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 #include <algorithm>
@@ -151,15 +150,6 @@ void ZefMobileEditorBase::startRegisteredChangePump()
         pumpCounted = true;
     }
     startTimer(changePumpIntervalMs);
-}
-
-void ZefMobileEditorBase::finishAsStandIn(ZefViewStandIn& standIn)
-{
-    addAndMakeVisible(standIn);
-    standIn.setBounds(getLocalBounds());
-    displayLabel = &standIn.programLine;
-    finishInitialisation();
-    startRegisteredChangePump();
 }
 
 //==============================================================================

@@ -25,7 +25,6 @@
 class ZEFAudioProcessor;
 class ZefManager;
 class ZefSectionPageCloser;
-class ZefViewStandIn;
 class Q7TutorialPlayer;
 
 /** The folder whose scripts, named like their tutorials, take precedence
@@ -310,12 +309,6 @@ protected:
         once per view, startFirstRunTutorial firstRunTutorialDelayMs later;
         a view deleted meanwhile is left alone. */
     void scheduleFirstRunTutorial();
-
-    /** Finishes a main view that is not built yet: the stand-in covers the
-        view and its program line is the display line; then the view
-        finishes and starts its pump like any main view, staying in the
-        engine's listeners once. */
-    void finishAsStandIn(ZefViewStandIn& standIn);
 
     //==============================================================================
     // Registration, in the subclass's constructor before finishInitialisation.

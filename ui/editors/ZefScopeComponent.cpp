@@ -82,15 +82,44 @@ int ZefScopeComponent::findTrigger(const float* x, int c, int lag, int periodCou
     return s + span > c ? -1 : s;
 }
 
+bool ZefScopeComponent::isLevel(const float* x, int n) noexcept
+{
+    if (n < minimumSamples)
+        return false;
+    return std::all_of(x + 1, x + n, [first = x[0]](float v) { return v == first; });
+}
+
+bool ZefScopeComponent::traceMayHaveChanged()
+{
+    if (!painted.valid || painted.source != source)
+        return true;
+    if (source == nullptr)
+        return false;
+    std::uint64_t end = 0;
+    const int n = source->copyNewest(displayBuffer.get(), std::min(bufferCapacity, maxSamples), end);
+    if (end == painted.end)
+        return false;
+    // One level throughout, as drawn last time, draws the same straight line.
+    return !(painted.level && isLevel(displayBuffer.get(), n) && displayBuffer[0] == painted.levelValue);
+}
+
 void ZefScopeComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
-    if (source == nullptr || getWidth() < 2 || getHeight() < 2)
+    painted = {};
+    painted.source = source;
+    if (getWidth() < 2 || getHeight() < 2)
+        return;
+    painted.valid = true;
+    if (source == nullptr)
         return;
 
     const int capacity = std::min(bufferCapacity, maxSamples);
     std::uint64_t end = 0;
     const int n = source->copyNewest(displayBuffer.get(), capacity, end);
+    painted.end = end;
+    painted.level = isLevel(displayBuffer.get(), n);
+    painted.levelValue = n > 0 ? displayBuffer[0] : 0.0f;
     if (n < minimumSamples)
         return;
 
@@ -196,7 +225,8 @@ void ZefScopeComponent::timerCallback()
                                        : juce::String::formatted("%4.1fHz", static_cast<double>(f));
         readoutLabel->setText(text, juce::dontSendNotification);
     }
-    repaint();
+    if (traceMayHaveChanged())
+        repaint();
 }
 
 void ZefScopeComponent::sliderValueChanged(juce::Slider* slider)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
 
 class ZefCaptureBuffer;
@@ -16,7 +17,10 @@ class ZefCaptureBuffer;
     It also keeps a frequency readout, a zoom slider and an enlarge button;
     resized places the slider and the readout far outside the component for
     every size this program uses, and the button is hidden, so only the
-    trace is seen. A 33 ms timer updates the readout and repaints.
+    trace is seen. A 33 ms timer updates the readout and repaints when the
+    trace may have changed: when the tap published samples since the last
+    paint, unless those and the trace drawn are both one level throughout
+    (silence after silence draws the same flat line).
 
     Paint copies at most maxSamples of each tap into buffers allocated at
     construction and then works on those alone; the taps are read only
@@ -76,6 +80,22 @@ public:
     juce::Label& getReadoutLabel() noexcept { return *readoutLabel; }
 
 private:
+    /** What the last paint drew from. */
+    struct PaintedTrace
+    {
+        bool valid = false;
+        const ZefCaptureBuffer* source = nullptr;
+        /** The tap's published count when it was copied. */
+        std::uint64_t end = 0;
+        /** Whether every sample copied had one value, and which. */
+        bool level = false;
+        float levelValue = 0.0f;
+    };
+
+    /** Whether a paint now would draw anything but the last one did. */
+    bool traceMayHaveChanged();
+    /** Whether n samples (at least minimumSamples) all have one value. */
+    static bool isLevel(const float* x, int n) noexcept;
     /** Draws span display samples from s across the component. */
     void drawTrace(juce::Graphics& g, int s, int span, int n) const;
     float displaySample(int j, int n) const noexcept;
@@ -87,6 +107,7 @@ private:
     std::unique_ptr<float[]> displayBuffer, detectionBuffer;
     int lastLag = 0;
     float frequency = 0.0f;
+    PaintedTrace painted;
     std::unique_ptr<juce::Slider> zoomSlider;
     std::unique_ptr<juce::TextButton> enlargeButton;
     std::unique_ptr<juce::Label> readoutLabel;

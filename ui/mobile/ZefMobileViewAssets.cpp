@@ -1,5 +1,6 @@
 #include "ui/mobile/ZefMobileViewAssets.h"
 
+#include "ui/toolkit/ZefEmbeddedTypeface.h"
 #include "ui/toolkit/ZefToolkitAssets.h"
 
 #include <DesktopBinaryData.h>
@@ -73,14 +74,13 @@ juce::Typeface::Ptr ZefMobileViewAssets::createUiTypeface()
 
 juce::Typeface::Ptr ZefMobileViewAssets::createLcdTypeface()
 {
-    return juce::Typeface::createSystemTypefaceFor(EditorsBinaryData::Lcd5x7_otf,
-                                                   EditorsBinaryData::Lcd5x7_otfSize);
+    return ZefEmbeddedTypeface::create(EditorsBinaryData::Lcd5x7_otf, EditorsBinaryData::Lcd5x7_otfSize);
 }
 
 juce::Typeface::Ptr ZefMobileViewAssets::createSevenSegmentTypeface()
 {
-    return juce::Typeface::createSystemTypefaceFor(DesktopBinaryData::VlmSegment14Regular_ttf,
-                                                   DesktopBinaryData::VlmSegment14Regular_ttfSize);
+    return ZefEmbeddedTypeface::create(DesktopBinaryData::VlmSegment14Regular_ttf,
+                                       DesktopBinaryData::VlmSegment14Regular_ttfSize);
 }
 
 juce::Font ZefMobileViewAssets::fontOf(const juce::Typeface::Ptr& face, float height)

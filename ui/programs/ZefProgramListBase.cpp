@@ -1,14 +1,15 @@
 #include "ui/programs/ZefProgramListBase.h"
 
 #include "engine/ZefManager.h"
+#include "processor/ZEFAudioProcessor.h"
 #include "programfiles/ProgramFileExport.h"
 #include "programfiles/tape/TapeExport.h"
 #include "programfiles/tape/TapeImport.h"
-#include "processor/ZEFAudioProcessor.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/editors/ZefMobileEditorBase.h"
 #include "ui/toolkit/Q7AlertComponent.h"
 #include "ui/toolkit/Q7TextEditor.h"
+#include "ui/toolkit/ZefEmbeddedTypeface.h"
 
 #include <EditorsBinaryData.h>
 
@@ -347,7 +348,7 @@ juce::Font ZefProgramListBase::nameFont()
     // Found through its typeface, never by family name: a font loaded from
     // memory is not among the system's families.
     static const juce::Typeface::Ptr typeface =
-        juce::Typeface::createSystemTypefaceFor(EditorsBinaryData::Lcd5x7_otf, EditorsBinaryData::Lcd5x7_otfSize);
+        ZefEmbeddedTypeface::create(EditorsBinaryData::Lcd5x7_otf, EditorsBinaryData::Lcd5x7_otfSize);
     return juce::Font(typeface).withHeight(nameFontHeight);
 }
 

@@ -1,11 +1,12 @@
 #include "ui/programs/ZefSourcePickerAssets.h"
 
 #include "ProgramsBinaryData.h"
+#include "ui/toolkit/ZefEmbeddedTypeface.h"
 
 juce::Typeface::Ptr ZefSourcePickerAssets::createLabelTypeface()
 {
-    return juce::Typeface::createSystemTypefaceFor(ProgramsBinaryData::QuicksandRegular_ttf,
-                                                   ProgramsBinaryData::QuicksandRegular_ttfSize);
+    return ZefEmbeddedTypeface::create(ProgramsBinaryData::QuicksandRegular_ttf,
+                                       ProgramsBinaryData::QuicksandRegular_ttfSize);
 }
 
 juce::Font ZefSourcePickerAssets::labelFont(const juce::Typeface::Ptr& typeface)

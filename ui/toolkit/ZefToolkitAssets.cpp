@@ -1,5 +1,6 @@
 #include "ui/toolkit/ZefToolkitAssets.h"
 
+#include "ui/toolkit/ZefEmbeddedTypeface.h"
 #include "ui/toolkit/ZefProgramTypeface.h"
 
 #include <ToolkitBinaryData.h>
@@ -47,6 +48,6 @@ juce::Image ZefToolkitAssets::switchCap()
 
 juce::Typeface::Ptr ZefToolkitAssets::createProgramTypeface()
 {
-    return new ZefProgramTypeface(juce::Typeface::createSystemTypefaceFor(DejaVuSans_ttf, DejaVuSans_ttfSize),
+    return new ZefProgramTypeface(ZefEmbeddedTypeface::create(DejaVuSans_ttf, DejaVuSans_ttfSize),
                                   typefaceFamily);
 }

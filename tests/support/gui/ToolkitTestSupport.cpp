@@ -95,9 +95,10 @@ void TestWindow::type(const juce::String& text)
 RepaintCounter& RepaintCounter::attachTo(juce::Component& component)
 {
     auto* counter = new RepaintCounter();
+    counter->owner = &component;
     component.setCachedComponentImage(counter);
     component.setVisible(true);
-    counter->count = 0; // becoming visible asked for one
+    counter->reset(); // becoming visible asked for one
     return *counter;
 }
 

@@ -58,11 +58,22 @@ public:
     static RepaintCounter& attachTo(juce::Component& component);
 
     int count = 0;
+    /** The union of the areas asked for, in the component's coordinates;
+        all of it for a repaint of the whole. */
+    juce::Rectangle<int> area;
+
+    void reset() { count = 0, area = {}; }
 
     void paint(juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, false; }
-    bool invalidate(const juce::Rectangle<int>&) override { return ++count, false; }
+    bool invalidateAll() override { return invalidate(owner->getLocalBounds()); }
+    bool invalidate(const juce::Rectangle<int>& r) override
+    {
+        return ++count, area = area.getUnion(r), false;
+    }
     void releaseResources() override {}
+
+private:
+    juce::Component* owner = nullptr;
 };
 
 /** Keeps Xlib from ending the process on the harmless errors of windows

@@ -5,6 +5,7 @@
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/desktop/LedPictureFiles.h"
 #include "tests/ui/editors/ControlsTestView.h"
+#include "tests/ui/editors/IdleRepaints.h"
 #include "ui/desktop/ZefLedImage.h"
 #include "ui/editors/ZefPopupMenuSeam.h"
 #include "ui/editors/ZefScopeComponent.h"
@@ -1587,4 +1588,11 @@ TEST_F(DesktopWindowTest, UserPicturesFollowBreathAndBend)
               0);
     if (juce::SystemStats::getEnvironmentVariable("VLM_TEST_OUTPUT_DIR", {}).isNotEmpty())
         toolkittest::savePreview(page, "DesktopPageWithLedPictures.png");
+}
+
+TEST_F(DesktopViewTest, AnIdleViewAndItsScopesAskForNoRepaint)
+{
+    ASSERT_EQ(findAllBelow<ZefScopeComponent>(*view).size(), 4u);
+    const auto& repaints = repaintsOfAnIdleView(*view, 40);
+    EXPECT_EQ(repaints.count, 0) << repaints.area.toString();
 }

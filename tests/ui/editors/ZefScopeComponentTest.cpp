@@ -335,6 +335,52 @@ TEST(ZefScopeComponent, KeepsItsSliderAndReadoutOutsideAndEnlargesToItsParent)
     parent.removeChildComponent(&scope);
 }
 
+TEST(ZefScopeComponent, RepaintsOnlyWhenNewSamplesChangeItsTrace)
+{
+    PlainTap tap;
+    tap.sampleRate = 44100.0f;
+    ZefScopeComponent scope;
+    scope.setSize(272, 112);
+    auto& repaints = toolkittest::RepaintCounter::attachTo(scope);
+    const auto ticksRepaint = [&]
+    {
+        repaints.reset();
+        for (int i = 0; i < 5; ++i)
+            scope.timerCallback();
+        return repaints.count > 0;
+    };
+
+    paintOf(scope);
+    EXPECT_FALSE(ticksRepaint()) << "without a tap";
+    scope.setSource(&tap);
+    EXPECT_TRUE(ticksRepaint()) << "a new tap, not drawn yet";
+    paintOf(scope);
+    EXPECT_FALSE(ticksRepaint()) << "an empty tap";
+
+    struct Step
+    {
+        const char* what;
+        std::vector<float> samples;
+        bool repaints;
+    };
+    const Step steps[] = {
+        {"a note starts", sine(440.0, 44100.0, 2048), true},
+        {"nothing new", {}, false},
+        {"the note goes on", sine(440.0, 44100.0, 64), true},
+        {"silence after it", std::vector<float>(4096, 0.0f), true},
+        {"more silence over the flat trace", std::vector<float>(512, 0.0f), false},
+        {"a quiet note", sine(440.0, 44100.0, 64, 0.01f), true},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (!step.samples.empty())
+            tap.feed(step.samples);
+        EXPECT_EQ(ticksRepaint(), step.repaints);
+        paintOf(scope);
+    }
+}
+
 namespace
 {
 /** Meter pages on a processor that renders real notes. */

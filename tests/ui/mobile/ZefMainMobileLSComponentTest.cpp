@@ -5,6 +5,7 @@
 #include "tests/support/gui/CaptionLayout.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/editors/IdleRepaints.h"
 #include "tests/ui/mobile/MobileViewTestSupport.h"
 #include "ui/editors/ZefSectionPageFactory.h"
 #include "ui/programs/ZefProgramListLS.h"
@@ -643,4 +644,11 @@ TEST(MobileViewArtwork, AGlossLightensOnlyItsOwnRows)
     // its end and beyond.
     EXPECT_NEAR(image.getPixelAt(20, 20).getRed(), 64, 3);
     EXPECT_NEAR(image.getPixelAt(250, 30).getRed(), 32, 3);
+}
+
+TEST_F(LandscapeViewTest, AnIdleViewOnItsMeterPageAsksForNoRepaint)
+{
+    ASSERT_EQ(findAllBelow<ZefScopeComponent>(*view).size(), 2u) << "the meter page's";
+    const auto& repaints = repaintsOfAnIdleView(*view, 40);
+    EXPECT_EQ(repaints.count, 0) << repaints.area.toString();
 }

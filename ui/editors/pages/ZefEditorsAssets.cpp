@@ -1,5 +1,7 @@
 #include "ui/editors/pages/ZefEditorsAssets.h"
 
+#include "ui/toolkit/ZefEmbeddedTypeface.h"
+
 #include <EditorsBinaryData.h>
 
 namespace
@@ -77,7 +79,7 @@ juce::Image ZefEditorsAssets::panelTexture()
 
 juce::Typeface::Ptr ZefEditorsAssets::createLcdTypeface()
 {
-    return juce::Typeface::createSystemTypefaceFor(Lcd5x7_otf, static_cast<size_t>(Lcd5x7_otfSize));
+    return ZefEmbeddedTypeface::create(Lcd5x7_otf, static_cast<size_t>(Lcd5x7_otfSize));
 }
 
 juce::Font ZefEditorsAssets::LcdFace::font(float height) const

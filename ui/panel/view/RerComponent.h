@@ -115,7 +115,7 @@ private:
     std::unique_ptr<q7juce::Q7Led> source1Led, source2Led, writeLed, transposeLed;
     std::unique_ptr<juce::ImageButton> settingsButton;
     std::unique_ptr<juce::ImageButton> powerButton;
-    ScaledImageCache faceplate; // drawn every tick: resampled once per scale
+    ScaledImageCache faceplate; // under every control's repaint: resampled once per scale
 
     // Index views of the members above, in knob-table order.
     std::array<std::unique_ptr<juce::Slider>*, numKnobs> knobs{};

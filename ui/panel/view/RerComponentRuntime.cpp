@@ -280,8 +280,10 @@ void RerComponent::Runtime::timerCallback()
         const std::lock_guard<std::recursive_mutex> lock(model.getLock());
         model.advanceTime((int)elapsed, *this);
     }
+    // Each control repaints itself when what it shows changed: the LCD its
+    // characters, cursor or colours, a lamp its state, a knob its position.
+    // The faceplate behind them never changes.
     refreshDisplay();
-    panel.repaint();
 }
 
 void RerComponent::Runtime::mouseUp(const juce::MouseEvent& e)

@@ -17,9 +17,10 @@ struct ProgramRecord;
 
 /** Brings a panel to life: binds its buttons, fader and knobs to the
     processor's front-panel model, to globals and to the input level, is the
-    model's backend, and every 10 ms advances the model's clock and redraws
-    the LCD, cursor, lamps and knobs. The panel owns it; the play view makes
-    it. Message thread only. */
+    model's backend, and every 10 ms advances the model's clock and brings
+    the LCD, cursor, lamps and knobs up to date; only those that changed
+    repaint. The panel owns it; the play view makes it. Message thread
+    only. */
 class RerComponent::Runtime : public juce::Timer, public juce::MouseListener, public vlm::rer::PanelBackend
 {
 public:

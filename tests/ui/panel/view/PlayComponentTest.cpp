@@ -247,3 +247,48 @@ TEST_F(PlayViewTest, ScreenshotOfThePlayView)
             juce::PNGImageFormat().writeImageToStream(shot, out);
     }
 }
+
+TEST_F(PlayViewTest, IdleTicksRepaintNothingAndAChangeRepaintsOnlyWhatShowsIt)
+{
+    auto& panel = view->getPanel();
+    auto& repaints = toolkittest::RepaintCounter::attachTo(*view);
+    const auto tickBoth = [&](int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+        {
+            tickPanel(RerComponent::Runtime::tickIntervalMs);
+            view->getKnobRuntime()->timerCallback();
+        }
+    };
+    const auto areaOf = [&](juce::Component& c) { return view->getLocalArea(&c, c.getLocalBounds()); };
+
+    tickBoth(100);
+    EXPECT_EQ(repaints.count, 0) << "a second of idle ticks";
+
+    // An effect edited elsewhere: its knob alone.
+    engine().setParameter(firstEffectParameter + 4, 77);
+    tickBoth(1);
+    EXPECT_GT(repaints.count, 0);
+    EXPECT_TRUE(areaOf(view->getKnob(4)).contains(repaints.area)) << repaints.area.toString();
+    repaints.reset();
+
+    // The contrast set elsewhere: its knob and the LCD.
+    processor->lcdContrast.store(80);
+    tickBoth(1);
+    EXPECT_GT(repaints.count, 0);
+    EXPECT_TRUE(areaOf(panel.getLcd()).getUnion(areaOf(panel.getContrastKnob())).contains(repaints.area))
+        << repaints.area.toString();
+    repaints.reset();
+
+    // TRANSPOSE held open: its lamp blinks and the LCD keeps its line.
+    auto& model = processor->getPanelModel();
+    const int transpose = (int)vlm::rer::PanelButton::transposeButton;
+    model.setButton(transpose, true, *panel.getRuntime());
+    model.setButton(transpose, false, *panel.getRuntime());
+    panel.getRuntime()->refreshDisplay();
+    repaints.reset();
+    tickBoth(150);
+    EXPECT_GT(repaints.count, 0) << "the lamp blinks";
+    EXPECT_TRUE(areaOf(panel.getTransposeLed()).getUnion(areaOf(panel.getLcd())).contains(repaints.area))
+        << repaints.area.toString();
+}
