@@ -318,7 +318,15 @@ private:
     void refreshEditorAfterStateLoad();
     juce::File getBankFolder() const;
     bool usesICloudBank() const;
-    bool readBankFile(const juce::File& file);
+    /** What reading the user bank found. */
+    enum class BankRead
+    {
+        unreadable,
+        read,
+        /** The programs were read, the SoundFont chunk could not be. */
+        readWithDamagedSoundFonts
+    };
+    BankRead readBankFile(const juce::File& file);
     static juce::Time initialBankLoadTime();
     /** Runs the work on the message thread, at once when already there. */
     void withLibraryOnMessageThread(std::function<void(ZefSoundFontLibrary&)> work);

@@ -31,11 +31,23 @@ void prepareRecords(vlm::bankfile::Bank& bank, int version)
 
 /** A bank file that cannot be read is kept beside the new one, so the
     user's programs are never replaced for good by one bad read. */
-bool moveAside(const juce::File& file)
+juce::File asideName(const juce::File& file)
 {
     const auto stamp = juce::Time::getCurrentTime().formatted("%Y-%m-%d-%H%M%S");
-    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp);
-    return file.moveFileTo(aside.getNonexistentSibling(false));
+    return file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp).getNonexistentSibling(false);
+}
+
+bool moveAside(const juce::File& file)
+{
+    return file.moveFileTo(asideName(file));
+}
+
+/** A bank whose programs read but whose SoundFont chunk did not stays in
+    use; a copy is kept aside as for a bank that cannot be read, since the
+    next save replaces the chunk. */
+bool copyAside(const juce::File& file)
+{
+    return file.copyFileTo(asideName(file));
 }
 } // namespace
 
@@ -82,8 +94,10 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
         const auto modified = source.getLastModificationTime();
         if (!force && lastBankLoadTime >= modified)
             return;
-        if (readBankFile(source))
+        if (const auto read = readBankFile(source); read != BankRead::unreadable)
         {
+            if (read == BankRead::readWithDamagedSoundFonts)
+                copyAside(source);
             lastBankLoadTime = modified;
             return;
         }
@@ -94,7 +108,7 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
             return;
         }
         // A damaged cloud copy: the local bank is the user's next best.
-        if (source != localBank && localBank.existsAsFile() && readBankFile(localBank))
+        if (source != localBank && localBank.existsAsFile() && readBankFile(localBank) != BankRead::unreadable)
         {
             lastBankLoadTime = localBank.getLastModificationTime();
             return;
@@ -133,37 +147,46 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
     saveUserPresets();
 }
 
-bool ZEFAudioProcessor::readBankFile(const juce::File& file)
+ZEFAudioProcessor::BankRead ZEFAudioProcessor::readBankFile(const juce::File& file)
 {
     juce::FileInputStream in(file);
     if (!in.openedOk())
-        return false;
+        return BankRead::unreadable;
     vlm::bankfile::Version version;
     auto bank = vlm::bankfile::readBank(in, version);
     if (!bank.has_value())
-        return false;
+        return BankRead::unreadable;
 
     prepareRecords(*bank, version.number());
     engine.setBank(*bank);
 
+    auto read = BankRead::read;
     if (library != nullptr)
     {
-        if (const auto json = vlm::bankfile::readSoundFontChunk(in))
+        const bool hasChunk = !in.isExhausted();
+        const auto json = vlm::bankfile::readSoundFontChunk(in);
+        const auto parsed = json.has_value() ? ZefSoundFontAssignmentJson::parse(*json) : juce::var();
+        if (json.has_value() && json->trim().isEmpty())
         {
-            if (json->trim().isEmpty())
-                library->clearAssignments();
-            else if (const auto parsed = juce::JSON::parse(*json); !parsed.isVoid())
-                library->restoreProgramsVar(parsed);
+            library->clearAssignments();
+        }
+        else if (parsed.getDynamicObject() != nullptr)
+        {
+            library->restoreProgramsVar(parsed);
         }
         else
         {
+            // No chunk, or one that does not parse: the side file's
+            // assignments are the next best.
+            if (hasChunk)
+                read = BankRead::readWithDamagedSoundFonts;
             library->loadProgramsFile();
         }
     }
 
     if (version.number() < firstCurrentProgramVersion && !saveUserPresets())
         lastBankLoadTime = juce::Time();
-    return true;
+    return read;
 }
 
 bool ZEFAudioProcessor::saveUserPresets()
