@@ -125,6 +125,26 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile(const juce::File& file, 
     return parseUntrustedXml(bytes.getData(), bytes.getSize(), maxBytes);
 }
 
+bool setAsideRefusedXmlFile(const juce::File& file, size_t maxBytes)
+{
+    if (!file.existsAsFile() || file.getSize() == 0)
+        return true;
+    juce::MemoryBlock bytes;
+    if (static_cast<juce::uint64>(file.getSize()) <= maxBytes && file.loadFileAsData(bytes))
+    {
+        const auto* data = static_cast<const char*>(bytes.getData());
+        auto size = bytes.getSize();
+        if (size >= 3 && std::memcmp(data, byteOrderMark, 3) == 0)
+        {
+            data += 3;
+            size -= 3;
+        }
+        if (isAcceptableUntrustedXml(data, size, maxBytes))
+            return true;
+    }
+    return file.moveFileTo(file.getSiblingFile(file.getFileName() + ".unreadable").getNonexistentSibling(false));
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFromBinary(const void* data, size_t size, bool* refused)
 {
     if (refused != nullptr)

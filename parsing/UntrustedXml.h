@@ -34,6 +34,13 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile(const juce::File& file,
     AudioProcessor::getXmlFromBinary but through parseUntrustedXml. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFromBinary(const void* data, size_t size, bool* refused = nullptr);
 
+/** For framework classes that parse a file as XML themselves
+    (juce::PropertiesFile): a file there that parseUntrustedXml would refuse
+    is renamed to a free name beside it ending in ".unreadable", so the class
+    starts empty and nothing is lost. An empty or absent file is left alone.
+    False only when such a file could not be moved. */
+bool setAsideRefusedXmlFile(const juce::File& file, size_t maxBytes = maxUntrustedXmlBytes);
+
 /** Whether the text passes the checks above, without parsing it. */
 bool isAcceptableUntrustedXml(const void* data, size_t size, size_t maxBytes);
 } // namespace vlm

@@ -1,5 +1,6 @@
 #include "processor/app/ZefStandAloneApp.h"
 
+#include "parsing/UntrustedXml.h"
 #include "platform/PlatformFolders.h"
 #include "processor/app/ZefStandaloneWindow.h"
 #include "processor/app/ZefTestModalComponent.h"
@@ -27,6 +28,9 @@ ZefStandAloneApp::ZefStandAloneApp()
     // An explicit file: the framework's own choice on this platform would be
     // a hidden folder in the home folder.
     settingsFile().getParentDirectory().createDirectory();
+    // The framework parses the file itself: one its parser cannot read
+    // safely is set aside first.
+    vlm::setAsideRefusedXmlFile(settingsFile());
     settings = std::make_unique<PropertiesFile>(settingsFile(), options);
 }
 

@@ -107,4 +107,17 @@ TEST(UntrustedXml, ReadsTheFrameworksBinaryStateFormAndFiles)
     ASSERT_TRUE(file.replaceWithData(cut, sizeof cut - 1));
     EXPECT_EQ(vlm::parseUntrustedXmlFile(file), nullptr);
     EXPECT_EQ(vlm::parseUntrustedXmlFile(file.getSiblingFile("missing.xml")), nullptr);
+
+    // A file the framework would parse itself is set aside when refused.
+    const auto settings = file.getSiblingFile("refused.settings");
+    ASSERT_TRUE(settings.replaceWithData(cut, sizeof cut - 1));
+    EXPECT_TRUE(vlm::setAsideRefusedXmlFile(settings));
+    EXPECT_FALSE(settings.exists());
+    const auto aside = settings.getSiblingFile("refused.settings.unreadable");
+    EXPECT_EQ(aside.getSize(), static_cast<juce::int64>(sizeof cut - 1));
+    aside.deleteFile();
+    ASSERT_TRUE(settings.replaceWithText("<PROPERTIES/>"));
+    EXPECT_TRUE(vlm::setAsideRefusedXmlFile(settings));
+    EXPECT_TRUE(settings.existsAsFile());
+    settings.deleteFile();
 }
