@@ -74,4 +74,7 @@ void limitProgramRecord(ProgramRecord& record) noexcept
         value = static_cast<std::int8_t>(ProgramRecordLimits::limitValue(i, value));
     }
     record.terminator = 0;
+    // The name through the one strict decoder: bytes that begin no character
+    // are dropped, every form of the yen sign becomes the single byte.
+    record.setName(record.getName().c_str());
 }

@@ -25,6 +25,8 @@ int limitValue(int flatIndex, int value) noexcept;
 ProgramRecord defaultRecord() noexcept;
 } // namespace ProgramRecordLimits
 
-/** Limits each of the 124 values to its parameter's range and sets the record's
-    last byte (after the name) to 0. The name bytes are left as they are. */
+/** Limits each of the 124 values to its parameter's range, sets the record's
+    last byte (after the name) to 0 and stores the name again through
+    ProgramRecord::setName, so it holds whole UTF-8 characters only (a byte
+    that begins no character is dropped). */
 void limitProgramRecord(ProgramRecord& record) noexcept;

@@ -43,6 +43,11 @@ size_t multiByteSequenceLength(const uint8_t* p, size_t left) noexcept
 }
 } // namespace
 
+size_t wellFormedUtf8Length(const uint8_t* bytes, size_t available) noexcept
+{
+    return bytes[0] < 0x80 ? 1 : multiByteSequenceLength(bytes, available);
+}
+
 FixedNamePiece readFixedNamePiece(const uint8_t* bytes, size_t available) noexcept
 {
     using Kind = FixedNamePiece::Kind;

@@ -31,6 +31,11 @@ struct FixedNamePiece
     size_t length = 1;
 };
 
+/** Length of the well-formed UTF-8 character that starts at bytes (1 for
+    ASCII, zero byte included), or 0 when none starts there; `available` (at
+    least 1) bytes may be read. */
+size_t wellFormedUtf8Length(const uint8_t* bytes, size_t available) noexcept;
+
 /** The piece that starts at bytes; `available` (at least 1) bytes may be
     read. */
 FixedNamePiece readFixedNamePiece(const uint8_t* bytes, size_t available) noexcept;

@@ -49,4 +49,27 @@ int parseLeadingInt(const juce::String& text) noexcept
 
     return saturateToInt(negative ? -magnitude : magnitude);
 }
+
+int saturateToInt(const juce::var& value) noexcept
+{
+    if (value.isInt() || value.isBool())
+        return static_cast<int>(value);
+    if (value.isInt64())
+        return saturateToInt(static_cast<juce::int64>(value));
+    if (value.isDouble())
+        return saturateToInt(static_cast<double>(value));
+    if (value.isString())
+        return parseLeadingInt(value.toString());
+    return 0;
+}
+
+std::optional<int> intInRange(const juce::var& value, int minimum, int maximum) noexcept
+{
+    if (!(value.isInt() || value.isInt64() || value.isDouble() || value.isBool() || value.isString()))
+        return std::nullopt;
+    const auto converted = saturateToInt(value);
+    if (converted < minimum || converted > maximum)
+        return std::nullopt;
+    return converted;
+}
 } // namespace vlm

@@ -1,11 +1,27 @@
 #include "parsing/UntrustedText.h"
 
+#include "parsing/FixedName.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace vlm
 {
+bool isWellFormedUtf8(const void* data, size_t size) noexcept
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (size_t i = 0; i < size;)
+    {
+        const auto length = wellFormedUtf8Length(bytes + i, size - i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 juce::String textFromUntrustedBytes(const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
@@ -15,15 +31,29 @@ juce::String textFromUntrustedBytes(const void* data, size_t size)
     const auto length = end != nullptr ? static_cast<size_t>(end - bytes) : size;
     if (length == 0)
         return {};
-    if (length > static_cast<size_t>(std::numeric_limits<int>::max()))
+    if (length > static_cast<size_t>(std::numeric_limits<int>::max() / 2))
         return {};
     // The framework asserts on invalid UTF-8; check first.
-    if (juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(length)))
-        return juce::String(juce::CharPointer_UTF8(bytes), juce::CharPointer_UTF8(bytes + length));
-    juce::String latin1;
-    latin1.preallocateBytes(length * 2);
+    if (isWellFormedUtf8(bytes, length))
+        return juce::String::fromUTF8(bytes, static_cast<int>(length));
+
+    // Encoded into one buffer and converted once: appending character by
+    // character to a juce::String measures it again each time.
+    std::string utf8;
+    utf8.reserve(length * 2);
     for (size_t i = 0; i < length; ++i)
-        latin1 += juce::String::charToString(static_cast<juce::juce_wchar>(static_cast<std::uint8_t>(bytes[i])));
-    return latin1;
+    {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (byte < 0x80)
+        {
+            utf8 += static_cast<char>(byte);
+        }
+        else
+        {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return juce::String::fromUTF8(utf8.data(), static_cast<int>(utf8.size()));
 }
 } // namespace vlm

@@ -6,7 +6,14 @@ namespace vlm
 {
 /** Text from bytes read out of a file, a state or a message, which may hold
     anything: the bytes up to the first zero byte (or all of them), as UTF-8
-    when they are valid UTF-8, else with every byte taken as a Latin-1
-    character (nothing valid is lost, nothing invalid is guessed at). Never asserts and never reads outside the bytes. */
+    when they are well-formed UTF-8, else with every byte taken as a Latin-1
+    character (nothing valid is lost, nothing invalid is guessed at). Never
+    asserts, never reads outside the bytes, and takes time in proportion to
+    their number. */
 juce::String textFromUntrustedBytes(const void* data, size_t size);
+
+/** Whether the bytes are well-formed UTF-8: no sequence cut short, no
+    overlong forms, no surrogates, nothing above U+10FFFF. Zero bytes count
+    as characters. */
+bool isWellFormedUtf8(const void* data, size_t size) noexcept;
 } // namespace vlm

@@ -1,5 +1,6 @@
 #include "platform/AudioComponentRegistry.h"
 
+#include "parsing/UntrustedXml.h"
 #include "platform/PlatformFolders.h"
 
 namespace vlm
@@ -47,9 +48,7 @@ juce::Array<juce::File> AudioComponentRegistry::componentFolders()
 std::optional<AudioComponentEntry> AudioComponentRegistry::readEntry(const juce::File& file)
 {
     // Entries are a few hundred bytes; anything much larger is not one.
-    if (file.getSize() > 65536)
-        return std::nullopt;
-    const auto xml = juce::parseXML(file);
+    const auto xml = vlm::parseUntrustedXmlFile(file, 65536);
     if (xml == nullptr || xml->getTagName() != entryTag)
         return std::nullopt;
 

@@ -323,8 +323,16 @@ private:
     void refreshEditorAfterStateLoad();
     juce::File getBankFolder() const;
     bool usesICloudBank() const;
+    /** What reading the user bank found. */
+    enum class BankRead
+    {
+        unreadable,
+        read,
+        /** The programs were read, the SoundFont chunk could not be. */
+        readWithDamagedSoundFonts
+    };
     /** Reads a bank file into the engine and notes when it was last read. */
-    bool readBankFile(const juce::File& file);
+    BankRead readBankFile(const juce::File& file);
     /** Records the notice of an unreadable bank file; keptAs is where it went
         (the file itself when it could not be moved), nowPlaying a sentence
         on what the player hears instead. */

@@ -32,14 +32,27 @@ void prepareRecords(vlm::bankfile::Bank& bank, int version)
 }
 
 /** A bank file that cannot be read is kept beside the new one, so the
-    user's programs are never replaced for good by one bad read. Returns the
-    file it was moved to, or none when it could not be moved. */
-juce::File moveAside(const juce::File& file)
+    user's programs are never replaced for good by one bad read. */
+juce::File asideName(const juce::File& file)
 {
     const auto stamp = juce::Time::getCurrentTime().formatted("%Y-%m-%d-%H%M%S");
-    const auto aside =
-        file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp).getNonexistentSibling(false);
+    return file.getSiblingFile(file.getFileName() + ".unreadable-" + stamp).getNonexistentSibling(false);
+}
+
+/** Returns the file it was moved to, or none when it could not be moved. */
+juce::File moveAside(const juce::File& file)
+{
+    const auto aside = asideName(file);
     return file.moveFileTo(aside) ? aside : juce::File();
+}
+
+/** A bank whose programs read but whose SoundFont chunk did not stays in
+    use; a copy is kept aside as for a bank that cannot be read, since the
+    next save replaces the chunk. Returns the copy, or none. */
+juce::File copyAside(const juce::File& file)
+{
+    const auto aside = asideName(file);
+    return file.copyFileTo(aside) ? aside : juce::File();
 }
 
 juce::String factoryProgramsLoaded()
@@ -109,8 +122,16 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
         const auto modified = source.getLastModificationTime();
         if (!force && lastBankLoadTime >= modified)
             return;
-        if (readBankFile(source))
+        if (const auto read = readBankFile(source); read != BankRead::unreadable)
+        {
+            if (read == BankRead::readWithDamagedSoundFonts)
+            {
+                const auto copy = copyAside(source);
+                noteUnreadableBank(source, copy == juce::File() ? source : copy,
+                                   juce::translate("Its programs are loaded without their SoundFont assignments."));
+            }
             return;
+        }
         const auto aside = moveAside(source);
         if (aside == juce::File())
         {
@@ -120,7 +141,7 @@ void ZEFAudioProcessor::loadUserPresets(bool force)
             return;
         }
         // A damaged cloud copy: the local bank is the user's next best.
-        if (source != localBank && localBank.existsAsFile() && readBankFile(localBank))
+        if (source != localBank && localBank.existsAsFile() && readBankFile(localBank) != BankRead::unreadable)
         {
             noteUnreadableBank(source, aside, programsOfLoaded(localBank));
             return;
@@ -185,31 +206,40 @@ juce::String ZEFAudioProcessor::takeUserBankNotice()
     return std::exchange(userBankNotice, {});
 }
 
-bool ZEFAudioProcessor::readBankFile(const juce::File& file)
+ZEFAudioProcessor::BankRead ZEFAudioProcessor::readBankFile(const juce::File& file)
 {
     const auto modified = file.getLastModificationTime();
     juce::FileInputStream in(file);
     if (!in.openedOk())
-        return false;
+        return BankRead::unreadable;
     vlm::bankfile::Version version;
     auto bank = vlm::bankfile::readBank(in, version);
     if (!bank.has_value())
-        return false;
+        return BankRead::unreadable;
 
     prepareRecords(*bank, version.number());
     engine.setBank(*bank);
 
+    auto read = BankRead::read;
     if (library != nullptr)
     {
-        if (const auto json = vlm::bankfile::readSoundFontChunk(in))
+        const bool hasChunk = !in.isExhausted();
+        const auto json = vlm::bankfile::readSoundFontChunk(in);
+        const auto parsed = json.has_value() ? ZefSoundFontAssignmentJson::parse(*json) : juce::var();
+        if (json.has_value() && json->trim().isEmpty())
         {
-            if (json->trim().isEmpty())
-                library->clearAssignments();
-            else if (const auto parsed = juce::JSON::parse(*json); !parsed.isVoid())
-                library->restoreProgramsVar(parsed);
+            library->clearAssignments();
+        }
+        else if (parsed.getDynamicObject() != nullptr)
+        {
+            library->restoreProgramsVar(parsed);
         }
         else
         {
+            // No chunk, or one that does not parse: the side file's
+            // assignments are the next best.
+            if (hasChunk)
+                read = BankRead::readWithDamagedSoundFonts;
             library->loadProgramsFile();
         }
     }
@@ -221,7 +251,7 @@ bool ZEFAudioProcessor::readBankFile(const juce::File& file)
         lastBankLoadTime = modified;
     else if (!saveUserPresets())
         lastBankLoadTime = beforeAnyFile();
-    return true;
+    return read;
 }
 
 bool ZEFAudioProcessor::saveUserPresets()

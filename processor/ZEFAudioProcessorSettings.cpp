@@ -3,9 +3,12 @@
 #include "VlmVersion.h"
 #include "engine/ZefExtSource.h"
 #include "engine/voice/ZefCoreParameters.h"
+#include "parsing/UntrustedXml.h"
 #include "platform/PlatformFolders.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "ui/toolkit/Q7CloudManager.h"
+
+#include <unordered_set>
 
 namespace
 {
@@ -19,6 +22,19 @@ const juce::XmlElement* childNamed(const juce::XmlElement& root, const juce::Str
         if (child->getTagName().equalsIgnoreCase(name))
             return child;
     return nullptr;
+}
+
+/** Adds the ids of a comma-separated list that are not there yet, in one
+    pass however long the list. */
+void addSeenTutorials(juce::StringArray& seen, const juce::String& list)
+{
+    std::unordered_set<juce::String> known(seen.begin(), seen.end());
+    for (const auto& piece : juce::StringArray::fromTokens(list, ",", {}))
+    {
+        auto id = piece.trim();
+        if (id.isNotEmpty() && known.insert(id).second)
+            seen.add(std::move(id));
+    }
 }
 
 /** A folder for the instrument's files, made when missing; a plain file in
@@ -65,7 +81,9 @@ void ZEFAudioProcessor::loadSystemSettings()
             legacy.copyFileTo(file);
     }
 
-    const auto root = juce::parseXML(file);
+    // A file refused by the guarded reader counts as absent, as one that
+    // does not parse.
+    const auto root = vlm::parseUntrustedXmlFile(file);
     if (root == nullptr)
         return;
 
@@ -83,8 +101,7 @@ void ZEFAudioProcessor::loadSystemSettings()
                 setPresetSaveLocation(i);
     }
     if (const auto* seen = childNamed(*root, "SeenTutorials"))
-        for (const auto& piece : juce::StringArray::fromTokens(seen->getAllSubText(), ",", {}))
-            addSeenTutorial(piece.trim());
+        addSeenTutorials(seenTutorials, seen->getAllSubText());
     if (const auto* completed = childNamed(*root, "TutorialCompleted"))
         if (completed->getAllSubText().getIntValue() != 0)
             addSeenTutorial(firstRunTutorial);

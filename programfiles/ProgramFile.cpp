@@ -18,7 +18,8 @@ juce::String assignmentJson(const ZefSoundFontPresetRef& assignment)
 
 /** The pair of a "VLS1" chunk: "file" must be text and "preset" an integer
     the JSON reader kept as a 32-bit int (a fraction, an exponent or a wider
-    number is not one) that is not negative. */
+    number is not one) that is not negative. A pair that may not be stored
+    (ZefSoundFontPresetRef::isAcceptable) reads as no assignment. */
 std::optional<ZefSoundFontPresetRef> assignmentFromJson(const juce::String& text)
 {
     juce::var parsed;
@@ -28,7 +29,12 @@ std::optional<ZefSoundFontPresetRef> assignmentFromJson(const juce::String& text
     const auto preset = parsed.getProperty("preset", {});
     if (!file.isString() || !preset.isInt() || static_cast<int>(preset) < 0)
         return std::nullopt;
-    return ZefSoundFontPresetRef{file.toString(), static_cast<int>(preset)};
+    const ZefSoundFontPresetRef assignment{file.toString(), static_cast<int>(preset)};
+    // A file anywhere but inside the SoundFont folder is never assigned: the
+    // program comes without its SoundFont, as when the file is missing.
+    if (assignment.file.isNotEmpty() && !assignment.isAcceptable())
+        return ZefSoundFontPresetRef{};
+    return assignment;
 }
 } // namespace
 

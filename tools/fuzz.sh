@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each for a share of a bounded time on
-# a seed corpus of small valid and truncated files: the SoundFont readers,
-# the tape audio readers and decoder, then the desktop view's LED pictures.
+# a seed corpus: the SoundFont readers, the tape audio readers and decoder,
+# the desktop view's LED pictures (small valid and truncated files), and the
+# instrument's outside input (settings, states, program and bank files, the
+# user bank, the library's side files, MIDI, the wrapper's state, audio
+# component entries and tutorial scripts; seeded from what it writes itself).
 #   tools/fuzz.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
-targets=(soundfont tape ledimage)
+outside=(settings state programfile bankfile userbank sidefiles midi wrapperstate audiocomponent tutorial)
+targets=(soundfont tape ledimage "${outside[@]}")
 share=$(( seconds / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1
 
-CC=clang CXX=clang++ \
-VLM_BUILD_TARGETS="vlm_soundfont_fuzzer vlm_soundfont_fuzz_seeds vlm_tape_fuzzer vlm_tape_fuzz_seeds vlm_ledimage_fuzzer vlm_ledimage_fuzz_seeds" \
+build_targets="vlm_soundfont_fuzzer vlm_soundfont_fuzz_seeds vlm_tape_fuzzer vlm_tape_fuzz_seeds vlm_ledimage_fuzzer vlm_ledimage_fuzz_seeds vlm_outside_input_fuzz_seeds"
+for input in "${outside[@]}"; do build_targets+=" vlm_${input}_fuzzer"; done
+CC=clang CXX=clang++ VLM_BUILD_TARGETS="$build_targets" \
     "$root/tools/build.sh" "$build" -DVLM_FUZZ=ON -DVLM_SANITIZE=ON -DVLM_BUILD_BENCHMARKS=OFF
 
 corpora=$(mktemp -d)
@@ -25,12 +30,19 @@ for f in /usr/share/sounds/sf2/basic.sf2 /usr/share/calf/sf2/Hum.sf2; do
 done
 "$build/tests/programfiles/vlm_tape_fuzz_seeds" "$corpora/tape"
 "$build/tests/ui/desktop/vlm_ledimage_fuzz_seeds" "$corpora/ledimage"
+"$build/tests/processor/vlm_outside_input_fuzz_seeds" "$corpora"
+mkdir -p "$corpora/tutorial"
+cp "$root"/resources/tutorials/*.json "$corpora/tutorial/"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$build/tests/soundfont/vlm_soundfont_fuzzer" \
-    -max_total_time="$share" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$corpora/soundfont"
-"$build/tests/programfiles/vlm_tape_fuzzer" \
-    -max_total_time="$share" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$corpora/tape"
-"$build/tests/ui/desktop/vlm_ledimage_fuzzer" \
-    -max_total_time="$share" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$corpora/ledimage"
+run() {
+    "$1" -max_total_time="$share" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$2"
+}
+run "$build/tests/soundfont/vlm_soundfont_fuzzer" "$corpora/soundfont"
+run "$build/tests/programfiles/vlm_tape_fuzzer" "$corpora/tape"
+run "$build/tests/ui/desktop/vlm_ledimage_fuzzer" "$corpora/ledimage"
+for input in "${outside[@]}"; do
+    mkdir -p "$corpora/$input"
+    run "$build/tests/processor/vlm_${input}_fuzzer" "$corpora/$input"
+done

@@ -6,16 +6,27 @@
 
 namespace
 {
-constexpr int minimumWidth = 512, maximumWidth = 2048, defaultWidth = 1024;
+constexpr int defaultWidth = 1024;
 
 /** To the nearest integer, halves to even (the default rounding mode). */
 int roundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
 } // namespace
 
+juce::Rectangle<int> YSK3_WrapperAudioProcessorEditor::clampedSavedSize(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return {};
+    const int w = juce::jlimit(minimumWidth, maximumWidth, width);
+    int h = juce::jlimit(minimumHeight, maximumHeight, height);
+    if (std::abs(static_cast<float>(h) - static_cast<float>(w) / aspectRatio) > 1.0f)
+        h = roundHalfEven(static_cast<float>(w) / aspectRatio);
+    return {w, h};
+}
+
 YSK3_WrapperAudioProcessorEditor::YSK3_WrapperAudioProcessorEditor(YSK3_WrapperAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), wrapper(processor)
 {
-    constrainer.setSizeLimits(minimumWidth, 384, maximumWidth, 1536);
+    constrainer.setSizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     constrainer.setFixedAspectRatio(static_cast<double>(aspectRatio));
     setConstrainer(&constrainer);
     setResizable(true, false);

@@ -25,6 +25,14 @@ public:
     static constexpr int loadingPollMs = 100;
     static constexpr int resizeCheckMs = 50;
     static constexpr juce::uint32 settleDelayMs = 150;
+    static constexpr int minimumWidth = 512, maximumWidth = 2048;
+    static constexpr int minimumHeight = 384, maximumHeight = 1536;
+
+    /** A size read from a saved state, kept within the window's limits and
+        4:3 shape: each side limited to its range, and a shape off by more
+        than a pixel given the height of the width. Empty when either side is
+        not positive (no size saved). */
+    static juce::Rectangle<int> clampedSavedSize(int width, int height);
 
     explicit YSK3_WrapperAudioProcessorEditor(YSK3_WrapperAudioProcessor& processor);
     ~YSK3_WrapperAudioProcessorEditor() override;

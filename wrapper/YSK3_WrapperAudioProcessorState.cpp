@@ -4,6 +4,8 @@
 #include "wrapper/YSK3_WrapperAudioProcessor.h"
 
 #include "parsing/StrictBase64.h"
+#include "parsing/UntrustedXml.h"
+#include "wrapper/YSK3_WrapperAudioProcessorEditor.h"
 
 #include <cstring>
 
@@ -93,7 +95,12 @@ void YSK3_WrapperAudioProcessor::setStateInformation(const void* data, int sizeI
     if (data == nullptr || sizeInBytes < 0)
         return;
 
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    bool refused = false;
+    const auto xml = vlm::parseUntrustedXmlFromBinary(data, static_cast<size_t>(sizeInBytes), &refused);
+    // Text in the wrapper's form that the guarded reader refuses is
+    // unreadable: neither the wrapper's nor handed on as the instrument's.
+    if (refused)
+        return;
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(rootTag))
     {
         // Not the wrapper's: the instrument's own state, taken whole.
@@ -104,12 +111,14 @@ void YSK3_WrapperAudioProcessor::setStateInformation(const void* data, int sizeI
 
     if (const auto* settings = firstChildTagged(*xml, settingsTag))
     {
-        const int width = exactIntAttribute(*settings, widthAttribute);
-        const int height = exactIntAttribute(*settings, heightAttribute);
-        savedWrapperEditorWidth = width;
-        savedWrapperEditorHeight = height;
-        if (width >= 1 && height >= 1)
-            resizeOpenEditor(width, height);
+        // Whatever the state says, the size stays within the editor's range
+        // and shape.
+        const auto size = YSK3_WrapperAudioProcessorEditor::clampedSavedSize(
+            exactIntAttribute(*settings, widthAttribute), exactIntAttribute(*settings, heightAttribute));
+        savedWrapperEditorWidth = size.isEmpty() ? -1 : size.getWidth();
+        savedWrapperEditorHeight = size.isEmpty() ? -1 : size.getHeight();
+        if (!size.isEmpty())
+            resizeOpenEditor(size.getWidth(), size.getHeight());
     }
 
     if (const auto* instrumentData = firstChildTagged(*xml, instrumentDataTag))

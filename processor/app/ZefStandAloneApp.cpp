@@ -1,5 +1,6 @@
 #include "processor/app/ZefStandAloneApp.h"
 
+#include "parsing/UntrustedXml.h"
 #include "platform/PlatformFolders.h"
 #include "processor/app/ZefInstanceLock.h"
 #include "processor/app/ZefSignalWatcher.h"
@@ -37,6 +38,9 @@ ZefStandAloneApp::ZefStandAloneApp()
     // An explicit file: the framework's own choice on this platform would be
     // a hidden folder in the home folder.
     settingsFile().getParentDirectory().createDirectory();
+    // The framework parses the file itself: one its parser cannot read
+    // safely is set aside first.
+    vlm::setAsideRefusedXmlFile(settingsFile());
     settings = std::make_unique<PropertiesFile>(settingsFile(), options);
 }
 

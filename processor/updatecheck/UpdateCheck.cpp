@@ -1,5 +1,6 @@
 #include "processor/updatecheck/UpdateCheck.h"
 
+#include "parsing/UntrustedXml.h"
 #include "platform/PlatformFolders.h"
 #include "processor/updatecheck/ReleaseRequest.h"
 #include "processor/updatecheck/ReleaseRequestWorkers.h"
@@ -39,7 +40,11 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     // Opened on the explicit file: the framework's own choice on Linux would
     // be a hidden folder in the home folder.
-    return std::make_unique<juce::PropertiesFile>(folder.getChildFile("VELMORAUpdateCheck.settings"), options);
+    const auto file = folder.getChildFile("VELMORAUpdateCheck.settings");
+    // The framework parses the file itself: one its parser cannot read
+    // safely is set aside first.
+    vlm::setAsideRefusedXmlFile(file);
+    return std::make_unique<juce::PropertiesFile>(file, options);
 }
 
 bool wasPromptedRecently(const juce::PropertiesFile* settings)

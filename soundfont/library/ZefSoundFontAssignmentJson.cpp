@@ -1,7 +1,7 @@
 #include "soundfont/library/ZefSoundFontAssignmentJson.h"
 
-#include <cstdlib>
-#include <limits>
+#include "parsing/JsonReader.h"
+#include "parsing/SaturatingInt.h"
 
 ZefSoundFontAssignmentJson::ProgramMap ZefSoundFontAssignmentJson::readPrograms(const juce::var& root)
 {
@@ -15,8 +15,10 @@ ZefSoundFontAssignmentJson::ProgramMap ZefSoundFontAssignmentJson::readPrograms(
             {
                 const auto ref = ZefSoundFontPresetRef::fromVar(member.value);
 
-                if (ref.file.isNotEmpty())
-                    programs[leadingInteger(member.name.toString())] = ref;
+                const auto program = vlm::parseLeadingInt(member.name.toString());
+
+                if (ref.file.isNotEmpty() && isProgram(program))
+                    programs[program] = ref;
             }
         }
     }
@@ -38,9 +40,8 @@ juce::var ZefSoundFontAssignmentJson::writePrograms(const ProgramMap& programs)
     return juce::var(root.release());
 }
 
-int ZefSoundFontAssignmentJson::leadingInteger(const juce::String& text)
+juce::var ZefSoundFontAssignmentJson::parse(const juce::String& text)
 {
-    // strtol reads as far as the digits go and saturates instead of overflowing.
-    const auto value = std::strtol(text.toRawUTF8(), nullptr, 10);
-    return (int)juce::jlimit<long>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    juce::var value;
+    return vlm::readJson(text, value).wasOk() ? value : juce::var();
 }

@@ -15,12 +15,21 @@ public:
     /** The entries of the "programs" member, when it is an object. A member's
         key is the leading decimal integer of its name (0 without one), a later
         member replaces an earlier one of the same key, and entries with an
-        empty file are left out. Nothing else of the value is read. */
+        empty file, with a key outside 0..127 or with a reference that is
+        refused (ZefSoundFontPresetRef::fromVar) are left out. Nothing else of
+        the value is read. */
     static ProgramMap readPrograms(const juce::var& root);
+
+    /** Reads a document of either form with the strict JSON reader (bounded
+        nesting, numbers range-checked); void when it does not parse. */
+    static juce::var parse(const juce::String& text);
+
+    /** The program of an assignment: 0..127. */
+    static bool isProgram(int program) noexcept { return program >= 0 && program < numPrograms; }
+
+    static constexpr int numPrograms = 128;
 
     /** The version 1 object, with one member per entry that names a file. */
     static juce::var writePrograms(const ProgramMap& programs);
 
-    /** The leading decimal integer of a text, 0 when it has none. */
-    static int leadingInteger(const juce::String& text);
 };

@@ -1,6 +1,7 @@
 #include "soundfont/library/ZefSoundFontFavoritesFile.h"
 
 #include "soundfont/JuceSoundFontSource.h"
+#include "soundfont/library/ZefSoundFontAssignmentJson.h"
 
 std::optional<juce::Array<ZefSoundFontPresetRef>> ZefSoundFontFavoritesFile::read(const juce::File& file)
 {
@@ -10,9 +11,9 @@ std::optional<juce::Array<ZefSoundFontPresetRef>> ZefSoundFontFavoritesFile::rea
         return favorites;
 
     const auto text = file.loadFileAsString();
-    juce::var root;
+    const auto root = ZefSoundFontAssignmentJson::parse(text);
 
-    if (text.isEmpty() || juce::JSON::parse(text, root).failed())
+    if (root.isVoid())
         return std::nullopt;
 
     if (auto* object = root.getDynamicObject())

@@ -8,6 +8,7 @@
 #include "platform/PlatformFolders.h"
 
 #include "engine/ZefExtSource.h"
+#include "parsing/SaturatingInt.h"
 
 #include <cstring>
 
@@ -325,7 +326,17 @@ void ZefSoundFontLibrary::loadForCurrentProgram()
     }
 
     const auto folder = getSoundFontFolder();
-    const auto file = folder == juce::File() ? juce::File() : folder.getChildFile(assignment.file);
+
+    // Only a file directly inside the SoundFont folder is ever read: an
+    // assignment naming one elsewhere plays as one whose file is missing.
+    if (folder == juce::File() || !PresetRef::isPlainFileName(assignment.file))
+    {
+        outdateLoads();
+        publishNothingAndShowMissing();
+        return;
+    }
+
+    const auto file = folder.getChildFile(assignment.file);
 
     ++loadGeneration;
 
@@ -660,9 +671,9 @@ void ZefSoundFontLibrary::restoreProgramsVar(const juce::var& value)
 
 void ZefSoundFontLibrary::restoreStateVar(const juce::String& json)
 {
-    juce::var value;
+    const auto value = ZefSoundFontAssignmentJson::parse(json);
 
-    if (juce::JSON::parse(json, value).failed())
+    if (value.isVoid())
         return;
 
     const juce::ScopedLock sl(lock);
@@ -674,12 +685,19 @@ void ZefSoundFontLibrary::restoreStateVar(const juce::String& json)
     if (edit == nullptr)
         return;
 
-    const auto program = (int)edit->getProperty("program");
-    const PresetRef chosen{edit->getProperty("file").toString(), (int)edit->getProperty("preset")};
-    const auto stored = programAssignments.find(program);
+    // An edit assignment out of range, or naming a file outside the
+    // SoundFont folder, is refused like a missing one.
+    const auto program = vlm::intInRange(edit->getProperty("program"), 0, ZefSoundFontAssignmentJson::numPrograms - 1);
+    const auto chosen = PresetRef::fromVar(juce::var(edit));
+    const bool refused = chosen.file.isEmpty() && edit->getProperty("file").toString().isNotEmpty();
+
+    if (!program.has_value() || refused)
+        return;
+
+    const auto stored = programAssignments.find(*program);
     const bool matchesStored = stored != programAssignments.end() && stored->second == chosen;
 
-    editAssignment = {program, chosen.file, chosen.preset, true, !matchesStored};
+    editAssignment = {*program, chosen.file, chosen.preset, true, !matchesStored};
 }
 
 void ZefSoundFontLibrary::loadProgramsFile()
@@ -712,9 +730,9 @@ void ZefSoundFontLibrary::loadProgramsFile()
 
         if (text.trim().isNotEmpty())
         {
-            juce::var value;
+            const auto value = ZefSoundFontAssignmentJson::parse(text);
 
-            if (juce::JSON::parse(text, value).failed())
+            if (value.isVoid())
                 return;
 
             programs = ZefSoundFontAssignmentJson::readPrograms(value);

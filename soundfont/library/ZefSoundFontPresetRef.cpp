@@ -1,5 +1,7 @@
 #include "soundfont/library/ZefSoundFontPresetRef.h"
 
+#include "parsing/SaturatingInt.h"
+
 juce::var ZefSoundFontPresetRef::toVar() const
 {
     auto object = std::make_unique<juce::DynamicObject>();
@@ -15,8 +17,8 @@ ZefSoundFontPresetRef ZefSoundFontPresetRef::fromVar(const juce::var& value)
     if (auto* object = value.getDynamicObject())
     {
         ref.file = object->getProperty("file").toString();
-        ref.preset = (int)object->getProperty("preset");
+        ref.preset = vlm::saturateToInt(object->getProperty("preset"));
     }
 
-    return ref;
+    return ref.file.isEmpty() || ref.isAcceptable() ? ref : ZefSoundFontPresetRef{};
 }

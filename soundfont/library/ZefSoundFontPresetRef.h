@@ -19,6 +19,21 @@ struct ZefSoundFontPresetRef
     juce::var toVar() const;
 
     /** Reads "file" as text and "preset" as an integer; missing members (or a
-        value that is no object) read as empty text and 0. */
+        value that is no object) read as empty text and 0. A file that is no
+        plain name inside the SoundFont folder, or a negative preset, gives
+        the empty reference (no assignment); a number beyond an int's range
+        saturates. */
     static ZefSoundFontPresetRef fromVar(const juce::var& value);
+
+    /** Whether the text names a file directly inside the SoundFont folder:
+        not empty, no folder separator, not "." or "..". An
+        absolute path or one that climbs out is never one. */
+    static bool isPlainFileName(const juce::String& name)
+    {
+        return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\");
+    }
+
+    /** Whether the reference may be stored: a plain file name and a preset
+        index that is not negative. */
+    bool isAcceptable() const { return isPlainFileName(file) && preset >= 0; }
 };

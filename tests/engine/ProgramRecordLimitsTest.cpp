@@ -1,10 +1,13 @@
 #include "engine/ProgramRecordLimits.h"
 #include "engine/ZefFX.h"
 #include "engine/ZefManager.h"
+#include "parsing/FixedName.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 TEST(ProgramRecordLimits, TablesAgreeWithTheRunningBlocksAtEveryFlatIndex)
 {
@@ -48,6 +51,43 @@ TEST(ProgramRecordLimits, ValuesOutsideTheirRangeAreLimitedAndTheLastByteCleared
     EXPECT_EQ(ProgramRecordLimits::limitValue(115, 127), 100);
     EXPECT_EQ(ProgramRecordLimits::limitValue(0, -13), -12);
     EXPECT_EQ(ProgramRecordLimits::limitValue(1, -100), -100);
+}
+
+TEST(ProgramRecordLimits, NamesFromOutsideKeepOnlyWholeCharacters)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    const struct
+    {
+        Bytes field;
+        std::string shown;
+    } cases[] = {
+        {{'P', 'i', 'a', 'n', 'o'}, "Piano"},
+        {{'A', 0xFF, 'B', 0x80, 'C'}, "ABC"},
+        {{'x', 0xE3, 0x82}, "x"}, // cut short by the field
+        {{0xC0, 0xAF, 'z'}, "z"}, // overlong
+        {{0xED, 0xA0, 0x80, 'y'}, "y"}, // surrogate
+        {{0xE3, 0x82, 0xA5, 0xA5, 0xC2, 0xC2, 0xA5}, "\xE3\x82\xA5\xC2\xA5\xC2\xA5"},
+        {Bytes(10, 0xFE), ""},
+    };
+    for (const auto& c : cases)
+    {
+        ProgramRecord record;
+        std::fill(record.name.begin(), record.name.end(), std::uint8_t(0));
+        std::copy(c.field.begin(), c.field.end(), record.name.begin());
+        limitProgramRecord(record);
+        EXPECT_EQ(record.getName(), c.shown) << c.shown;
+        // Stored again, it reads the same: nothing stray is left behind.
+        EXPECT_EQ(vlm::fixedNameToString(record.name.data(), ProgramRecord::nameLength), c.shown);
+        size_t end = 0;
+        while (end < ProgramRecord::nameLength && record.name[end] != 0)
+            ++end;
+        for (size_t i = 0; i < end;)
+        {
+            const auto piece = vlm::readFixedNamePiece(record.name.data() + i, end - i);
+            EXPECT_NE(piece.kind, vlm::FixedNamePiece::Kind::strayByte) << c.shown;
+            i += piece.length;
+        }
+    }
 }
 
 TEST(ProgramRecordLimits, DefaultRecordHoldsEveryParametersDefault)

@@ -1,3 +1,5 @@
+#include "engine/ProgramRecordLimits.h"
+#include "engine/ZefFactoryPrograms.h"
 #include "engine/ZefGlobals.h"
 #include "engine/voice/ZefCore.h"
 #include "engine/output/ZefNoiseLoop.h"
@@ -7,6 +9,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/SignalMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -357,4 +360,48 @@ TEST_F(ProcessorTest, AProgramChangeWithoutAViewBringsItsSoundFont)
     ASSERT_EQ(processor->getEngine().getCurrentProgram(), 6);
     EXPECT_TRUE(vlm::test::pumpUntil(
         [&] { return library->getEditAssignment().program == 6 && library->getEditAssignment().valid; }));
+}
+
+TEST_F(ProcessorTest, TheLoudestLegalProgramsRenderFiniteOutput)
+{
+    // Every value at its maximum (every equaliser band at +18 dB with full
+    // gain), and a built-in program with only the equaliser and levels at
+    // theirs: in range, yet far above full scale.
+    ProgramRecord allMaximum = ProgramRecordLimits::defaultRecord();
+    for (int i = 0; i < ProgramRecord::numParameters; ++i)
+        allMaximum.parameters[static_cast<size_t>(i)] =
+            static_cast<std::int8_t>(ProgramRecordLimits::parameterInfo(i).maximum);
+    auto loudEq = factoryBank()[0];
+    for (int i = 0; i < ProgramRecord::numParameters; ++i)
+    {
+        const juce::String name(ProgramRecordLimits::parameterInfo(i).name);
+        if (name.startsWith("EQ:") || name.containsIgnoreCase("LEVEL") || name.containsIgnoreCase("GAIN"))
+            loudEq.parameters[static_cast<size_t>(i)] =
+                static_cast<std::int8_t>(ProgramRecordLimits::parameterInfo(i).maximum);
+    }
+
+    for (const auto& record : {allMaximum, loudEq})
+    {
+        auto processor = makeProcessor();
+        prepare(*processor, 48000.0, 512);
+        processor->getEngine().setProgram(5, record);
+        processor->setCurrentProgram(5);
+        juce::MidiBuffer on;
+        on.addEvent(shortMessage(0x90, 48, 127), 0);
+        on.addEvent(shortMessage(0xB0, 2, 127), 0);
+        on.addEvent(shortMessage(0x90, 84, 127), 256);
+        double peak = 0.0;
+        for (int block = 0; block < 200; ++block)
+        {
+            const auto buffer = render(*processor, 512, block == 0 ? on : juce::MidiBuffer());
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    const float sample = buffer.getSample(channel, i);
+                    ASSERT_TRUE(std::isfinite(sample)) << "block " << block << " sample " << i;
+                    peak = std::max(peak, static_cast<double>(std::abs(sample)));
+                }
+        }
+        EXPECT_GT(peak, 0.01) << "the program sounds";
+    }
 }

@@ -3,6 +3,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 
 #include <cstring>
+#include <limits>
 #include <utility>
 
 using vlm::test::ProcessorTest;
@@ -212,4 +213,83 @@ TEST_F(ProcessorTest, ProgramsInterfaceIgnoresIndicesOutOfRange)
     processor->changeProgramName(3, juce::CharPointer_UTF8("Caf\xc3\xa9 Tokyo"));
     EXPECT_EQ(processor->getProgramName(3), juce::CharPointer_UTF8("Caf\xc3\xa9 Toky"));
     processor->changeProgramName(200, "x");
+}
+
+namespace
+{
+/** The state with its SoundFont chunk's text replaced. */
+juce::MemoryBlock withSoundFontJson(const juce::MemoryBlock& state, const std::string& json)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(state.getData());
+    const size_t oldLength = bytes[227] | (bytes[228] << 8) | (bytes[229] << 16) | (static_cast<size_t>(bytes[230]) << 24);
+    juce::MemoryBlock result(bytes, 227);
+    const auto length = static_cast<std::uint32_t>(json.size());
+    const std::uint8_t lengthBytes[] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                        static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+    result.append(lengthBytes, 4);
+    result.append(json.data(), json.size());
+    result.append(bytes + 231 + oldLength, state.getSize() - 231 - oldLength);
+    return result;
+}
+} // namespace
+
+TEST_F(ProcessorTest, SoundFontChunksOfAStateAreReadStrictlyAndConfinedToTheLibrary)
+{
+    auto processor = makeProcessor();
+    const auto installed = installSoundFont(*processor, vlm::test::timGm6mb);
+    processor->setCurrentProgram(3);
+    processor->selectSoundFont(installed.getFileName(), 2);
+    const auto good = stateOf(*processor);
+    auto* library = processor->getSoundFontLibrary();
+
+    const auto outside = vlm::test::timGm6mb.getFullPathName().toStdString();
+    const auto edit = [](const std::string& file, const std::string& program, const std::string& preset)
+    {
+        return R"({"version": 2, "programs": {}, "edit": {"program": )" + program + R"(, "file": ")" + file +
+               R"(", "preset": )" + preset + "}}";
+    };
+    const struct
+    {
+        const char* what;
+        std::string json;
+        bool editKept;
+    } cases[] = {
+        {"as written", edit("Tim.sf2", "3", "2"), true},
+        {"ten thousand nested arrays", std::string(10000, '[') + std::string(10000, ']'), false},
+        {"edit program far out of range", edit("Tim.sf2", "100000", "2"), false},
+        {"edit program beyond int64", edit("Tim.sf2", "99999999999999999999", "2"), false},
+        {"edit program as a huge float", edit("Tim.sf2", "1e300", "2"), false},
+        {"negative preset", edit("Tim.sf2", "3", "-5"), false},
+        {"absolute path", edit(outside, "3", "2"), false},
+        {"climbing out", edit("../../Tim.sf2", "3", "2"), false},
+        {"Latin-1 bytes", edit("Tim\xE9.sf2", "3", "2"), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        library->clearAssignments();
+        load(*processor, withSoundFontJson(good, c.json));
+        EXPECT_EQ(library->getEditAssignment().file.isNotEmpty(), c.editKept);
+        EXPECT_TRUE(library->createProgramsVar()["programs"].getDynamicObject()->getProperties().isEmpty());
+    }
+
+    // Stored assignments: keys and presets out of range are dropped, a
+    // preset beyond the int range saturates.
+    load(*processor, withSoundFontJson(good, R"({"version": 2, "programs": {
+        "200": {"file": "Tim.sf2", "preset": 1}, "-1": {"file": "Tim.sf2", "preset": 1},
+        "4": {"file": "Tim.sf2", "preset": -5}, "5": {"file": "/etc/Tim.sf2", "preset": 1},
+        "6": {"file": "..", "preset": 1}, "7": {"file": "Tim.sf2", "preset": 1e300},
+        "8": {"file": "Tim.sf2", "preset": 99999999999999999999}}})"));
+    EXPECT_EQ(library->createProgramsVar()["programs"].getDynamicObject()->getProperties().size(), 2);
+    EXPECT_EQ(library->getProgramAssignment(7).preset, std::numeric_limits<int>::max());
+    EXPECT_EQ(library->getProgramAssignment(8).preset, std::numeric_limits<int>::max());
+
+    // A SoundFont elsewhere on disk is never loaded: the program plays
+    // without it, as with a missing file.
+    load(*processor, withSoundFontJson(good, edit(outside, "3", "2")));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return library->getLoadState() == ZefSoundFontLibrary::LoadState::Missing; }));
+    library->setEditAssignment({3, juce::String(outside), 2, true, true});
+    library->loadForCurrentProgram();
+    EXPECT_EQ(library->getLoadState(), ZefSoundFontLibrary::LoadState::Missing);
+    EXPECT_EQ(library->getSoundFontOsc().pending.load(), false);
 }

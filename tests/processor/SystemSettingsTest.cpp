@@ -44,6 +44,41 @@ TEST_F(ProcessorTest, SettingsAreReadLeniently)
     }
 }
 
+TEST_F(ProcessorTest, SettingsTheGuardedReaderRefusesCountAsAbsent)
+{
+    std::string deep = "<ZefSettings><IcloudSyncEnabled>0</IcloudSyncEnabled>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "<a>";
+    const std::string cases[] = {
+        // Ends inside a UTF-8 sequence: the framework's parser read past its buffer.
+        "<ZefSettings><IcloudSyncEnabled>0</IcloudSyncEnabled><SeenTutorials>a\xE3\x82",
+        "<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY a \"&a;&a;\">]>"
+        "<ZefSettings><IcloudSyncEnabled>0</IcloudSyncEnabled><SeenTutorials>&a;</SeenTutorials></ZefSettings>",
+        deep,
+    };
+    for (const auto& text : cases)
+    {
+        ASSERT_TRUE(settingsFile().replaceWithData(text.data(), text.size()));
+        auto processor = makeProcessor();
+        EXPECT_TRUE(processor->isICloudSyncEnabled()) << text.substr(0, 80);
+        EXPECT_EQ(processor->getPresetSaveLocation(), vlm::PresetSaveLocation::local);
+        EXPECT_TRUE(processor->getSeenTutorials().isEmpty());
+    }
+}
+
+TEST_F(ProcessorTest, ALongSeenTutorialsListIsSplitAndDeduplicatedWhole)
+{
+    juce::String list;
+    for (int i = 0; i < 60000; ++i)
+        list << "t" << (i % 30000) << ",";
+    settingsFile().replaceWithText("<ZefSettings><SeenTutorials>" + list + "</SeenTutorials></ZefSettings>");
+    auto processor = makeProcessor();
+    const auto& seen = processor->getSeenTutorials();
+    ASSERT_EQ(seen.size(), 30000);
+    EXPECT_EQ(seen[0], "t0");
+    EXPECT_EQ(seen[29999], "t29999");
+}
+
 TEST_F(ProcessorTest, SettingsAreWrittenInTheFrameworksFormatWithoutTheLegacyFlag)
 {
     settingsFile().replaceWithText("<ZefSettings><TutorialCompleted>1</TutorialCompleted></ZefSettings>");

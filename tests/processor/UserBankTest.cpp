@@ -148,6 +148,64 @@ TEST_F(ProcessorTest, TheSoundFontChunkDecidesTheAssignments)
     EXPECT_EQ(library->getProgramAssignment(9).file, "C.sf2");
 }
 
+TEST_F(ProcessorTest, ADamagedSoundFontChunkAtStartUpKeepsTheProgramsAndTheBankAside)
+{
+    const struct
+    {
+        const char* what;
+        std::string chunk;
+        bool damaged;
+        const char* program7File; // after the start
+    } cases[] = {
+        {"ten thousand nested arrays", std::string(10000, '[') + std::string(10000, ']'), true, "Side.sf2"},
+        {"cut short", R"({"version": 1, "programs": {"7": )", true, "Side.sf2"},
+        {"not an object", "[1, 2]", true, "Side.sf2"},
+        {"numbers out of range",
+         R"({"version": 1, "programs": {"7": {"file": "A.sf2", "preset": 1e300},
+            "99999999999999999999": {"file": "B.sf2", "preset": 1}, "8": {"file": "C.sf2", "preset": -5}}})",
+         false, "A.sf2"},
+        {"files outside the library",
+         R"({"version": 1, "programs": {"7": {"file": "../A.sf2", "preset": 1}, "8": {"file": "/tmp/A.sf2", "preset": 1}}})",
+         false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::File bankFile, programsFile;
+        {
+            auto processor = makeProcessor();
+            bankFile = processor->getBankFile();
+            programsFile = processor->getSoundFontLibrary()->getStorageRoot().getChildFile(
+                ZefSoundFontLibrary::programsFileName);
+        }
+        for (const auto& old : bankFile.getParentDirectory().findChildFiles(juce::File::findFiles, false,
+                                                                             "UserPresets.vlmrabank.unreadable-*"))
+            old.deleteFile();
+        programsFile.replaceWithText(R"({"version": 1, "programs": {"7": {"file": "Side.sf2", "preset": 1}}})");
+        // Written in place: a new processor reads whatever the file's date.
+        bankFile.deleteFile();
+        {
+            juce::FileOutputStream out(bankFile);
+            ASSERT_TRUE(vlm::bankfile::writeBank(out, markedBank(), {1, 0, 39}));
+            ASSERT_TRUE(vlm::bankfile::writeSoundFontChunk(
+                out, juce::String::fromUTF8(c.chunk.data(), static_cast<int>(c.chunk.size()))));
+        }
+        const auto written = bankFile.loadFileAsString();
+
+        auto processor = makeProcessor();
+        EXPECT_EQ(storedName(*processor, 5), "P5");
+        EXPECT_EQ(processor->getEngine().getProgram(5).parameters[0], 5);
+        auto* library = processor->getSoundFontLibrary();
+        EXPECT_EQ(library->getProgramAssignment(7).file, c.program7File);
+        EXPECT_TRUE(library->getProgramAssignment(8).file.isEmpty());
+        const auto aside = bankFile.getParentDirectory().findChildFiles(juce::File::findFiles, false,
+                                                                        "UserPresets.vlmrabank.unreadable-*");
+        ASSERT_EQ(aside.size(), c.damaged ? 1 : 0);
+        if (c.damaged)
+            EXPECT_EQ(aside[0].loadFileAsString(), written);
+    }
+}
+
 TEST_F(ProcessorTest, ALegacyBankIsTakenOnceAndItsOldGlideValuesMended)
 {
     const auto dataFolder = ZEFAudioProcessor::getAppDataFolder();

@@ -242,6 +242,12 @@ TEST(ProgramFile, AnImportStoresTheRecordSetsTheAssignmentAndSaves)
         {"bytes after the JSON",
          appended(fileBytes(record, R"({"file": "C.sf2", "preset": 0})"), "VLS1 }"),
          {"C.sf2", 0}},
+        // A SoundFont outside the library's folder: the program comes
+        // without it, as with a missing file.
+        {"climbing out", fileBytes(record, R"({"file": "../../elsewhere/A.sf2", "preset": 1})"), {"", 0}},
+        {"absolute path", fileBytes(record, R"({"file": "/usr/share/sounds/sf2/TimGM6mb.sf2", "preset": 1})"), {"", 0}},
+        {"parent folder itself", fileBytes(record, R"({"file": "..", "preset": 1})"), {"", 0}},
+        {"backslash folder", fileBytes(record, R"({"file": "..\\A.sf2", "preset": 1})"), {"", 0}},
     };
 
     for (const auto& c : cases)

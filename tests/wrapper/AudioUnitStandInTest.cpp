@@ -110,6 +110,18 @@ TEST_F(StandInFormatTest, EntriesAreReadStrictlyAndWrittenWhole)
         ASSERT_TRUE(file.replaceWithText(text));
         EXPECT_FALSE(vlm::AudioComponentRegistry::readEntry(file).has_value()) << text;
     }
+    // What the framework's parser cannot read safely is never handed to it.
+    const std::string valid =
+        "<AudioComponent type=\"aumu\" subtype=\"Vlm2\" manufacturer=\"Qsn7\" application=\"/bin/sh\" name=\"";
+    for (const auto& bytes : {valid + "\xE3\x82", "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]>" + valid + "&e;\"/>",
+                              "<x>" + juce::String::repeatedString("<x>", 5000).toStdString() + valid + "\"/>"})
+    {
+        ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        EXPECT_FALSE(vlm::AudioComponentRegistry::readEntry(file).has_value()) << bytes.substr(0, 40);
+    }
+    ASSERT_TRUE(file.replaceWithText(valid + "\"/>"));
+    EXPECT_TRUE(vlm::AudioComponentRegistry::readEntry(file).has_value());
+    ASSERT_TRUE(file.replaceWithText("not xml at all"));
 
     const auto entry = vlm::AudioComponentRegistry::readEntry(component.folder().getChildFile("VELMORA.audiocomponent"));
     ASSERT_TRUE(entry.has_value());

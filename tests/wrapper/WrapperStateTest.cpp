@@ -3,6 +3,7 @@
 #include "tests/wrapper/WrapperTestSupport.h"
 
 #include <cstring>
+#include <string>
 
 using vlm::test::pumpFor;
 using vlm::test::pumpUntil;
@@ -29,6 +30,24 @@ juce::MemoryBlock wrapperForm(const juce::String& xml, int lengthField = -1)
     out.write(bytes, static_cast<size_t>(size));
     out.writeByte(0);
     return out.getMemoryBlock();
+}
+
+/** The wrapper's form around any bytes. */
+juce::MemoryBlock rawWrapperForm(const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.write("VC2!", 4);
+    out.writeInt(static_cast<int>(bytes.size()));
+    out.write(bytes.data(), bytes.size());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+/** The wrapper's form with the given stored editor size. */
+juce::MemoryBlock wrapperSize(const char* width, const char* height)
+{
+    return wrapperForm(juce::String("<WrapperState><WrapperSettings savedWrapperEditorWidth=\"") + width +
+                       "\" savedWrapperEditorHeight=\"" + height + "\"/></WrapperState>");
 }
 
 juce::String xmlText(const juce::MemoryBlock& state)
@@ -96,8 +115,19 @@ TEST_F(WrapperStateTest, ReadingTellsTheWrappersFormFromTheInstrumentsOwn)
     const Case cases[] = {
         {"wrapper form", wrapperForm("<WrapperState>" + settings12x9 + "<InternalPluginData>aGVsbG8=</InternalPluginData></WrapperState>"), false, 1200, 900, "hello"},
         {"tags in another letter case", wrapperForm("<wrapperstate><WRAPPERSETTINGS savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/><internalplugindata>aGVsbG8=</internalplugindata></wrapperstate>"), false, 1200, 900, "hello"},
-        {"attribute in another letter case", wrapperForm("<WrapperState><WrapperSettings SavedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/></WrapperState>"), false, -1, 900, "old"},
-        {"size not a number", wrapperForm("<WrapperState><WrapperSettings savedWrapperEditorWidth=\"wide\" savedWrapperEditorHeight=\"900\"/></WrapperState>"), false, 0, 900, "old"},
+        {"attribute in another letter case", wrapperForm("<WrapperState><WrapperSettings SavedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/></WrapperState>"), false, -1, -1, "old"},
+        {"size not a number", wrapperForm("<WrapperState><WrapperSettings savedWrapperEditorWidth=\"wide\" savedWrapperEditorHeight=\"900\"/></WrapperState>"), false, -1, -1, "old"},
+        // Stored sizes are kept within the editor's range and 4:3 shape.
+        {"huge size", wrapperSize("100000", "100000"), false, 2048, 1536, "old"},
+        {"largest int", wrapperSize("2147483647", "2147483647"), false, 2048, 1536, "old"},
+        {"degenerate shape", wrapperSize("3000", "1"), false, 2048, 1536, "old"},
+        {"too small", wrapperSize("100", "75"), false, 512, 384, "old"},
+        {"a settled size", wrapperSize("1022", "767"), false, 1022, 767, "old"},
+        // Refused by the guarded reader: unreadable, neither the wrapper's
+        // nor the instrument's.
+        {"entity definitions", wrapperForm("<!DOCTYPE WrapperState [<!ENTITY a \"&a;&a;\">]><WrapperState>" + settings12x9 + "&a;</WrapperState>"), false, -2, -2, "old"},
+        {"UTF-8 cut short", rawWrapperForm("<WrapperState><WrapperSettings savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/>\xE3\x82"), false, -2, -2, "old"},
+        {"nested ten thousand deep", wrapperForm("<WrapperState>" + settings12x9 + juce::String::repeatedString("<a>", 10000) + "</WrapperState>"), false, -2, -2, "old"},
         {"no settings", wrapperForm("<WrapperState><InternalPluginData>aGVsbG8=</InternalPluginData></WrapperState>"), false, -2, -2, "hello"},
         {"data that does not decode", wrapperForm("<WrapperState>" + settings12x9 + "<InternalPluginData>aGVs bG8=</InternalPluginData></WrapperState>"), false, 1200, 900, "old"},
         {"length beyond the data", wrapperForm("<WrapperState>" + settings12x9 + "</WrapperState>", 100000), false, 1200, 900, "old"},

@@ -1,5 +1,7 @@
 #include "tests/soundfont/library/LibraryTestSupport.h"
 
+#include <string>
+
 using namespace vlm::test;
 using PresetRef = ZefSoundFontLibrary::PresetRef;
 using EditAssignment = ZefSoundFontLibrary::EditAssignment;
@@ -200,10 +202,14 @@ TEST_F(AssignmentsTest, ProgramsFileIsClearedOnlyWhenItIsTrulyAbsent)
     EXPECT_EQ(library->getProgramAssignment(12), (PresetRef{"Twelve.sf2", 1}));
     EXPECT_FALSE(library->getEditAssignment().valid);
 
-    // Cannot be parsed: kept.
-    file.replaceWithText("{\"programs\": {");
-    library->loadProgramsFile();
-    EXPECT_EQ(library->getProgramAssignment(12), (PresetRef{"Twelve.sf2", 1}));
+    // Cannot be parsed, or nested deeper than the reader takes: kept.
+    for (const auto& text : {std::string("{\"programs\": {"),
+                             "{\"programs\": " + std::string(10000, '[') + std::string(10000, ']') + "}"})
+    {
+        file.replaceWithText(juce::String(text));
+        library->loadProgramsFile();
+        EXPECT_EQ(library->getProgramAssignment(12), (PresetRef{"Twelve.sf2", 1}));
+    }
 
     // Not downloaded yet: kept.
     file.deleteFile();

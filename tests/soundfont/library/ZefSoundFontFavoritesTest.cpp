@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <string>
 
 using namespace vlm::test;
 using PresetRef = ZefSoundFontLibrary::PresetRef;
@@ -112,26 +113,31 @@ TEST_F(FavoritesTest, FileContentDecidesWhatIsKept)
 {
     const struct
     {
-        const char* content;
+        std::string content;
         int expectedCount; // -1: the list in memory is unchanged
     } cases[] = {
         {R"({"favorites": [{"file": "X.sf2", "preset": 2}, {"file": ""}, 5, {"file": "Y.dls"}]})", 2},
         {R"({"favorites": "not an array"})", 0},
         {"{\"favorites\": [", -1},
         {"", -1},
+        // Nesting the framework's parser could not survive, and values out
+        // of range or outside the library: refused or left out.
+        {"{\"favorites\": " + std::string(10000, '[') + std::string(10000, ']') + "}", -1},
+        {R"({"favorites": [{"file": "A.sf2", "preset": 1e300}, {"file": "B.sf2", "preset": -5},
+            {"file": "../C.sf2", "preset": 1}, {"file": "/tmp/D.sf2", "preset": 1}]})", 1},
     };
 
     for (const auto& c : cases)
     {
         ASSERT_TRUE(ZefSoundFontFavoritesFile::write(favoritesFile(), refs({{"Kept.sf2", 0}})));
         library->loadFavorites();
-        favoritesFile().replaceWithText(c.content);
+        favoritesFile().replaceWithText(juce::String(c.content));
         library->loadFavorites();
 
         if (c.expectedCount < 0)
-            EXPECT_EQ(library->getFavorites(), refs({{"Kept.sf2", 0}})) << c.content;
+            EXPECT_EQ(library->getFavorites(), refs({{"Kept.sf2", 0}})) << c.content.substr(0, 60);
         else
-            EXPECT_EQ(library->getFavorites().size(), c.expectedCount) << c.content;
+            EXPECT_EQ(library->getFavorites().size(), c.expectedCount) << c.content.substr(0, 60);
     }
 }
 

@@ -171,11 +171,12 @@ TEST_F(LoadingTest, FailuresEndAsMissing)
     {
         const char* file;
         int preset;
+        int statusChanges;
     } cases[] = {
-        {"Tim.sf2", presetCountOf(file)}, // one past the last preset
-        {"Tim.sf2", -1},
-        {"NotThere.sf2", 0},
-        {"Broken.sf2", 0},
+        {"Tim.sf2", presetCountOf(file), 2}, // one past the last preset
+        {"Tim.sf2", -1, 1},                  // refused as the assignment is read
+        {"NotThere.sf2", 0, 2},
+        {"Broken.sf2", 0, 2},
     };
 
     for (const auto& c : cases)
@@ -188,8 +189,9 @@ TEST_F(LoadingTest, FailuresEndAsMissing)
         EXPECT_EQ(library->getStatusText(), "MISSING");
         EXPECT_EQ(published(), nullptr);
         EXPECT_FALSE(library->getSoundFontOsc().pending.load());
-        // "LOADING", then "MISSING": no preset name was ever shown.
-        EXPECT_EQ(library->getStatusCounter(), counter + 2) << c.file << " " << c.preset;
+        // "LOADING", then "MISSING" (or "MISSING" at once): no preset name
+        // was ever shown.
+        EXPECT_EQ(library->getStatusCounter(), counter + c.statusChanges) << c.file << " " << c.preset;
     }
 }
 
