@@ -116,6 +116,21 @@ local function waitFor(condition, timeoutMs)
     return condition()
 end
 
+-- Waits until the engine has finished two more processing cycles: what was
+-- sent before has then been taken in by a cycle that began after it, and
+-- what is sent next comes in a later one, however a busy machine spaces
+-- the cycles out.
+local function waitForTwoCycles()
+    local cycles, last = 0, AudioEngine:processed_samples()
+    return waitFor(function()
+        local now = AudioEngine:processed_samples()
+        if now ~= last then
+            cycles, last = cycles + 1, now
+        end
+        return cycles >= 2
+    end, 10000)
+end
+
 -- A report file's say and check: one finding a line, flushed at once so
 -- that a crash still leaves what went before. A passed check writes an "ok"
 -- line unless failuresOnly is set.
@@ -313,6 +328,7 @@ return {
     send = send,
     waitMs = waitMs,
     waitFor = waitFor,
+    waitForTwoCycles = waitForTwoCycles,
     reporter = reporter,
     newInstrumentTrack = newInstrumentTrack,
     wrappedInstrumentState = wrappedInstrumentState,

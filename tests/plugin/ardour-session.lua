@@ -118,7 +118,7 @@ local function sendNrpn(port, parameterMsb, parameterLsb, value)
     local high, low = ((value >> 7) & 0x7F) ~ 0x40, value & 0x7F
     for _, message in ipairs({{0xB0, 98, parameterLsb}, {0xB0, 99, parameterMsb}, {0xB0, 38, low}, {0xB0, 6, high}}) do
         send(port, message)
-        waitMs(50)
+        helpers.waitForTwoCycles()
     end
 end
 
@@ -163,7 +163,7 @@ if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
     -- (A host may pass on only changes of a controller's parameter, which
     -- starts at 0: it is moved first, so that the 0 arrives as one.)
     send(keyboard, {0xB0, 2, 64})
-    waitMs(50)
+    helpers.waitForTwoCycles()
     send(keyboard, {0xB0, 2, 0})
     waitMs(1500)
     send(keyboard, {0x90, 60, 100})
