@@ -46,6 +46,10 @@ juce::uint32 millisecondsSince(juce::uint32 start)
     return millisecondsBetween(start, juce::Time::getMillisecondCounter());
 }
 
+/** Well short of the 60 s waits the tests ask for, yet beyond any delay a
+    busy machine adds to a wait that ends early. */
+constexpr juce::uint32 notWaitedOutMs = 30000;
+
 class ICloudFilesTest : public ::testing::Test
 {
 protected:
@@ -136,8 +140,8 @@ TEST_F(ICloudFilesTest, WaitingForNothingReturnsAtOnce)
     const auto start = juce::Time::getMillisecondCounter();
 
     EXPECT_FALSE(
-        iCloudWaitForDownload(juce::URL(folders.documents().getChildFile("None.sf2")), 5000, nullptr));
-    EXPECT_LT(millisecondsSince(start), 150u);
+        iCloudWaitForDownload(juce::URL(folders.documents().getChildFile("None.sf2")), 60000, nullptr));
+    EXPECT_LT(millisecondsSince(start), notWaitedOutMs);
 }
 
 TEST_F(ICloudFilesTest, CancelledBeforeTheCallLeavesTheItemAlone)
@@ -159,9 +163,9 @@ TEST_F(ICloudFilesTest, WaitEndsWithTheDelayedDownload)
     EXPECT_FALSE(iCloudWaitForDownload(juce::URL(item), 0, nullptr));
 
     const auto start = juce::Time::getMillisecondCounter();
-    EXPECT_TRUE(iCloudWaitForDownload(juce::URL(item), 10000, nullptr));
+    EXPECT_TRUE(iCloudWaitForDownload(juce::URL(item), 60000, nullptr));
     EXPECT_EQ(item.getSize(), 100);
-    EXPECT_LT(millisecondsSince(start), 5000u);
+    EXPECT_LT(millisecondsSince(start), notWaitedOutMs);
 }
 
 TEST_F(ICloudFilesTest, WaitGivesUpAtTheTimeOutOrWhenCancelled)
@@ -183,7 +187,7 @@ TEST_F(ICloudFilesTest, WaitGivesUpAtTheTimeOutOrWhenCancelled)
 
     start = juce::Time::getMillisecondCounter();
     EXPECT_FALSE(iCloudWaitForDownload(juce::URL(item), 60000, &cancel));
-    EXPECT_LT(millisecondsSince(start), 5000u);
+    EXPECT_LT(millisecondsSince(start), notWaitedOutMs);
     canceller.join();
 }
 

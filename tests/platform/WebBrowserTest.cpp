@@ -35,7 +35,9 @@ public:
 
     juce::StringArray waitForArguments() const
     {
-        for (int i = 0; i < 300 && !log().existsAsFile(); ++i)
+        // The opener is a process of its own, which a busy machine may start late.
+        const auto end = juce::Time::getMillisecondCounter() + 30000;
+        while (!log().existsAsFile() && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep(10);
         juce::StringArray lines;
         lines.addLines(log().loadFileAsString().trimEnd());

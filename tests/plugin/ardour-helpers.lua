@@ -116,6 +116,21 @@ local function waitFor(condition, timeoutMs)
     return condition()
 end
 
+-- Waits until the engine has finished two more processing cycles: what was
+-- sent before has then been taken in by a cycle that began after it, and
+-- what is sent next comes in a later one, however a busy machine spaces
+-- the cycles out.
+local function waitForTwoCycles()
+    local cycles, last = 0, AudioEngine:processed_samples()
+    return waitFor(function()
+        local now = AudioEngine:processed_samples()
+        if now ~= last then
+            cycles, last = cycles + 1, now
+        end
+        return cycles >= 2
+    end, 10000)
+end
+
 -- A report file's say and check: one finding a line, flushed at once so
 -- that a crash still leaves what went before. A passed check writes an "ok"
 -- line unless failuresOnly is set.
@@ -199,10 +214,47 @@ local function recordedNotes(track)
     return table.concat(recorded, " ")
 end
 
+-- A beat time's ticks (its text is "BEATS:TICKS").
+local function ticksOf(beats)
+    local whole, ticks = beats:str():match("^(%d+):(%d+)$")
+    return whole * Temporal.ticks_per_beat + ticks
+end
+
+-- The notes of the track's MIDI regions where the host plays them: each
+-- note with the samples, from the session's start, at which it starts and
+-- ends, in the order they start.
+local function recordedNotePositions(track)
+    local positions = {}
+    for region in track:playlist():region_list():iter() do
+        local midiRegion = region:to_midiregion()
+        if not midiRegion:isnil() then
+            -- The model's times count from the start of the region's source.
+            local origin = region:position():ticks() - region:start():ticks()
+            local function sampleAt(ticks)
+                return Temporal.timepos_t.from_ticks(origin + ticks):samples()
+            end
+            for note in ARDOUR.LuaAPI.note_list(midiRegion:model()):iter() do
+                local from = ticksOf(note:time())
+                positions[#positions + 1] = {
+                    note = note:note(),
+                    from = sampleAt(from),
+                    to = sampleAt(from + ticksOf(note:length())),
+                }
+            end
+        end
+    end
+    table.sort(positions, function(a, b)
+        return a.from < b.from
+    end)
+    return positions
+end
+
 -- Records a region from the keyboard while the transport rolls from the
 -- session's start: a lead-in of silence, then each note blown and held,
 -- with a gap after each. Returns the notes played with the samples they
--- started and ended at, or nil and what went wrong.
+-- start and end at in the region, or nil and what went wrong. (Where they
+-- landed, not when the script sent them: on a busy machine the host takes
+-- them in later and for longer or shorter than the script waited.)
 local function recordRegion(track, keyboard, notes, breath, timing)
     track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
     Session:maybe_enable_record(false)
@@ -213,15 +265,12 @@ local function recordRegion(track, keyboard, notes, breath, timing)
         return nil, "the host does not record"
     end
     waitMs(timing.leadInMs)
-    local played = {}
     for _, note in ipairs(notes) do
         send(keyboard, {0xB0, 2, breath})
         send(keyboard, {0x90, note, 100})
-        local from = Session:transport_sample()
         waitMs(timing.heldMs)
         send(keyboard, {0x80, note, 0})
         send(keyboard, {0xB0, 2, 0})
-        played[#played + 1] = {note = note, from = from, to = Session:transport_sample()}
         waitMs(timing.gapMs)
     end
     waitMs(500)
@@ -237,7 +286,7 @@ local function recordRegion(track, keyboard, notes, breath, timing)
     end, 5000) then
         return nil, "the region holds " .. recordedNotes(track)
     end
-    return played
+    return recordedNotePositions(track)
 end
 
 -- ardour's "WAV @ session-rate" export preset.
@@ -279,6 +328,7 @@ return {
     send = send,
     waitMs = waitMs,
     waitFor = waitFor,
+    waitForTwoCycles = waitForTwoCycles,
     reporter = reporter,
     newInstrumentTrack = newInstrumentTrack,
     wrappedInstrumentState = wrappedInstrumentState,

@@ -71,6 +71,26 @@ local function saveSnapshot(snapshot)
     return instrumentState(snapshot)
 end
 
+-- Saves the snapshot until the state it holds passes the test, for up to
+-- 20 s: what the host set reaches the plug-in in the host's next processing
+-- cycles, which a busy machine may delay. The last state saved.
+local function saveSnapshotOnceItHolds(snapshot, test)
+    local state
+    helpers.waitFor(function()
+        state = saveSnapshot(snapshot)
+        return state ~= nil and test(state)
+    end, 20000)
+    return state
+end
+
+-- The track's level once it is above a floor, or after 5 s as it is then.
+local function levelAbove(track, floor)
+    helpers.waitFor(function()
+        return trackLevel(track) > floor
+    end, 5000)
+    return trackLevel(track)
+end
+
 local function sameParameters(a, b)
     for i = 0, 123 do
         if a.parameters[i] ~= b.parameters[i] then
@@ -98,7 +118,7 @@ local function sendNrpn(port, parameterMsb, parameterLsb, value)
     local high, low = ((value >> 7) & 0x7F) ~ 0x40, value & 0x7F
     for _, message in ipairs({{0xB0, 98, parameterLsb}, {0xB0, 99, parameterMsb}, {0xB0, 38, low}, {0xB0, 6, high}}) do
         send(port, message)
-        waitMs(50)
+        helpers.waitForTwoCycles()
     end
 end
 
@@ -131,8 +151,7 @@ if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
     -- Blown, as a wind controller plays it: breath sets the programs' level.
     send(keyboard, {0xB0, 2, 110})
     send(keyboard, {0x90, 60, 100})
-    waitMs(400)
-    local during = trackLevel(track)
+    local during = levelAbove(track, -40)
     send(keyboard, {0x80, 60, 0})
     send(keyboard, {0xB0, 2, 0})
     check(before < -60 and during > -40, "a note makes the track's output sound",
@@ -147,15 +166,14 @@ if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
     -- (A host may pass on only changes of a controller's parameter, which
     -- starts at 0: it is moved first, so that the 0 arrives as one.)
     send(keyboard, {0xB0, 2, 64})
-    waitMs(50)
+    helpers.waitForTwoCycles()
     send(keyboard, {0xB0, 2, 0})
     waitMs(1500)
     send(keyboard, {0x90, 60, 100})
     waitMs(400)
     local notBlowing = trackLevel(track)
     send(keyboard, {0xB0, 2, 110})
-    waitMs(400)
-    local blowing = trackLevel(track)
+    local blowing = levelAbove(track, math.max(notBlowing + 20, -40))
     send(keyboard, {0x80, 60, 0})
     send(keyboard, {0xB0, 2, 0})
     -- The tail's level depends on how long the host really waited, so the
@@ -172,8 +190,9 @@ if check(preset ~= nil, "the host lists the programs") then
     say("program", program, "is", "[" .. preset.label .. "]")
     plugin:load_preset(preset)
 end
-waitMs(200)
-local selected = saveSnapshot("selected")
+local selected = saveSnapshotOnceItHolds("selected", function(state)
+    return state.program == program
+end)
 if check(selected ~= nil, "the host saved the plug-in's state") then
     check(selected.program == program, "the program parameter selects the program",
           "current program " .. tostring(selected.program))
@@ -191,8 +210,10 @@ if keyboard then
     sendNrpn(keyboard, 127, eqLow, eqLowValue)
     sendNrpn(keyboard, 126, breathControllerGlobal, channelPressure)
 end
-waitMs(300)
-local saved = saveSnapshot(sessionName)
+local saved = saveSnapshotOnceItHolds(sessionName, function(state)
+    return state.parameters[eqGain] == eqGainValue and state.parameters[eqHigh] == eqHighValue
+           and state.parameters[eqLow] == eqLowValue and state.breathController == channelPressure
+end)
 if saved then
     check(saved.parameters[eqGain] == eqGainValue, "the parameter reaches the edit buffer",
           "EQ:GAIN " .. tostring(saved.parameters[eqGain]))

@@ -126,8 +126,9 @@ TEST_F(ProcessorTest, ExtSourceNameAndSoundFontSelection)
     extSource.setValueNotifyingHost(0.5f);
     EXPECT_EQ(processor->getExtSourceName(), "NOISE");
     extSource.setValueNotifyingHost(1.0f);
-    vlm::test::pumpFor(50);
-    EXPECT_EQ(processor->getExtSourceName(), "MISSING"); // the library's status
+    // The library's status
+    EXPECT_TRUE(vlm::test::pumpUntil([&] { return processor->getExtSourceName() == "MISSING"; }))
+        << processor->getExtSourceName();
     processor->getSoundFontLibrary()->clearAssignments();
 
     const auto file = installSoundFont(*processor, vlm::test::timGm6mb);

@@ -2,6 +2,7 @@
 #include "programfiles/tape/TapeSignal.h"
 #include "tests/programfiles/TapeTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 
@@ -54,7 +55,8 @@ using tapetest::pumpUntil;
 void pumpUntilWorkerGone(const std::shared_ptr<const RerBankImage>& image)
 {
     ASSERT_TRUE(pumpUntil([&] { return image.use_count() == 1; }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    // Its last post came before it let go.
+    vlm::test::flushMessages();
 }
 } // namespace
 

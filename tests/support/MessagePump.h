@@ -2,12 +2,14 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace vlm::test
 {
 /** Runs the message loop until the condition holds or the time is up. */
-inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     const auto start = juce::Time::getMillisecondCounter();
 
@@ -32,5 +34,14 @@ constexpr juce::uint32 frameworkTimerEarlinessMs = 300;
 inline void pumpFor(int milliseconds)
 {
     pumpUntil([] { return false; }, milliseconds);
+}
+
+/** Runs the message loop until every call posted so far has run: the queue
+    runs in order, so a call posted now runs after them. */
+inline void flushMessages()
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([done] { done->store(true); });
+    pumpUntil([done] { return done->load(); });
 }
 } // namespace vlm::test

@@ -34,7 +34,7 @@ protected:
     /** Waits until the editor has settled its size. */
     static void settle(Editor& editor)
     {
-        pumpUntil([&] { return !editor.isResizePending(); }, 3000);
+        pumpUntil([&] { return !editor.isResizePending(); }, 30000);
     }
 
     /** Records what the grip asks of the constrainer. */
@@ -427,7 +427,7 @@ TEST_F(WrapperEditorTest, ThreadStressHostStateAndProgramCallsWhileTheInstrument
     AudioUnitStandInFormat::releaseHeldCreations();
     ASSERT_TRUE(waitUntilLoaded(*wrapper));
     EXPECT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
-    pumpUntil([&] { return editor->getHostedEditor() != nullptr; }, 3000);
+    pumpUntil([&] { return editor->getHostedEditor() != nullptr; }, 30000);
     editor->setSize(1300, 800);
     pumpFor(400);
     stop = true;

@@ -52,6 +52,18 @@ local function savedInstrument(snapshot)
     return {program = instrument:byte(218), eqGain = string.unpack("i1", instrument, 11 + eqGain)}
 end
 
+-- Waits until the instrument's state, saved by the host into a snapshot of
+-- its own, passes the test: a program or parameter the host set has reached
+-- the instrument (through the host's next processing cycles, which a busy
+-- machine may delay), so that an export plays it from the start.
+local function waitForTheInstrumentState(test)
+    return helpers.waitFor(function()
+        Session:save_state("probe")
+        local instrument = savedInstrument("probe")
+        return instrument ~= nil and test(instrument)
+    end, 20000)
+end
+
 local function keyboardInto(track)
     local keyboard = helpers.keyboardInto(track)
     check(keyboard ~= nil, "the virtual keyboard plays into the track")
@@ -107,8 +119,8 @@ if mode == "new" or mode == "new-missing" then
         if not check(played ~= nil, "the region holds the notes played", notRecorded) then
             return
         end
-        -- A margin at either end of each note for the host's capture
-        -- latency and the instrument's attack and release.
+        -- A margin at either end of each note for the instrument's attack
+        -- and release.
         for _, note in ipairs(played) do
             say("note", note.note, seconds(note.from + rate * 0.15), seconds(note.to - rate / 20))
         end
@@ -121,13 +133,19 @@ if mode == "new" or mode == "new-missing" then
         plugin:load_preset(preset)
     end
     if installed then
-        waitMs(300)
-        exportAs("program")
+        if check(waitForTheInstrumentState(function(instrument)
+            return instrument.program == program
+        end), "the instrument takes the program chosen") then
+            exportAs("program")
+        end
     end
     ARDOUR.LuaAPI.set_processor_param(insert, eqGain, eqGainNormalised)
-    waitMs(300)
     if installed then
-        exportAs("chosen")
+        if check(waitForTheInstrumentState(function(instrument)
+            return instrument.eqGain == eqGainValue
+        end), "the instrument takes the parameter set") then
+            exportAs("chosen")
+        end
     end
     Session:save_state("")
     insert, plugin, track, keyboard = nil, nil, nil, nil

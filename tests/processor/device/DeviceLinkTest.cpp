@@ -64,9 +64,8 @@ TEST_F(DeviceLinkTest, AnswersThatDoNotMatchTheRequestLeaveNoLink)
         std::function<void(FakeDevice&)> misbehave;
     } cases[] = {
         {"wrong counter", [](FakeDevice& d) { d.counterOffset = 1; }},
-        // Well after the 500 ms wait, so that a busy machine's late timer
-        // cannot let it in.
-        {"late", [](FakeDevice& d) { d.replyDelayMs = 800; }},
+        // Its reply is let go once the wait has ended.
+        {"late", [](FakeDevice& d) { d.holdReplies(); }},
         {"silent", [](FakeDevice& d) { d.silent = true; }},
         {"seven bytes", [](FakeDevice& d) { d.longIdentityReply = true; }},
     };
@@ -79,7 +78,9 @@ TEST_F(DeviceLinkTest, AnswersThatDoNotMatchTheRequestLeaveNoLink)
         EXPECT_EQ(events.link(), (Events{"disconnected", "failed"})) << c.what;
         expectNoLink(c.what);
         // A late reply finds its request over.
-        pumpFor(200);
+        misbehaving.releaseReplies();
+        ASSERT_TRUE(pumpUntil([&] { return misbehaving.silent || misbehaving.getRepliesSent() > 0; })) << c.what;
+        flushMessages();
         EXPECT_EQ(processor->getRemoteInputIdentifier(), "None") << c.what;
         EXPECT_EQ(events.count("connected"), 0) << c.what;
     }
@@ -99,10 +100,17 @@ TEST_F(DeviceLinkTest, TheSecondIdentifyingByteIsNotExamined)
 
 TEST_F(DeviceLinkTest, WhenTwoInputsAnswerTheLastOneWins)
 {
-    // A second device on the same cable answers the same request, later.
+    // A second device on the same cable answers the same request, once the
+    // first one's answer has been taken.
     FakeDevice second(*ports, "second", device.getOutputIdentifier());
-    second.replyDelayMs = 150;
-    ASSERT_TRUE(connect(device));
+    second.holdReplies();
+    events.list.clear();
+    processor->setRemoteMidiOut(device.getOutputIdentifier());
+    ASSERT_TRUE(
+        pumpUntil([this] { return processor->getRemoteInputIdentifier() == device.getInputIdentifier(); }));
+    second.releaseReplies();
+    ASSERT_TRUE(pumpUntil([this] { return events.settled(); }));
+    EXPECT_TRUE(events.contains("connected"));
     EXPECT_EQ(processor->getRemoteInputIdentifier(), second.getInputIdentifier());
     EXPECT_EQ(ports->getNumOpenInputs(), 1);
     EXPECT_EQ(ports->getNumOpenInputs(second.getInputIdentifier()), 1);
@@ -135,13 +143,19 @@ TEST_F(DeviceLinkTest, ASecondChoiceWithinTheWaitIsDecidedByItsOwnWait)
 {
     device.silent = true;
     FakeDevice later(*ports, "later");
-    later.replyDelayMs = 300;
+    later.holdReplies();
     events.list.clear();
     processor->setRemoteMidiOut(device.getOutputIdentifier());
+    // Due with the first choice's 500 ms one-shot and started after it: the
+    // timers run it after that one-shot.
+    auto firstWaitOver = std::make_shared<std::atomic<bool>>(false);
+    juce::Timer::callAfterDelay(500, [firstWaitOver] { firstWaitOver->store(true); });
     pumpFor(300);
     processor->setRemoteMidiOut(later.getOutputIdentifier());
-    // The first wait ends 200 ms from here, the reply comes after 300 ms and
-    // the second wait ends after 500 ms.
+    // The reply comes once the first one-shot has fired, about 300 ms before
+    // the second choice's own wait ends.
+    ASSERT_TRUE(pumpUntil([&] { return firstWaitOver->load(); }));
+    later.releaseReplies();
     ASSERT_TRUE(pumpUntil([this] { return events.settled(); }));
     pumpFor(300);
     EXPECT_EQ(events.link(), (Events{"disconnected", "disconnected", "connected"}));
@@ -182,7 +196,7 @@ TEST_F(DeviceLinkTest, UnpluggingTheDevicesInputEndsTheLink)
     ASSERT_TRUE(connect(device));
     events.list.clear();
     device.removeInput();
-    ASSERT_TRUE(pumpUntil([this] { return events.contains("disconnected"); }, 3000));
+    ASSERT_TRUE(pumpUntil([this] { return events.contains("disconnected"); }, 30000));
     // One watcher: one notice of the change.
     pumpFor(1200);
     EXPECT_EQ(events.list, (Events{"devicesChanged", "disconnected"}));
@@ -194,7 +208,7 @@ TEST_F(DeviceLinkTest, AnOutputThatGoesAloneIsNotNoticed)
     ASSERT_TRUE(connect(device));
     events.list.clear();
     ports->removeOutput(device.getOutputIdentifier());
-    ASSERT_TRUE(pumpUntil([this] { return events.contains("devicesChanged"); }, 3000));
+    ASSERT_TRUE(pumpUntil([this] { return events.contains("devicesChanged"); }, 30000));
     pumpFor(1200);
     EXPECT_EQ(events.list, (Events{"devicesChanged"}));
     EXPECT_EQ(processor->getRemoteInputIdentifier(), device.getInputIdentifier());

@@ -99,14 +99,6 @@ protected:
         EXPECT_EQ(ports->getNumOpenInputs(), 0) << what;
     }
 
-    /** Runs the message loop until everything posted so far has run. */
-    static void flushMessages()
-    {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        juce::MessageManager::callAsync([done] { done->store(true); });
-        pumpUntil([done] { return done->load(); });
-    }
-
     std::shared_ptr<FakeMidiPorts> ports = std::make_shared<FakeMidiPorts>();
     FakeDevice device{*ports, "hardware"};
     LinkEvents events;

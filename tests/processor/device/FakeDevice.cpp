@@ -97,13 +97,36 @@ void FakeDevice::run()
     }
 }
 
+void FakeDevice::holdReplies()
+{
+    const std::lock_guard<std::mutex> lock(inbox->lock);
+    inbox->repliesHeld = true;
+}
+
+void FakeDevice::releaseReplies()
+{
+    {
+        const std::lock_guard<std::mutex> lock(inbox->lock);
+        inbox->repliesHeld = false;
+    }
+    inbox->queued.notify_all();
+}
+
 void FakeDevice::reply(const std::vector<std::uint8_t>& bytes)
 {
     if (silent.load())
         return;
     if (const int delay = replyDelayMs.load(); delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    {
+        // Only the device thread waits on the inbox, so either notice wakes it.
+        std::unique_lock<std::mutex> lock(inbox->lock);
+        inbox->queued.wait(lock, [this] { return inbox->closed || !inbox->repliesHeld; });
+        if (inbox->closed)
+            return;
+    }
     ports.sendFromInput(inputIdentifier, juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size())));
+    ++repliesSent;
 }
 
 void FakeDevice::handle(const std::vector<std::uint8_t>& bytes)

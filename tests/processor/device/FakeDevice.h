@@ -68,6 +68,14 @@ public:
         ones after that go unanswered. */
     std::atomic<int> programRequestsAnswered{-1};
 
+    /** Holds every reply from now on until releaseReplies (or the device
+        goes): the test, not a delay that a busy machine may stretch, decides
+        whether a reply comes before or after the code stops waiting. */
+    void holdReplies();
+    void releaseReplies();
+    /** How many replies it has sent. */
+    int getRepliesSent() const { return repliesSent.load(); }
+
     /** Sends a dump of one of its programs without being asked. */
     void sendOwnDump(int program);
     /** Sends raw bytes through its input, F0 and F7 included. */
@@ -86,7 +94,7 @@ public:
     /** Waits on the calling thread (the message loop keeps running) until the
         condition on the received messages holds; false on time-out. */
     bool waitForReceived(const std::function<bool(const std::vector<std::vector<std::uint8_t>>&)>& condition,
-                         int timeoutMs = 5000) const;
+                         int timeoutMs = 30000) const;
 
     /** The dump the device sends for a program, with the switches applied. */
     std::vector<std::uint8_t> makeDump(int program) const;
@@ -115,8 +123,10 @@ private:
         std::condition_variable queued;
         std::deque<std::function<void()>> jobs;
         bool closed = false;
+        bool repliesHeld = false;
     };
     std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
+    std::atomic<int> repliesSent{0};
     std::thread thread;
 };
 } // namespace vlm::test

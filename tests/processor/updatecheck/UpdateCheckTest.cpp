@@ -187,7 +187,7 @@ TEST_F(UpdateCheckTest, ANewerReleaseIsOfferedOverTheFirstEditorOnly)
 
     now += hourMs;
     alert->dismiss(1);
-    pumpFor(50);
+    pumpUntil([&] { return !opened.isEmpty() && stored("lastUpdatePromptMs") != juce::String(startMs); });
     EXPECT_EQ(opened, juce::StringArray("https://velmora.example/p"));
     EXPECT_EQ(stored("lastUpdatePromptMs"), juce::String(startMs + hourMs)) << "and at every button";
     EXPECT_EQ(stored("skippedUpdateVersion"), "");
@@ -230,7 +230,7 @@ TEST_F(UpdateCheckTest, SkippedAndClosedReleasesFollowTheirRules)
     auto* alert = check(editor);
     ASSERT_NE(alert, nullptr);
     alert->dismiss(2);
-    pumpFor(50);
+    pumpUntil([&] { return stored("skippedUpdateVersion").isNotEmpty(); });
     EXPECT_EQ(stored("skippedUpdateVersion"), "1.0.40");
     EXPECT_TRUE(opened.isEmpty());
 
@@ -243,8 +243,7 @@ TEST_F(UpdateCheckTest, SkippedAndClosedReleasesFollowTheirRules)
     alert = check(editor);
     ASSERT_NE(alert, nullptr);
     window.pressKey(juce::KeyPress(juce::KeyPress::escapeKey)); // "Close"
-    pumpFor(50);
-    ASSERT_EQ(alertOver(editor), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return alertOver(editor) == nullptr; }));
     EXPECT_EQ(stored("skippedUpdateVersion"), "1.0.40");
     now += 23 * hourMs;
     maybeStartUpdateCheck(editor, "velmora", "1.0.39");
@@ -256,7 +255,7 @@ TEST_F(UpdateCheckTest, SkippedAndClosedReleasesFollowTheirRules)
     alert = check(editor);
     ASSERT_NE(alert, nullptr);
     alert->dismiss(1);
-    pumpFor(50);
+    pumpUntil([&] { return !opened.isEmpty(); });
     EXPECT_EQ(opened, juce::StringArray("https://velmora.example/d")) << "the download page stands in";
 }
 

@@ -160,7 +160,7 @@ TEST_F(FavoritesTest, AFileReplacedFromOutsideIsReadWithinASecond)
     favoritesFile().replaceWithText(R"({"version": 1, "favorites": [{"file": "Theirs.sf2", "preset": 7}]})");
     favoritesFile().setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::seconds(5));
 
-    EXPECT_TRUE(pumpUntil([this] { return library->isFavorite("Theirs.sf2", 7); }, 3000));
+    EXPECT_TRUE(pumpUntil([this] { return library->isFavorite("Theirs.sf2", 7); }, 30000));
     EXPECT_GT(library->getLibraryChangeCounter(), counter);
     EXPECT_FALSE(library->isFavorite("Mine.sf2", 0));
 }

@@ -223,7 +223,7 @@ TEST_F(LoadingTest, TheAssignedFileVanishingAndComingBack)
 
     keep.getParentDirectory().createDirectory();
     ASSERT_TRUE(file.moveFileTo(keep));
-    ASSERT_TRUE(waitForState(LoadState::Missing, 4000));
+    ASSERT_TRUE(waitForState(LoadState::Missing, 30000));
     EXPECT_EQ(library->getStatusText(), "MISSING");
     EXPECT_EQ(published(), nullptr);
 

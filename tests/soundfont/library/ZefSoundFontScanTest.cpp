@@ -66,7 +66,7 @@ TEST_F(ScanTest, ListsSoundFontsAndWhatPlaceholdersStandFor)
 
     // A change on disk is noticed by the periodic scan.
     writeBytes(folder.getChildFile("d.sf2"), 100);
-    EXPECT_TRUE(pumpUntil([this] { return library->getInstalledFiles().size() == 4; }, 4000));
+    EXPECT_TRUE(pumpUntil([this] { return library->getInstalledFiles().size() == 4; }, 30000));
     EXPECT_GT(library->getLibraryChangeCounter(), counter);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ScanTest, AVanishedStorageEmptiesTheList)
 
     localSoundFonts().deleteRecursively();
 
-    EXPECT_TRUE(pumpUntil([this] { return library->getInstalledFiles().isEmpty(); }, 4000));
+    EXPECT_TRUE(pumpUntil([this] { return library->getInstalledFiles().isEmpty(); }, 30000));
 }
 
 TEST(SoundFontFileFilter, TellsSoundFontsFromHiddenAndTemporaryFiles)

@@ -22,7 +22,7 @@ TestWindow::TestWindow(int width, int height)
             root.toFront(true);
             return false;
         },
-        5000);
+        30000);
     jassert(peer().isFocused());
 }
 

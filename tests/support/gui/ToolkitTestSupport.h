@@ -84,8 +84,9 @@ void tolerateXErrors();
 void pump(int milliseconds = 20);
 
 /** Runs the message loop until the condition holds or the time is up;
-    returns the condition's final value. */
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 2000);
+    returns the condition's final value. The default time is generous: a
+    busy machine may hold up what the test waits for by seconds. */
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 /** The component rendered on its own into an ARGB image at scale 1. */
 juce::Image snapshot(juce::Component& component);

@@ -66,7 +66,7 @@ TEST_F(DesktopSourcePanelTest, TheComboOpensTheDesktopPanelOverThePickerArea)
     EXPECT_EQ(view->getExtSrcPickerBounds(), juce::Rectangle<int>(32, 376, 832, 368));
 
     window->click(*extSrc, extSrc->getLocalBounds().getCentre());
-    ASSERT_TRUE(toolkittest::pumpUntil([this] { return panel() != nullptr; }, 2000));
+    ASSERT_TRUE(toolkittest::pumpUntil([this] { return panel() != nullptr; }, 30000));
     EXPECT_EQ(panel()->getBounds(), juce::Rectangle<int>(32, 376, 832, 368));
     EXPECT_TRUE(panel()->isVisible());
 
@@ -79,5 +79,5 @@ TEST_F(DesktopSourcePanelTest, TheComboOpensTheDesktopPanelOverThePickerArea)
         2000));
 
     panel()->getCloseButton().triggerClick();
-    EXPECT_TRUE(toolkittest::pumpUntil([this] { return panel() == nullptr; }, 2000));
+    EXPECT_TRUE(toolkittest::pumpUntil([this] { return panel() == nullptr; }, 30000));
 }

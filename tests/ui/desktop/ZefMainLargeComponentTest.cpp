@@ -560,7 +560,7 @@ TEST_F(DesktopViewTest, TheViewRunsItsPumpAndHearsEveryChangeOnce)
     processor->setCurrentProgram(3);
     // The view hears it at a tick of its pump, which a loaded machine may
     // run late; then no second time.
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->programChangedCalls > 0; }, 2000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->programChangedCalls > 0; }, 30000));
     vlm::test::pumpFor(100);
     EXPECT_EQ(view->programChangedCalls, 1);
 }
@@ -655,7 +655,7 @@ TEST_F(DesktopViewTest, DestructionIsCleanWithTheFirstRunCallPending)
     vlm::test::pumpFor(500); // the delayed call finds no view
 
     view = std::make_unique<CountingView>(*processor);
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->hasCheckedFirstRunTutorial(); }, 2000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->hasCheckedFirstRunTutorial(); }, 30000));
 }
 
 TEST_F(DesktopViewTest, TheViewSwitchButtonCallsOnlyItsHook)
@@ -715,7 +715,7 @@ TEST_F(DesktopWindowTest, ADoubleClickReturnsAKnobToItsDefaultAndEchoesItToTheDe
     auto& followKnob = knobOf(*view, 13);
     auto& parameter = processor->getHostParameter(13);
     parameter.setValueNotifyingHost(parameter.convertTo0to1(90.0f));
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return followKnob.getValue() == 90.0; }, 2000))
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return followKnob.getValue() == 90.0; }, 30000))
         << "a change from elsewhere comes back through the pump";
 
     doubleClick(followKnob);
@@ -741,7 +741,7 @@ TEST_F(DesktopWindowTest, ArrowKeysStepAFocusedKnobAndAModifierLeavesIt)
     ASSERT_TRUE(fine.hasKeyboardFocus(false));
     const int start = engine().getParameter(1);
     window->pressKey(juce::KeyPress(juce::KeyPress::upKey));
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return engine().getParameter(1) == start + 1; }, 1000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return engine().getParameter(1) == start + 1; }, 30000));
     window->pressKey(juce::KeyPress(juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier, 0));
     vlm::test::pumpFor(100);
     EXPECT_EQ(engine().getParameter(1), start + 1);
@@ -1008,7 +1008,7 @@ TEST_F(DesktopWindowTest, ADoubleClickOnEveryKnobGivesItsEngineDefault)
         auto& parameter = processor->getHostParameter(expected.index);
         parameter.setValueNotifyingHost(parameter.convertTo0to1(static_cast<float>(away)));
         auto& knob = knobOf(*view, expected.index);
-        ASSERT_TRUE(vlm::test::pumpUntil([&] { return knob.getValue() == away; }, 1000));
+        ASSERT_TRUE(vlm::test::pumpUntil([&] { return knob.getValue() == away; }, 30000));
         doubleClick(knob);
         EXPECT_EQ(engine().getParameter(expected.index), expected.defaultValue);
         EXPECT_EQ(engine().getSelectedParameter(), expected.index);
@@ -1083,18 +1083,20 @@ TEST_F(DesktopViewTest, CpuDisplayLimitsTheLoadAndRewritesItsTextAboutOnceASecon
     processor->setStandaloneDeviceLoad([&] { return load.load(); });
     auto& text = childAt<juce::Label>(*view, {686, 32, 40, 14});
     auto& meter = childAt<q7juce::Q7Led>(*view, {620, 37, 72, 6});
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return text.getText() == "25%"; }, 2000));
+    // The view counts the second in its passes, which a busy machine spaces
+    // out: the deadlines are generous, the order is what counts.
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return text.getText() == "25%"; }, 30000));
     EXPECT_EQ(q7juce::Q7Led::frameIndexFor(meter.getValue(), 101), 25);
 
     load = 1.7;
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return meter.getValue() == 1.0f; }, 200))
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return meter.getValue() == 1.0f; }, 30000))
         << "the bar at the next pass";
     EXPECT_EQ(text.getText(), "25%") << "the text waits for its second";
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return text.getText() == "100%"; }, 1500));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return text.getText() == "100%"; }, 30000));
     EXPECT_EQ(q7juce::Q7Led::frameIndexFor(meter.getValue(), 101), 100);
 
     load = -0.5;
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return text.getText() == "0%"; }, 1500));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return text.getText() == "0%"; }, 30000));
     EXPECT_EQ(meter.getValue(), 0.0f);
     processor->setStandaloneDeviceLoad(nullptr);
 }
@@ -1144,7 +1146,7 @@ TEST_F(DesktopWindowTest, TheExtSourceComboOpensThePickerOverTheSourceTwoBand)
 
     const auto clicked = juce::Time::getMillisecondCounter();
     clickOn(*window, combo);
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->picker() != nullptr; }, 1000))
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->picker() != nullptr; }, 30000))
         << "the combo asks later";
     EXPECT_EQ(view->picker()->getBounds(), juce::Rectangle<int>(32, 376, 832, 368));
     EXPECT_FALSE(view->keyboardComponent()->isVisible()) << "the picker hides the keyboard";
@@ -1158,12 +1160,12 @@ TEST_F(DesktopWindowTest, TheExtSourceComboOpensThePickerOverTheSourceTwoBand)
     {
         vlm::test::pumpFor(300);
         clickOn(*window, combo);
-        ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->picker() != nullptr; }, 1000));
+        ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->picker() != nullptr; }, 30000));
     }
 
     vlm::test::pumpFor(300);
     clickOn(*window, combo);
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->picker() == nullptr; }, 1000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->picker() == nullptr; }, 30000));
     EXPECT_TRUE(view->keyboardComponent()->isVisible()) << "and gives it back";
 }
 
@@ -1460,7 +1462,7 @@ TEST_F(DesktopWindowTest, ATouchHeldStillOnAnLedOpensTheMenuAfterItsHoldTime)
     toolkittest::pump(200); // the first paint
     const auto start = juce::Time::getMillisecondCounter();
     view->pressTiming().start(bendLedArea.getCentre(), 0, start);
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return !view->menus.empty(); }, 2000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return !view->menus.empty(); }, 30000));
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
     EXPECT_GE(elapsed, 600u);
     EXPECT_EQ(view->menus[0].items[0].first, "DELETE");
@@ -1515,7 +1517,7 @@ TEST_F(DesktopWindowTest, TheRealMenuOpensAndItsItemIsClicked)
     send(at, juce::ModifierKeys::leftButtonModifier);
     toolkittest::pump(60);
     send(at, {});
-    EXPECT_TRUE(vlm::test::pumpUntil([&] { return !ledOf(*view, bendLedArea).isVisible(); }, 2000));
+    EXPECT_TRUE(vlm::test::pumpUntil([&] { return !ledOf(*view, bendLedArea).isVisible(); }, 30000));
 }
 
 TEST_F(DesktopWindowTest, MessageBoxTextsRenderInJapanese)

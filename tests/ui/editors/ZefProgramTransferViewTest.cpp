@@ -97,14 +97,18 @@ protected:
 
     /** Connects the device, opens the editor and the view and clicks the
         view's send or receive button: the panel it put over the editor's
-        current view, or null. */
-    ZefProgramSendReceiveProgressComponent* clickTransferButton(bool send, int replyDelayMs)
+        current view, or null. The device then replies after the delay, or
+        holds its replies until the test lets them go. */
+    ZefProgramSendReceiveProgressComponent* clickTransferButton(bool send, int replyDelayMs,
+                                                                bool holdReplies = false)
     {
         if (!connect(device))
             return nullptr;
         openEditorAndView();
         device.clearReceived();
         device.replyDelayMs = replyDelayMs;
+        if (holdReplies)
+            device.holdReplies();
         clickOn(*window, send ? view->send : view->receive);
         auto* panel = view->panel();
         if (panel != nullptr)
@@ -192,19 +196,17 @@ TEST_F(ProgramTransferViewTest, SendingShowsThePanelOverTheCurrentViewUntilTheSe
 
 TEST_F(ProgramTransferViewTest, ReceivingShowsThePanelAndTheRequestUntilTheProgramArrives)
 {
-    // The reply comes late enough for the pump to see the request, and well
-    // inside the receiver's 3 s wait for a first reply: a delay equal to
-    // that wait raced the timeout, which the framework's timers may fire early.
+    // The device answers once the panel has shown the request: well inside
+    // the receiver's wait for a first reply, however slow the machine.
     processor->getEngine().setCurrentProgram(14);
-    ASSERT_NE(clickTransferButton(false, 1500), nullptr);
-    bool sawRequest = false;
+    ASSERT_NE(clickTransferButton(false, 0, true), nullptr);
     ASSERT_TRUE(pumpUntil([&] {
-        if (auto* shown = view->panel(); shown != nullptr)
-            sawRequest = sawRequest
-                         || (shown->statusLabel.getText() == "Requesting program(s)..." && shown->progress == 0.0);
-        return view->panel() == nullptr;
-    }, 60000));
-    EXPECT_TRUE(sawRequest);
+        auto* shown = view->panel();
+        return shown != nullptr && shown->statusLabel.getText() == "Requesting program(s)..."
+               && shown->progress == 0.0;
+    }));
+    device.releaseReplies();
+    ASSERT_TRUE(pumpUntil([&] { return view->panel() == nullptr; }, 60000));
     EXPECT_EQ(panelsOverHost(), 0);
     EXPECT_EQ(processor->getProgramName(14), device.getProgram(0).name);
 }
@@ -233,11 +235,12 @@ TEST_F(ProgramTransferViewTest, CancelWhileReportsAreQueuedStopsTheSendAndRemove
 TEST_F(ProgramTransferViewTest, ACancelledReceiveRunsOnWithoutItsPanel)
 {
     processor->getEngine().setCurrentProgram(21);
-    auto* panel = clickTransferButton(false, 1000);
+    auto* panel = clickTransferButton(false, 0, true);
     ASSERT_NE(panel, nullptr);
     events.list.clear();
     clickOn(*window, panel->cancelButton);
     ASSERT_TRUE(pumpUntil([&] { return view->panel() == nullptr; }));
+    device.releaseReplies();
 
     // The device's dump still arrives and is stored; its report finds no panel.
     ASSERT_TRUE(pumpUntil([&] { return events.contains("stored 21"); }, 5000));

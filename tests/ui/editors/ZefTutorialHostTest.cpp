@@ -259,7 +259,7 @@ TEST_F(TutorialHostTest, ThePortraitViewPlaysItsEmbeddedFirstRunTutorialAndRecor
     auto view = std::make_unique<ZefMainMobilePTComponent>(*processor);
     window.content().addAndMakeVisible(*view);
 
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 3000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 30000));
     EXPECT_GE(juce::Time::getMillisecondCounter() - created, 400u - vlm::test::frameworkTimerEarlinessMs) << "400 ms after the first layout";
     EXPECT_TRUE(view->hasCheckedFirstRunTutorial());
     EXPECT_EQ(playingId(*view), "ftue_pt");
@@ -280,7 +280,7 @@ TEST_F(TutorialHostTest, ThePortraitViewPlaysItsEmbeddedFirstRunTutorialAndRecor
 
     // A new view of the same layout tries again, and the seen list says no.
     view = std::make_unique<ZefMainMobilePTComponent>(*processor);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->hasCheckedFirstRunTutorial(); }, 3000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->hasCheckedFirstRunTutorial(); }, 30000));
     EXPECT_EQ(view->getTutorialPlayer(), nullptr);
 }
 
@@ -308,7 +308,7 @@ TEST_F(TutorialHostTest, ASeenScriptIdSuppressesTheDesktopViewsFirstRunTutorial)
 {
     processor->addSeenTutorial("ftue");
     ZefMainLargeComponent view(*processor);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.hasCheckedFirstRunTutorial(); }, 3000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.hasCheckedFirstRunTutorial(); }, 30000));
     EXPECT_EQ(view.getTutorialPlayer(), nullptr);
     EXPECT_FALSE(processor->isTutorialProgramLoaded());
 }

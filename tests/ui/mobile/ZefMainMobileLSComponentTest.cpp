@@ -284,7 +284,7 @@ TEST_F(LandscapeViewTest, EveryEngineNotificationReachesTheViewOnce)
     processor->setCurrentProgram(3);
     // The view hears it at a tick of its pump, which a loaded machine may
     // run late; then no second time.
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->programChangedCalls > 0; }, 2000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->programChangedCalls > 0; }, 30000));
     vlm::test::pumpFor(100);
     EXPECT_EQ(view->programChangedCalls, 1);
 
@@ -561,7 +561,7 @@ TEST_F(LandscapeFirstRunTest, ResizingLaysOutTheOverlaysAndSchedulesTheFirstRunT
 {
     // The first try, with auto start off, starts nothing.
     view->setAutoStartTutorial(false);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->hasCheckedFirstRunTutorial(); }, 3000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->hasCheckedFirstRunTutorial(); }, 30000));
     ASSERT_EQ(view->getTutorialPlayer(), nullptr);
 
     // Later resizes schedule nothing more.
@@ -584,7 +584,7 @@ TEST_F(LandscapeFirstRunTest, ResizingLaysOutTheOverlaysAndSchedulesTheFirstRunT
     // the overlay covers the view, also after a resize.
     const auto created = juce::Time::getMillisecondCounter();
     view = std::make_unique<LandscapeView>(*processor);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 3000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 30000));
     EXPECT_GE(juce::Time::getMillisecondCounter() - created, 400u - vlm::test::frameworkTimerEarlinessMs) << "about 400 ms later";
     EXPECT_EQ(view->getTutorialPlayer()->getScript().id, "ftue_ls");
     auto* overlay = view->getTutorialPlayer()->getOverlay();

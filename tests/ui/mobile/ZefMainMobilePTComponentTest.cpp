@@ -312,7 +312,7 @@ TEST_F(PortraitViewTest, AfterConstructionTheMeterPageShowsAndTheViewHearsEveryC
     processor->setCurrentProgram(3);
     // The view hears it at a tick of its pump, which a loaded machine may
     // run late; then no second time.
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->programChangedCalls > 0; }, 2000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->programChangedCalls > 0; }, 30000));
     vlm::test::pumpFor(100);
     EXPECT_EQ(view->programChangedCalls, 1);
 
@@ -509,9 +509,9 @@ TEST_F(PortraitWindowTest, ProgramKeysStepOnceAPressWithoutWrappingAndRepeatWhil
     const auto pressed = juce::Time::getMillisecondCounter();
     window->mouseDown(next, next.getLocalBounds().getCentre());
     EXPECT_EQ(processor->getCurrentProgram(), 11) << "at once on the press";
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return processor->getCurrentProgram() >= 12; }, 3000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return processor->getCurrentProgram() >= 12; }, 30000));
     EXPECT_GE(juce::Time::getMillisecondCounter() - pressed, 500u - vlm::test::frameworkTimerEarlinessMs) << "the first repeat after 500 ms";
-    EXPECT_TRUE(vlm::test::pumpUntil([&] { return processor->getCurrentProgram() >= 14; }, 3000))
+    EXPECT_TRUE(vlm::test::pumpUntil([&] { return processor->getCurrentProgram() >= 14; }, 30000))
         << "then every 100 ms";
     window->mouseUp(next, next.getLocalBounds().getCentre());
     const int released = processor->getCurrentProgram();
@@ -717,7 +717,7 @@ TEST_F(PortraitFirstRunTest, ALaterResizeSchedulesNothingMore)
     // No upper bound on the time: a loaded machine may deliver the first
     // start late by any amount. One start, and the player of that start
     // stays, is what shows that the resizes scheduled nothing more.
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 3000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 30000));
     const auto* firstPlayer = view->getTutorialPlayer();
     vlm::test::pumpFor(600);
     EXPECT_EQ(view->getTutorialPlayer(), firstPlayer) << "no second start after the resizes";

@@ -190,7 +190,7 @@ TEST_F(DesktopPickerTest, ReturnAndEscapeWithoutModifiersCloseAndAreConsumed)
     toolkittest::pump(30);
     ASSERT_NE(findPicker(), nullptr) << "Shift+Return leaves it";
     window->pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 2000));
+    EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 30000));
 }
 
 TEST_F(DesktopPickerTest, SourceLabelsBackgroundAndDoubleClick)
@@ -212,13 +212,13 @@ TEST_F(DesktopPickerTest, SourceLabelsBackgroundAndDoubleClick)
     auto& audio = panel.getSourceLabel(0);
     doubleClick(audio, audio.getLocalBounds().getCentre());
     EXPECT_EQ(engine().getParameter(ZefCoreParameters::extSource), 0) << "the first press chose AUDIO";
-    EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 2000))
+    EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 30000))
         << "a double-click on a source label reaches the panel";
 
     auto& again = open();
     separatePresses();
     doubleClick(again, {420, 20});
-    EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 2000))
+    EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 30000))
         << "a double-click on the background closes it";
 }
 
@@ -357,7 +357,7 @@ TEST_F(DesktopPickerTest, AnswersAfterThePanelClosedDoNothing)
                                                 std::function<void(juce::URL)> done) { late = std::move(done); });
     auto& again = open();
     again.getImportButton().triggerClick();
-    ASSERT_TRUE(toolkittest::pumpUntil([&late] { return late != nullptr; }, 2000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&late] { return late != nullptr; }, 30000));
     closePicker();
     late(juce::URL(fluidR3Gs));
     toolkittest::pump(500);

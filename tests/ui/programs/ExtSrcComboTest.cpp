@@ -93,7 +93,7 @@ protected:
         const auto shown = menus.size();
         toolkittest::pump(ZefExtSrcCombo::popupRequestGapMs + 20);
         clickCombo();
-        return toolkittest::pumpUntil([&] { return menus.size() > shown; }, 2000);
+        return toolkittest::pumpUntil([&] { return menus.size() > shown; }, 30000);
     }
 
     void answer(int id)
@@ -138,7 +138,7 @@ TEST_F(ExtSrcComboTest, ClicksWithin250MsOfTheLastAcceptedOneAreIgnored)
     openView(false);
     const auto before = juce::Time::getMillisecondCounter();
     clickCombo();
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return menus.size() == 1; }, 2000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return menus.size() == 1; }, 30000));
     const auto acceptedBy = juce::Time::getMillisecondCounter();
 
     toolkittest::pump(100);
@@ -154,7 +154,7 @@ TEST_F(ExtSrcComboTest, ClicksWithin250MsOfTheLastAcceptedOneAreIgnored)
         toolkittest::pump(10);
     const auto shown = menus.size();
     clickCombo();
-    EXPECT_TRUE(toolkittest::pumpUntil([&] { return menus.size() == shown + 1; }, 2000))
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return menus.size() == shown + 1; }, 30000))
         << "250 ms or more after the last accepted one";
 }
 
@@ -163,15 +163,15 @@ TEST_F(ExtSrcComboTest, WithAPickerAreaItOpensAndClosesThePickerAndShowsNoMenu)
     auto& shownView = openView(true);
     EXPECT_EQ(combo().ownerEditor.getComponent(), &shownView);
     clickCombo();
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return shownView.isExtSrcPickerOpen(); }, 2000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return shownView.isExtSrcPickerOpen(); }, 30000));
     EXPECT_NE(findPicker(), nullptr);
     EXPECT_EQ(findPicker()->getBounds(), juce::Rectangle<int>(32, 376, 832, 368));
     toolkittest::pump(ZefExtSrcCombo::popupRequestGapMs + 20);
     clickCombo();
-    EXPECT_TRUE(toolkittest::pumpUntil([&] { return !shownView.isExtSrcPickerOpen(); }, 2000));
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return !shownView.isExtSrcPickerOpen(); }, 30000));
     toolkittest::pump(ZefExtSrcCombo::popupRequestGapMs + 20);
     clickCombo();
-    EXPECT_TRUE(toolkittest::pumpUntil([&] { return shownView.isExtSrcPickerOpen(); }, 2000)) << "and again";
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return shownView.isExtSrcPickerOpen(); }, 30000)) << "and again";
     EXPECT_TRUE(menus.empty());
     EXPECT_FALSE(combo().isPopupActive());
 }
@@ -184,7 +184,7 @@ TEST_F(ExtSrcComboTest, AnUnattachedComboShowsTheFrameworksList)
     window->content().addAndMakeVisible(plain);
     plain.setBounds(10, 10, 80, 24);
     window->click(plain, plain.getLocalBounds().getCentre());
-    EXPECT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("B") != nullptr; }, 2000));
+    EXPECT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("B") != nullptr; }, 30000));
     EXPECT_TRUE(menus.empty());
     juce::PopupMenu::dismissAllActiveMenus();
     toolkittest::pump(50);
@@ -376,7 +376,7 @@ TEST_F(ExtSrcComboTest, ImportRescansWhateverTheOutcomeAndReportsAFailure)
     EXPECT_EQ(alert->getTitleLabel().getText(), "Import failed");
     EXPECT_TRUE(alert->getMessageLabel().getText().isNotEmpty()) << "the library's reason";
     alert->getButton(1).triggerClick();
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return alertOver(window->content()) == nullptr; }, 2000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return alertOver(window->content()) == nullptr; }, 30000));
     EXPECT_TRUE(toolkittest::pumpUntil([&] { return library().getInstalledFiles().size() == 3; }, 5000));
 
     // A good one is listed.
@@ -393,14 +393,14 @@ TEST_F(ExtSrcComboTest, ARealPopupIsAnsweredAndThePlaceholderMakesWayForThePrese
     assign("Piano.sf2", 3);
     setHostParameter(ZefCoreParameters::extSource, 0);
     clickCombo();
-    ASSERT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("NOISE") != nullptr; }, 2000));
+    ASSERT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("NOISE") != nullptr; }, 30000));
     ASSERT_TRUE(toolkittest::clickPopupMenuItem("NOISE"));
     EXPECT_TRUE(toolkittest::pumpUntil(
-        [&] { return engine().getParameter(ZefCoreParameters::extSource) == 1; }, 2000));
+        [&] { return engine().getParameter(ZefCoreParameters::extSource) == 1; }, 30000));
 
     toolkittest::pump(ZefExtSrcCombo::popupRequestGapMs + 20);
     clickCombo();
-    ASSERT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("Piano") != nullptr; }, 2000));
+    ASSERT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("Piano") != nullptr; }, 30000));
     ASSERT_TRUE(toolkittest::clickPopupMenuItem("Piano"));
     ASSERT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("< Back") != nullptr
                                                    && toolkittest::findPopupMenuItem("Loading...") == nullptr; },
@@ -409,7 +409,7 @@ TEST_F(ExtSrcComboTest, ARealPopupIsAnsweredAndThePlaceholderMakesWayForThePrese
     toolkittest::pump(100);
     EXPECT_EQ(toolkittest::findPopupMenuItem("Loading..."), nullptr) << "no placeholder left behind";
     ASSERT_TRUE(toolkittest::clickPopupMenuItem("< Back"));
-    EXPECT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("INPUT") != nullptr; }, 2000));
+    EXPECT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("INPUT") != nullptr; }, 30000));
     juce::PopupMenu::dismissAllActiveMenus();
     toolkittest::pump(50);
 }
@@ -462,7 +462,7 @@ TEST_F(ExtSrcComboTest, AnswersAfterTheComboOrItsViewWentDoNothing)
     // The same with the picker: the combo closes it, then goes with its view.
     auto& withPicker = openView(true);
     clickCombo();
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return withPicker.isExtSrcPickerOpen(); }, 2000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return withPicker.isExtSrcPickerOpen(); }, 30000));
     view.reset();
     toolkittest::pump(300);
 }

@@ -85,15 +85,13 @@ TEST_F(ProgramListCommandsTest, MoveUpExchangesProgramsAndAssignmentsAndTheSelec
     EXPECT_EQ(library->getProgramAssignment(4), fifth);
     EXPECT_EQ(library->getProgramAssignment(5), fourth);
     EXPECT_EQ(engine().getCurrentProgram(), 4);
-    tick();
-    EXPECT_EQ(list->getSelectedRow(), 4);
+    EXPECT_TRUE(refreshSelects(4));
     EXPECT_TRUE(fileBytes(bankFile) == savedBank) << "the bank file keeps its order while the list is open";
 
     // Repeated clicks keep moving the same program.
     clickButton("MOVE UP");
-    tick();
     EXPECT_TRUE(sameRecords(engine().getProgram(3), record5));
-    EXPECT_EQ(list->getSelectedRow(), 3);
+    EXPECT_TRUE(refreshSelects(3));
     EXPECT_EQ(library->getProgramAssignment(3), fifth);
 }
 

@@ -328,13 +328,12 @@ TEST_F(ProgramListFileCommandsTest, ABankFileCarriesTheStoredSlotsOnly)
     EXPECT_EQ(question->getButton(1).getButtonText(), "OK");
     box().deselectAllRows();
     ASSERT_TRUE(answerAlert(*list, 1));
-    tick();
+    EXPECT_TRUE(refreshSelects(9)) << "the next tick selects the current row again";
 
     EXPECT_TRUE(sameBanks(engine().getBank(), storedBank));
     EXPECT_FALSE(sameRecords(engine().getEditBuffer(), pendingEdit)) << "the edit was not in the file";
     EXPECT_TRUE(sameRecords(engine().getEditBuffer(), storedBank[9]));
     EXPECT_EQ(stateSaves, savesBefore + 1);
-    EXPECT_EQ(list->getSelectedRow(), 9) << "the next tick selects the current row again";
 }
 
 TEST_F(ProgramListFileCommandsTest, ExportsNameLegalFilesAndReplaceOnlyWhenComplete)

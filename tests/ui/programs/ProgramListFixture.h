@@ -69,8 +69,12 @@ protected:
         toolkittest::pump(10);
     }
 
-    /** Lets the list's refresh timer run at least once. */
-    static void tick() { toolkittest::pump(3 * ZefProgramListBase::refreshIntervalMs); }
+    /** Waits until the list's refresh timer has selected the row: a busy
+        machine may hold the timer up for more than a few of its intervals. */
+    bool refreshSelects(int row)
+    {
+        return toolkittest::pumpUntil([&] { return list->getSelectedRow() == row; });
+    }
 
     static bool sameRecords(const ProgramRecord& a, const ProgramRecord& b)
     {

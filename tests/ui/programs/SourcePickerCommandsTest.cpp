@@ -129,7 +129,7 @@ TEST_F(MobilePickerCommandsTest, LongPressAndPopupPressOpenTheMenuOfSoundFontRow
     window->mouseDown(banks, piano);
     toolkittest::pump(300);
     EXPECT_TRUE(menus.empty());
-    ASSERT_TRUE(toolkittest::pumpUntil([this] { return !menus.empty(); }, 1500));
+    ASSERT_TRUE(toolkittest::pumpUntil([this] { return !menus.empty(); }, 30000));
     window->mouseUp(banks, piano);
     ASSERT_EQ(menus.size(), 1u);
     ASSERT_EQ(menus[0].items.size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(MobilePickerCommandsTest, LongPressAndPopupPressOpenTheMenuOfSoundFontRow
     separatePresses();
     window->mouseDown(banks, piano);
     window->mouseDrag(banks, piano.translated(8, 0));
-    ASSERT_TRUE(toolkittest::pumpUntil([this] { return menus.size() == 2; }, 1500));
+    ASSERT_TRUE(toolkittest::pumpUntil([this] { return menus.size() == 2; }, 30000));
     window->mouseUp(banks, piano.translated(8, 0));
 
     // Right button, or Control with the left: at once.

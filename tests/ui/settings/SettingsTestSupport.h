@@ -175,9 +175,7 @@ protected:
 
     static void flushMessages()
     {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        juce::MessageManager::callAsync([done] { done->store(true); });
-        pumpUntil([done] { return done->load(); });
+        vlm::test::flushMessages();
         toolkittest::pump(20);
     }
 

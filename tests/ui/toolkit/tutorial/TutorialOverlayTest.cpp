@@ -195,9 +195,7 @@ TEST(TutorialOverlay, HighlightBlinksBetweenFullAndFaint)
     EXPECT_EQ(redOnFrame().getGreen(), 0);
     EXPECT_EQ(f.overlay.createComponentSnapshot({0, 0, 100, 100}).getPixelAt(50, 55).getAlpha(), 0);
 
-    for (int i = 0; i < 40 && !f.overlay.isBlinkOn(); ++i)
-        toolkittest::pump(20);
-    ASSERT_TRUE(f.overlay.isBlinkOn());
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return f.overlay.isBlinkOn(); }));
     EXPECT_EQ(alphaOnFrame(), 255);
     EXPECT_EQ(parent.getChildren().getLast(), &f.overlay); // the tick brings it to the front
 
