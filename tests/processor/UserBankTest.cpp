@@ -201,8 +201,19 @@ TEST_F(ProcessorTest, ADamagedSoundFontChunkAtStartUpKeepsTheProgramsAndTheBankA
         const auto aside = bankFile.getParentDirectory().findChildFiles(juce::File::findFiles, false,
                                                                         "UserPresets.vlmrabank.unreadable-*");
         ASSERT_EQ(aside.size(), c.damaged ? 1 : 0);
+        // The player is told of a damaged chunk as of a damaged bank.
+        const auto notice = processor->takeUserBankNotice();
         if (c.damaged)
+        {
             EXPECT_EQ(aside[0].loadFileAsString(), written);
+            EXPECT_TRUE(notice.contains(bankFile.getFullPathName() + " could not be read")) << notice;
+            EXPECT_TRUE(notice.contains(aside[0].getFileName())) << notice;
+            EXPECT_TRUE(notice.contains("without their SoundFont assignments")) << notice;
+        }
+        else
+        {
+            EXPECT_TRUE(notice.isEmpty()) << notice;
+        }
     }
 }
 

@@ -588,8 +588,11 @@ TEST_F(TutorialHostTest, EachPumpTickMovesTheHighlightAndCardAfterTheListTheStep
             overlay->getLocalArea(list->getProgramListBox(), list->getProgramListBox()->getLocalBounds());
         EXPECT_EQ(overlay->getHighlightToDraw(), listBox.expanded(2).toFloat()) << at.toString();
         const int keyboardTop = overlay->getLocalPoint(list->getKeyboardComponent(), juce::Point<int>()).y;
-        EXPECT_EQ(overlay->getCard().getBounds(), juce::Rectangle<int>(56, keyboardTop - 104, 420, 96))
-            << at.toString();
+        // The card stands where the list puts it; its height grows with
+        // its text, which is not what this test is about.
+        const auto card = overlay->getCard().getBounds();
+        EXPECT_EQ(card.withHeight(96), juce::Rectangle<int>(56, keyboardTop - 104, 420, 96)) << at.toString();
+        EXPECT_GE(card.getHeight(), 96) << at.toString();
     }
 }
 

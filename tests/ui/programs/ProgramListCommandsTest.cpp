@@ -102,7 +102,7 @@ TEST_F(ProgramListCommandsTest, TwoPressesWithinOneTickMoveTheProgramTwoPlaces)
     {
         SCOPED_TRACE(text);
         clickRow(20);
-        tick();
+        ASSERT_TRUE(refreshSelects(20));
         const auto moved = engine().getProgram(20);
         // Both clicks before the list's next tick.
         clickButton(text);
@@ -111,7 +111,8 @@ TEST_F(ProgramListCommandsTest, TwoPressesWithinOneTickMoveTheProgramTwoPlaces)
         EXPECT_TRUE(sameRecords(engine().getProgram(landed), moved));
         EXPECT_EQ(engine().getCurrentProgram(), landed);
         EXPECT_EQ(list->getSelectedRow(), landed);
-        tick();
+        // The next ticks leave it there (a late tick only weakens this check).
+        toolkittest::pump(3 * ZefProgramListBase::refreshIntervalMs);
         EXPECT_EQ(engine().getCurrentProgram(), landed);
         EXPECT_EQ(list->getSelectedRow(), landed);
     }
