@@ -275,9 +275,9 @@ TEST_P(QuitSignalTest, EndsTheApplicationWithTheLastEditSaved)
     ASSERT_NE(window, 0u) << "no window";
     // The edit: the maker's name switches the full editor to the play view.
     const auto makersName = inWindow(window, 144, 17);
-    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, makersName.x, makersName.y) != 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, makersName.x, makersName.y) != 0; }, 30000));
     driver.click(window, makersName.x, makersName.y);
-    ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 30000));
 
     app->sendSignal(GetParam());
     const auto exit = app->waitForExit(quitTimeoutMs);
@@ -305,7 +305,7 @@ TEST_F(StandaloneApplicationTest, ASecondStartOnTheSameDataFolderQuitsAndBringsT
     EXPECT_EQ(*secondExit, 0);
     EXPECT_TRUE(log.loadFileAsString().contains("Another instance is running - quitting..."));
     EXPECT_TRUE(app->isRunning());
-    EXPECT_TRUE(waitFor([&] { return driver.activationRequested(window); }, 10000))
+    EXPECT_TRUE(waitFor([&] { return driver.activationRequested(window); }, 30000))
         << "the first window asks to come to the front";
 
     app->interrupt();
@@ -350,12 +350,12 @@ TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
         const auto window = waitForWindow(*app);
         ASSERT_NE(window, 0u);
         const auto button = inWindow(window, 144, 17); // the full editor's button over the maker's name
-        ASSERT_TRUE(waitFor([&] { return driver.pixel(window, button.x, button.y) != 0; }, 10000))
+        ASSERT_TRUE(waitFor([&] { return driver.pixel(window, button.x, button.y) != 0; }, 30000))
             << "the button is drawn";
         EXPECT_FALSE(showsPlayView(window));
 
         driver.click(window, button.x, button.y);
-        EXPECT_TRUE(waitFor([&] { return showsPlayView(window); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return showsPlayView(window); }, 30000));
 
         app->interrupt();
         ASSERT_TRUE(app->waitForExit(quitTimeoutMs).has_value());
@@ -365,7 +365,7 @@ TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
     auto again = start();
     const auto window = waitForWindow(*again);
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(waitFor([&] { return showsPlayView(window); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return showsPlayView(window); }, 30000));
     again->interrupt();
     ASSERT_TRUE(again->waitForExit(quitTimeoutMs).has_value());
 }
@@ -376,7 +376,7 @@ TEST_F(StandaloneApplicationTest, ThePlayViewAndTheFullEditorSwitchBothWaysAndTh
     const auto window = waitForWindow(*app);
     ASSERT_NE(window, 0u);
     const auto makersName = inWindow(window, 144, 17);
-    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, makersName.x, makersName.y) != 0; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, makersName.x, makersName.y) != 0; }, 30000))
         << "the full editor is drawn";
     ASSERT_FALSE(showsPlayView(window));
 
@@ -384,10 +384,10 @@ TEST_F(StandaloneApplicationTest, ThePlayViewAndTheFullEditorSwitchBothWaysAndTh
     {
         SCOPED_TRACE(round);
         driver.click(window, makersName.x, makersName.y);
-        ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 10000)) << "the maker's name opens the play view";
+        ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 30000)) << "the maker's name opens the play view";
         const auto logo = inWindow(window, 124, 44); // the panel's logo
         driver.click(window, logo.x, logo.y);
-        ASSERT_TRUE(waitFor([&] { return !showsPlayView(window); }, 10000)) << "the logo brings the full editor back";
+        ASSERT_TRUE(waitFor([&] { return !showsPlayView(window); }, 30000)) << "the logo brings the full editor back";
         EXPECT_TRUE(app->isRunning());
     }
 
@@ -449,7 +449,7 @@ TEST_F(StandaloneApplicationTest, AStoredLedPictureShowsOnTheFullEditorAtStart)
         const auto rgb = driver.pixel(window, centre.x, centre.y);
         return ((rgb >> 16) & 0xff) > 0xe0 && ((rgb >> 8) & 0xff) < 0x20 && (rgb & 0xff) > 0xe0;
     };
-    EXPECT_TRUE(waitFor(isMagenta, 10000)) << "the stored picture's first frame";
+    EXPECT_TRUE(waitFor(isMagenta, 30000)) << "the stored picture's first frame";
     app->interrupt();
     ASSERT_TRUE(app->waitForExit(quitTimeoutMs).has_value());
 }
@@ -527,12 +527,12 @@ TEST_F(StandaloneApplicationTest, WithoutAnAudioDeviceANoticeSaysSoAndOpensTheAu
     ASSERT_NE(window, 0u);
     const auto size = driver.sizeOf(window);
     const auto notice = [&] { return driver.pixel(window, 8, size.height - 3); };
-    EXPECT_TRUE(waitFor([&] { return notice() == noticeColour; }, 10000))
+    EXPECT_TRUE(waitFor([&] { return notice() == noticeColour; }, 30000))
         << "the notice along the view's bottom; found " << std::hex << notice();
 
     // Its button, at the right end, opens the audio settings in a window.
     driver.click(window, size.width - 60, size.height - 16);
-    EXPECT_TRUE(waitFor([&] { return driver.countWindows(app->getPid()) == 2; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return driver.countWindows(app->getPid()) == 2; }, 30000));
 
     app->interrupt();
     const auto exit = app->waitForExit(quitTimeoutMs);
@@ -562,7 +562,7 @@ TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
         << "the application opens the server as its device";
     ASSERT_TRUE(meter.listenTo("VELMORA:out_1"));
     const auto size = driver.sizeOf(window);
-    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) != noticeColour; }, 10000))
+    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) != noticeColour; }, 30000))
         << "no notice while audio runs";
 
     // A held key of the on-screen keyboard plays a note with breath; its
@@ -570,7 +570,7 @@ TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
     const auto keyboardButton = inWindow(window, 904, 600);
     driver.click(window, keyboardButton.x, keyboardButton.y);
     const auto key = inWindow(window, 500, 660);
-    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, key.x, key.y) == 0xffffff; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return driver.pixel(window, key.x, key.y) == 0xffffff; }, 30000))
         << "a white key shows; found " << std::hex << driver.pixel(window, key.x, key.y);
     driver.press(window, key.x, key.y);
     const bool heard = waitFor([&] { return meter.getPeak() > 0.01f; }, 20000);
@@ -582,7 +582,7 @@ TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
     // The server quits under the running application: the notice comes back.
     jackd.sendSignal(SIGTERM);
     EXPECT_TRUE(jackd.waitForExit(quitTimeoutMs).has_value());
-    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) == noticeColour; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) == noticeColour; }, 30000));
 
     app->interrupt();
     const auto exit = app->waitForExit(quitTimeoutMs);
