@@ -73,24 +73,26 @@ bool resetPeakResidentSize()
     return written;
 }
 
-/** The process's peak resident size in KiB since the last reset. */
-juce::int64 peakResidentKiB()
+/** One of the process's memory figures in KiB, read from its status. */
+juce::int64 statusKiB(const char* field)
 {
     const auto status = juce::File("/proc/self/status").loadFileAsString();
-    return status.fromFirstOccurrenceOf("VmHWM:", false, false)
+    return status.fromFirstOccurrenceOf(field, false, false)
         .upToFirstOccurrenceOf("\n", false, false)
         .trim()
         .getLargeIntValue();
 }
 
+/** The process's peak resident size in KiB since the last reset. */
+juce::int64 peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
 /** The process's resident size in KiB now. */
 juce::int64 residentKiB()
 {
-    const auto status = juce::File("/proc/self/status").loadFileAsString();
-    return status.fromFirstOccurrenceOf("VmRSS:", false, false)
-        .upToFirstOccurrenceOf("\n", false, false)
-        .trim()
-        .getLargeIntValue();
+    return statusKiB("VmRSS:");
 }
 
 /** The longest gap between the ticks of a timer on the message thread. */
