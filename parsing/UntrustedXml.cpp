@@ -12,7 +12,12 @@ namespace
 {
 /** Scans the markup once: refuses declarations and markup left open, and
     counts how deep start tags nest. Only an upper bound of the real depth is
-    needed, so the framework's parser never meets more. */
+    needed, so the framework's parser never meets more.
+
+    Processing instructions are accepted only before the first element (the
+    XML declaration our files start with). Inside an element, the framework's
+    parser skips one as white space, then finds no text where it stopped and
+    starts again at the instruction: "<r><?p?>x</r>" never returns. */
 class XmlMarkupScan
 {
 public:
@@ -21,6 +26,7 @@ public:
     bool acceptable()
     {
         int depth = 0;
+        bool elementSeen = false;
         for (size_t i = 0; i < text.size();)
         {
             if (text[i] != '<')
@@ -33,7 +39,11 @@ public:
             else if (startsAt(i, "<![CDATA["))
                 i = after(i + 9, "]]>");
             else if (startsAt(i, "<?"))
+            {
+                if (elementSeen)
+                    return false;
                 i = after(i + 2, "?>");
+            }
             else if (startsAt(i, "<!"))
                 return false; // DOCTYPE, ENTITY and every other declaration
             else if (startsAt(i, "</"))
@@ -46,6 +56,7 @@ public:
                 const auto end = endOfStartTag(i + 1);
                 if (end == std::string_view::npos)
                     return false;
+                elementSeen = true;
                 if (text[end - 1] != '/' && ++depth > maxUntrustedXmlDepth)
                     return false;
                 i = end + 1;

@@ -37,7 +37,9 @@ cp "$root"/resources/tutorials/*.json "$corpora/tutorial/"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run() {
-    "$1" -max_total_time="$share" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$2"
+    # An input that takes 30 s is a hang to report, not a unit to wait for
+    # (the default waits 20 minutes).
+    "$1" -max_total_time="$share" -timeout=30 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$2"
 }
 run "$build/tests/soundfont/vlm_soundfont_fuzzer" "$corpora/soundfont"
 run "$build/tests/programfiles/vlm_tape_fuzzer" "$corpora/tape"

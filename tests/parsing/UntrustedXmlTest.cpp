@@ -52,6 +52,9 @@ TEST(UntrustedXml, ParsesOurOwnFormsAndRefusesWhatTheFrameworkCannotReadSafely)
         {"zero byte", std::string("<r>\0</r>", 8), false, true},
         {"start tag left open", "<r a=\"1", false, true},
         {"comment left open", "<r><!-- </r>", false, true},
+        // The framework's parser loops for ever on these.
+        {"processing instruction before text", "<r><?p?>x</r>", false, true},
+        {"processing instruction after the root", "<r/><?p?>", false, true},
         {"not XML", "no markup at all", false, false},
         {"empty", "", false, false},
     };
