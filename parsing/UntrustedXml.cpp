@@ -15,9 +15,12 @@ namespace
     needed, so the framework's parser never meets more.
 
     Processing instructions are accepted only before the first element (the
-    XML declaration our files start with). Inside an element, the framework's
-    parser skips one as white space, then finds no text where it stopped and
-    starts again at the instruction: "<r><?p?>x</r>" never returns. */
+    XML declaration our files start with): after it, the two characters "<?"
+    refuse the text wherever they stand, in a value or not (our writer
+    escapes every '<'), because the framework's parser does not read markup
+    the way this scan does. Inside an element it skips an instruction as
+    white space, then finds no text where it stopped and starts again at the
+    instruction: "<r><?p?>x</r>" never returns. */
 class XmlMarkupScan
 {
 public:
@@ -39,11 +42,7 @@ public:
             else if (startsAt(i, "<![CDATA["))
                 i = after(i + 9, "]]>");
             else if (startsAt(i, "<?"))
-            {
-                if (elementSeen)
-                    return false;
                 i = after(i + 2, "?>");
-            }
             else if (startsAt(i, "<!"))
                 return false; // DOCTYPE, ENTITY and every other declaration
             else if (startsAt(i, "</"))
@@ -55,6 +54,8 @@ public:
             {
                 const auto end = endOfStartTag(i + 1);
                 if (end == std::string_view::npos)
+                    return false;
+                if (!elementSeen && text.find("<?", i) != std::string_view::npos)
                     return false;
                 elementSeen = true;
                 if (text[end - 1] != '/' && ++depth > maxUntrustedXmlDepth)

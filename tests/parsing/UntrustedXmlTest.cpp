@@ -55,6 +55,10 @@ TEST(UntrustedXml, ParsesOurOwnFormsAndRefusesWhatTheFrameworkCannotReadSafely)
         // The framework's parser loops for ever on these.
         {"processing instruction before text", "<r><?p?>x</r>", false, true},
         {"processing instruction after the root", "<r/><?p?>", false, true},
+        {"processing instruction where this scan sees a quoted value",
+         "<:>t1'''<:-tZ?>W<-\x18" "'Z:?t->\x18" "<?<-W<:><t2>t''?<:><t2>t'''<-\x18" "?>'''<-</\x18"
+         "?<2>t<J''<JW<-\x18" "?<:><t2>t'''<-\x18" "?<-\x18" "?>",
+         false, true},
         {"not XML", "no markup at all", false, false},
         {"empty", "", false, false},
     };
