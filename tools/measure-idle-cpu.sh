@@ -55,6 +55,12 @@ cpu_ticks() { # utime + stime of every thread of the process
     awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
 
+# How often the message thread went to sleep and was woken: each timer pass
+# and each repaint costs one such wakeup, whatever it then does.
+message_thread_wakeups() {
+    awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/task/$1/status"
+}
+
 # Starts the application and waits for its window; false when it quits
 # before showing one.
 start_and_wait() {
@@ -95,14 +101,17 @@ measure() {
         "$root/tools/x11-window-png.py" "$(xwininfo -root -children | awk '/"VELMORA"/ { print $1; exit }')" \
             "$VLM_SCREENSHOT_DIR/$name.png"
     fi
-    local t0 c0 t1 c1
+    local t0 c0 w0 t1 c1 w1
     t0=$(date +%s.%N)
     c0=$(cpu_ticks "$pid")
+    w0=$(message_thread_wakeups "$pid")
     sleep "$seconds"
     c1=$(cpu_ticks "$pid")
+    w1=$(message_thread_wakeups "$pid")
     t1=$(date +%s.%N)
-    awk -v n="$name" -v c="$((c1 - c0))" -v hz="$ticks" -v a="$t0" -v b="$t1" \
-        'BEGIN { printf "%-12s %5.1f %% of one core over %.0f s\n", n, 100 * c / hz / (b - a), b - a }'
+    awk -v n="$name" -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v hz="$ticks" -v a="$t0" -v b="$t1" \
+        'BEGIN { printf "%-12s %5.1f %% of one core over %.0f s, message thread woken %.0f times a second\n",
+                 n, 100 * c / hz / (b - a), b - a, w / (b - a) }'
     kill -INT "$pid"
     wait "$pid" || true
     pid=
