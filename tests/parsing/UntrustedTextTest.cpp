@@ -60,7 +60,8 @@ TEST(SaturatingInt, ValuesFromDocumentsSaturateAndRangesRefuse)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.value.toString());
+        // The framework's text of a double casts it to int first, which a NaN must not meet.
+        SCOPED_TRACE(c.value.isDouble() ? juce::String(static_cast<double>(c.value)) : c.value.toString());
         EXPECT_EQ(vlm::saturateToInt(c.value), c.saturated);
         EXPECT_EQ(vlm::intInRange(c.value, 0, 127).has_value(), c.inByteRange);
     }

@@ -15,11 +15,6 @@ juce::StringArray choicesOf(juce::RangedAudioParameter& parameter)
     return {};
 }
 
-int valueOf(juce::RangedAudioParameter& parameter)
-{
-    return static_cast<int>(parameter.convertFrom0to1(parameter.getValue()));
-}
-
 void setValue(juce::RangedAudioParameter& parameter, int value)
 {
     parameter.setValueNotifyingHost(parameter.convertTo0to1(static_cast<float>(value)));

@@ -21,8 +21,7 @@ vlm::tape::ProgramBank makeVariedBank()
                                         "Sub Bass",
                                         "a~b{c|d}e`",
                                         "caf\xC3\xA9",
-                                        "\xC2\xA5"
-                                        "100",
+                                        "\xC2\xA5" "100",
                                         "ABCDEFGHIJ",
                                         "Pad 7",
                                         "x",

@@ -19,7 +19,7 @@ namespace
 {
 using Generator = Sf2Fixture::Generator;
 
-constexpr uint16_t opPan = 17, opFixedKey = 46, opAttenuation = 48, opSampleModes = 54;
+constexpr uint16_t opPan = 17, opAttenuation = 48, opSampleModes = 54;
 
 /** A one-preset SoundFont built in memory: every zone belongs to one
     instrument, and each zone plays a sample of its own. */

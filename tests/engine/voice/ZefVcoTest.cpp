@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 /** The oscillator block with its wave-mix inputs held here. */
 struct Rig

@@ -73,8 +73,11 @@ std::unique_ptr<ZEFAudioProcessor> makeProcessor()
     return processor;
 }
 
+// Each fuzz target compiles this file for one kind of input and uses only
+// some of these helpers.
+
 /** One processor for the inputs that do not need a fresh start. */
-ZEFAudioProcessor& sharedProcessor()
+[[maybe_unused]] ZEFAudioProcessor& sharedProcessor()
 {
     static auto* processor = makeProcessor().release();
     return *processor;
@@ -108,7 +111,7 @@ void renderNote(juce::AudioProcessor& processor, const juce::MidiBuffer& extra)
     }
 }
 
-void playNote(juce::AudioProcessor& processor, const juce::MidiBuffer& extra = {})
+[[maybe_unused]] void playNote(juce::AudioProcessor& processor, const juce::MidiBuffer& extra = {})
 {
     std::thread audio([&] { renderNote(processor, extra); });
     audio.join();
@@ -116,21 +119,21 @@ void playNote(juce::AudioProcessor& processor, const juce::MidiBuffer& extra = {
 
 /** Runs the messages the input posted (library work, state on the message
     thread) now and then, so they neither pile up nor go untested. */
-void dispatchSometimes()
+[[maybe_unused]] void dispatchSometimes()
 {
     static int runs = 0;
     if (++runs % 32 == 0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
 }
 
-void writeFile(const juce::File& file, const uint8_t* data, size_t size)
+[[maybe_unused]] void writeFile(const juce::File& file, const uint8_t* data, size_t size)
 {
     file.getParentDirectory().createDirectory();
     file.replaceWithData(data, size);
 }
 
 /** Empties the data folder, so that files set aside do not pile up. */
-void clearDataFolder()
+[[maybe_unused]] void clearDataFolder()
 {
     dataFolder().deleteRecursively();
     dataFolder().createDirectory();
