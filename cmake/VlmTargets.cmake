@@ -38,6 +38,13 @@ endfunction()
 # here, per target, and not for the framework library.
 function(vlm_configure_vst3 plugin)
     target_compile_definitions(${plugin}_VST3 PRIVATE JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=1)
+    # clang links its sanitizer runtimes into executables only: an
+    # instrumented bundle takes them from the process that loads it (our
+    # test executables), so it may leave their symbols open, against the
+    # framework's --no-undefined.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (VLM_SANITIZE OR VLM_TSAN))
+        target_link_options(${plugin}_VST3 PRIVATE -Wl,-z,undefs)
+    endif()
 endfunction()
 
 # Adds every direct subfolder of the current source folder that has a

@@ -10,7 +10,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
-build="$root/build-fuzz"
+# The sanitizer build of the tests (tools/test.sh) holds the fuzz targets:
+# after a test run only what changed since is built here.
+build="$root/build-sanitize"
 outside=(settings state programfile bankfile userbank sidefiles midi wrapperstate audiocomponent tutorial)
 targets=(soundfont tape ledimage "${outside[@]}")
 share=$(( seconds / ${#targets[@]} ))
@@ -18,8 +20,8 @@ share=$(( seconds / ${#targets[@]} ))
 
 build_targets="vlm_soundfont_fuzzer vlm_soundfont_fuzz_seeds vlm_tape_fuzzer vlm_tape_fuzz_seeds vlm_ledimage_fuzzer vlm_ledimage_fuzz_seeds vlm_outside_input_fuzz_seeds"
 for input in "${outside[@]}"; do build_targets+=" vlm_${input}_fuzzer"; done
-CC=clang CXX=clang++ VLM_BUILD_TARGETS="$build_targets" \
-    "$root/tools/build.sh" "$build" -DVLM_FUZZ=ON -DVLM_SANITIZE=ON -DVLM_BUILD_BENCHMARKS=OFF
+CC=${CC:-clang} CXX=${CXX:-clang++} VLM_BUILD_TARGETS="$build_targets" \
+    "$root/tools/build.sh" "$build" -DVLM_SANITIZE=ON -DVLM_TSAN=OFF -DVLM_BUILD_BENCHMARKS=OFF -DVLM_FUZZ=ON
 
 corpora=$(mktemp -d)
 trap 'rm -rf "$corpora"' EXIT

@@ -3,7 +3,9 @@
 #
 #   tools/test.sh                  every test: the whole suite in the
 #                                  AddressSanitizer + UBSan build
-#                                  (build-sanitize/), then the plug-in bundles
+#                                  (build-sanitize/, which also builds the
+#                                  fuzz targets for tools/fuzz.sh), then the
+#                                  plug-in bundles
 #                                  in a real host (ardour) from a plain debug
 #                                  build (build/), which builds only the bundles,
 #                                  the standalone application, the host checks'
@@ -22,10 +24,17 @@
 # whole suite twice doubled the cost of a fresh machine's run. The real host's
 # processes cannot load an instrumented bundle, so those checks keep a plain
 # build of just what they load.
+#
+# Every configuration compiles with clang (CC and CXX override it): it
+# compiles this code a third faster than GCC, and the libFuzzer targets need
+# it, so that they share the sanitizer build's objects instead of a build of
+# their own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/tools/install-deps.sh"
+
+export CC=${CC:-clang} CXX=${CXX:-clang++}
 
 jobs=${VLM_JOBS:-$(nproc)}
 
@@ -40,11 +49,12 @@ fi
 run_configuration() {
     local kind=$1 ctest_args=$2
     shift 2
-    local build sanitize=OFF tsan=OFF benchmarks=OFF
+    local build sanitize=OFF tsan=OFF benchmarks=OFF fuzz=OFF
     case "$kind" in
         sanitize)
             build="$root/build-sanitize"
             sanitize=ON
+            fuzz=ON
             export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
             export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} ;;
         tsan)
@@ -60,7 +70,7 @@ run_configuration() {
 
     local build_start=$SECONDS
     VLM_BUILD_TARGETS="$*" "$root/tools/build.sh" "$build" \
-        -DVLM_SANITIZE="$sanitize" -DVLM_TSAN="$tsan" -DVLM_BUILD_BENCHMARKS="$benchmarks"
+        -DVLM_SANITIZE="$sanitize" -DVLM_TSAN="$tsan" -DVLM_BUILD_BENCHMARKS="$benchmarks" -DVLM_FUZZ="$fuzz"
     echo "== build of $(basename "$build"): $((SECONDS - build_start)) s"
 
     local tests_start=$SECONDS
