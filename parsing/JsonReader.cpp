@@ -1,5 +1,7 @@
 #include "parsing/JsonReader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -310,12 +312,53 @@ private:
         }
 
         if (!integral)
-        {
-            juce::CharPointer_ASCII text(literal.c_str());
-            return juce::CharacterFunctions::readDoubleValue(text);
-        }
+            return doubleValue(literal);
 
         return integerValue(literal, negative);
+    }
+
+    /** The double of a validated literal with a fraction or an exponent: the
+        nearest one, infinity beyond the largest and zero below the smallest.
+        (The framework's reader overflows an int on a long exponent.) */
+    static juce::var doubleValue(const std::string& literal)
+    {
+        double value = 0.0;
+        const auto* end = literal.data() + literal.size();
+        if (std::from_chars(literal.data(), end, value).ec != std::errc::result_out_of_range)
+            return value;
+        const bool negative = literal.front() == '-';
+        const double magnitude = leadingDigitExponent(literal) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -magnitude : magnitude;
+    }
+
+    /** The power of ten of a literal's first non-zero digit (saturating):
+        positive for a number of at least 10. */
+    static juce::int64 leadingDigitExponent(const std::string& literal)
+    {
+        const auto exponentAt = literal.find_first_of("eE");
+        const auto mantissa = literal.substr(0, exponentAt);
+        const auto point = mantissa.find('.');
+        const auto integerEnd = point == std::string::npos ? mantissa.size() : point;
+        const auto first = mantissa.find_first_of("123456789");
+        if (first == std::string::npos)
+            return std::numeric_limits<juce::int64>::min();
+        juce::int64 leading = first < integerEnd ? (juce::int64)(integerEnd - first - 1)
+                                                 : -(juce::int64)(first - integerEnd);
+
+        juce::int64 exponent = 0;
+        bool exponentNegative = false;
+        if (exponentAt != std::string::npos)
+        {
+            for (auto i = exponentAt + 1; i < literal.size(); ++i)
+            {
+                const char c = literal[i];
+                if (c == '-')
+                    exponentNegative = true;
+                else if (c >= '0' && c <= '9')
+                    exponent = std::min<juce::int64>(exponent * 10 + (c - '0'), juce::int64(1) << 40);
+            }
+        }
+        return leading + (exponentNegative ? -exponent : exponent);
     }
 
     /** The integer of a validated literal, saturating at the int64 limits. */

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using vlm::readJson;
@@ -54,6 +55,34 @@ TEST(JsonReader, IntegersSaturateInsteadOfOverflowing)
         ASSERT_TRUE(readJson(c.text, v).wasOk()) << c.text;
         EXPECT_EQ(v[0].isInt(), c.fitsInt) << c.text;
         EXPECT_EQ((juce::int64)v[0], c.expected) << c.text;
+    }
+}
+
+TEST(JsonReader, NumbersBeyondADoublesRangeBecomeInfinityOrZero)
+{
+    struct Case
+    {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"6e2555555555555555555", std::numeric_limits<double>::infinity()},
+        {"-1e400", -std::numeric_limits<double>::infinity()},
+        {"1e-400", 0.0},
+        {"-2.5e-2555555555555555555", -0.0},
+        {"0.00000000001e-330", 0.0},
+        {"12345.6e-2", 123.456},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"0.0e99999999999", 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        juce::var v;
+        ASSERT_TRUE(readJson(juce::String("[") + c.text + "]", v).wasOk());
+        ASSERT_TRUE(v[0].isDouble());
+        EXPECT_EQ((double)v[0], c.expected);
+        EXPECT_EQ(std::signbit((double)v[0]), std::signbit(c.expected));
     }
 }
 
