@@ -213,6 +213,30 @@ protected:
         return {juce::roundToInt(x * scale), editorTop + juce::roundToInt(y * scale)};
     }
 
+    /** Clicks a point of the editor's design space once the window has kept
+        its size for a second: until then a notice appearing above the editor,
+        or the editor fitting itself to the screen, moves the point, and a
+        slow start can take long to settle. */
+    void clickInEditor(XWindowDriver::WindowId window, int x, int y)
+    {
+        auto size = driver.sizeOf(window);
+        auto since = juce::Time::getMillisecondCounter();
+        waitFor(
+            [&]
+            {
+                const auto now = driver.sizeOf(window);
+                if (now.width != size.width || now.height != size.height)
+                {
+                    size = now;
+                    since = juce::Time::getMillisecondCounter();
+                }
+                return juce::Time::getMillisecondCounter() - since >= 1000;
+            },
+            30000);
+        const auto where = inWindow(window, x, y);
+        driver.click(window, where.x, where.y);
+    }
+
     /** Whether the play view's panel colour shows in the editor's top-right
         corner, where the full editor shows its page: the front panel's cream
         faceplate at the top right, and its black display strip. */
@@ -276,7 +300,7 @@ TEST_P(QuitSignalTest, EndsTheApplicationWithTheLastEditSaved)
     // The edit: the maker's name switches the full editor to the play view.
     const auto makersName = inWindow(window, 144, 17);
     ASSERT_TRUE(waitFor([&] { return driver.pixel(window, makersName.x, makersName.y) != 0; }, 30000));
-    driver.click(window, makersName.x, makersName.y);
+    clickInEditor(window, 144, 17);
     ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 30000));
 
     app->sendSignal(GetParam());
@@ -354,7 +378,7 @@ TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
             << "the button is drawn";
         EXPECT_FALSE(showsPlayView(window));
 
-        driver.click(window, button.x, button.y);
+        clickInEditor(window, 144, 17);
         EXPECT_TRUE(waitFor([&] { return showsPlayView(window); }, 30000));
 
         app->interrupt();
@@ -383,10 +407,9 @@ TEST_F(StandaloneApplicationTest, ThePlayViewAndTheFullEditorSwitchBothWaysAndTh
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        driver.click(window, makersName.x, makersName.y);
+        clickInEditor(window, 144, 17);
         ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 30000)) << "the maker's name opens the play view";
-        const auto logo = inWindow(window, 124, 44); // the panel's logo
-        driver.click(window, logo.x, logo.y);
+        clickInEditor(window, 124, 44); // the panel's logo
         ASSERT_TRUE(waitFor([&] { return !showsPlayView(window); }, 30000)) << "the logo brings the full editor back";
         EXPECT_TRUE(app->isRunning());
     }
