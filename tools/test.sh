@@ -60,6 +60,10 @@ run_configuration() {
         tsan)
             build="$root/build-tsan"
             tsan=ON
+            # GCC here: clang's static ThreadSanitizer runtime defines
+            # operator new itself, which the tests' allocation counter
+            # replaces (the link fails).
+            local -x CC=gcc CXX=g++
             export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} ;;
         *)
             # The benchmarks are never run under a sanitizer: only the plain
