@@ -25,10 +25,10 @@
 # processes cannot load an instrumented bundle, so those checks keep a plain
 # build of just what they load.
 #
-# Every configuration compiles with clang (CC and CXX override it): it
-# compiles this code a third faster than GCC, and the libFuzzer targets need
-# it, so that they share the sanitizer build's objects instead of a build of
-# their own.
+# The sanitizer and plain configurations compile with clang (CC and CXX
+# override it): it compiles this code a third faster than GCC, and the
+# libFuzzer targets need it, so that they share the sanitizer build's objects
+# instead of a build of their own. ThreadSanitizer keeps GCC (below).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
