@@ -18,8 +18,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev
   # a JACK server with a dummy backend for the application's audio tests
   jackd2
-  # the compiler of every build (tools/test.sh): clang with its sanitizer
-  # and libFuzzer runtimes, and its linker
+  # the compiler of the test script's sanitizer and plain builds
+  # (tools/test.sh): clang with its sanitizer and libFuzzer runtimes, and
+  # its linker
   clang libclang-rt-14-dev lld
   # fonts: Latin and a CJK-capable fallback
   fonts-dejavu-core fonts-droid-fallback

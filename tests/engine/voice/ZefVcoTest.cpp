@@ -8,7 +8,6 @@
 
 namespace
 {
-
 /** The oscillator block with its wave-mix inputs held here. */
 struct Rig
 {
