@@ -481,14 +481,19 @@ TEST_F(MeterPageTest, AHeldNoteStandsStillOnTheScopeFromARisingCrossing)
 // Means most under ThreadSanitizer (CI runs it there).
 TEST_F(MeterPageTest, StressNotesRenderWhileScopesPaintAndTheMeterPageComesAndGoes)
 {
+    // The audio thread plays its 600 blocks and then goes on until the pages
+    // have come and gone a few times: on a loaded machine either side can be
+    // the slow one, and the stress needs both running at once.
+    constexpr int wantedPaints = 4;
     std::atomic<bool> done{false};
+    std::atomic<int> paints{0};
     std::thread audio(
         [&]
         {
             juce::AudioBuffer<float> buffer(2, 256);
             juce::MidiBuffer midi;
             midi.ensureSize(256);
-            for (int k = 0; k < 600; ++k)
+            for (int k = 0; k < 600 || paints.load() < wantedPaints; ++k)
             {
                 midi.clear();
                 if (k % 40 == 0)
@@ -511,10 +516,9 @@ TEST_F(MeterPageTest, StressNotesRenderWhileScopesPaintAndTheMeterPageComesAndGo
     second.setSize(272, 112);
     first.setSource(&engine().getScopeBuffer(2));
     second.setSource(&engine().getScopeBuffer(5));
-    int paints = 0;
     while (!done.load())
     {
-        auto page = std::make_unique<ZefMobileMeterEditor>(*processor, paints % 2);
+        auto page = std::make_unique<ZefMobileMeterEditor>(*processor, paints.load() % 2);
         toolkittest::snapshot(*page);
         toolkittest::snapshot(first);
         toolkittest::snapshot(second);
@@ -526,5 +530,5 @@ TEST_F(MeterPageTest, StressNotesRenderWhileScopesPaintAndTheMeterPageComesAndGo
     audio.join();
     // What this finds, it finds under the sanitizers (a race, a freed tap);
     // here it only checks that the pages kept painting while notes played.
-    EXPECT_GT(paints, 3);
+    EXPECT_GE(paints.load(), wantedPaints);
 }
