@@ -25,10 +25,10 @@
 # processes cannot load an instrumented bundle, so those checks keep a plain
 # build of just what they load.
 #
-# The sanitizer and plain configurations compile with clang (CC and CXX
-# override it): it compiles this code a third faster than GCC, and the
-# libFuzzer targets need it, so that they share the sanitizer build's objects
-# instead of a build of their own. ThreadSanitizer keeps GCC (below).
+# Every configuration compiles with clang (CC and CXX override it): it
+# compiles this code a third faster than GCC, and the libFuzzer targets need
+# it, so that they share the sanitizer build's objects instead of a build of
+# their own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -60,10 +60,6 @@ run_configuration() {
         tsan)
             build="$root/build-tsan"
             tsan=ON
-            # GCC here: clang's static ThreadSanitizer runtime defines
-            # operator new itself, which the tests' allocation counter
-            # replaces (the link fails).
-            local -x CC=gcc CXX=g++
             export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} ;;
         *)
             # The benchmarks are never run under a sanitizer: only the plain

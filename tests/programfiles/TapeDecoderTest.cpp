@@ -299,6 +299,8 @@ TEST(TapeDecoder, ADecodeReportsItsProgressAndStopsSoonAfterItIsCancelled)
 
 TEST(TapeDecoder, NoRoomForTheSamplesEndsTheDecodeWithItsMessage)
 {
+    if (!AllocationCounter::canRefuse())
+        GTEST_SKIP() << "this build cannot refuse an allocation";
     const auto wav = tapetest::encodeToWav(tapetest::variedImage());
     TapeDumpDecode decoded;
     {
