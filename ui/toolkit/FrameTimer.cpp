@@ -1,0 +1,135 @@
+#include "ui/toolkit/FrameTimer.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr double maxRefreshGapMs = 20.0;
+} // namespace
+
+class FrameTimer::StandIn : public juce::Timer
+{
+public:
+    explicit StandIn(FrameTimer& timerToPace) : paced(timerToPace) {}
+    void timerCallback() override { paced.standInFired(); }
+
+private:
+    FrameTimer& paced;
+};
+
+// Follows the owner into and out of windows, and lets go of it when it is
+// deleted before this timer (a component that lists this class before
+// juce::Component among its bases).
+class FrameTimer::WindowWatcher : public juce::ComponentListener
+{
+public:
+    explicit WindowWatcher(FrameTimer& timerToTell) : told(timerToTell) { told.owner.addComponentListener(this); }
+    ~WindowWatcher() override
+    {
+        if (!ownerGone)
+            told.owner.removeComponentListener(this);
+    }
+
+    void componentParentHierarchyChanged(juce::Component&) override { told.choosePacer(); }
+    void componentBeingDeleted(juce::Component& component) override
+    {
+        component.removeComponentListener(this);
+        ownerGone = true;
+        told.refreshes.reset();
+        told.stopTimer();
+    }
+
+    bool ownerGone = false;
+
+private:
+    FrameTimer& told;
+};
+
+FrameTimer::FrameTimer(juce::Component& ownerToFollow) : owner(ownerToFollow) {}
+
+FrameTimer::~FrameTimer()
+{
+    stopTimer();
+    refreshes.reset();
+}
+
+void FrameTimer::startTimer(int newIntervalMs)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (newIntervalMs <= 0)
+    {
+        stopTimer();
+        return;
+    }
+    if (windowWatcher == nullptr)
+        windowWatcher = std::make_unique<WindowWatcher>(*this);
+    if (windowWatcher->ownerGone)
+        return;
+    // Made on first use: the owner is fully built by then even when it lists
+    // this class before juce::Component.
+    if (refreshes == nullptr)
+        refreshes = std::make_unique<juce::VBlankAttachment>(&owner, [this] { refreshed(); });
+    intervalMs = newIntervalMs;
+    lastCallbackMs = juce::Time::getMillisecondCounterHiRes();
+    choosePacer();
+}
+
+void FrameTimer::stopTimer() noexcept
+{
+    intervalMs = 0;
+    if (standIn != nullptr)
+        standIn->stopTimer();
+}
+
+bool FrameTimer::ownerIsInAWindow() const
+{
+    return owner.getPeer() != nullptr;
+}
+
+void FrameTimer::choosePacer()
+{
+    const bool standInPaces = isTimerRunning() && !ownerIsInAWindow();
+    if (!standInPaces)
+    {
+        if (standIn != nullptr)
+            standIn->stopTimer();
+        return;
+    }
+    if (standIn == nullptr)
+        standIn = std::make_unique<StandIn>(*this);
+    if (standIn->getTimerInterval() != intervalMs)
+        standIn->startTimer(intervalMs);
+}
+
+void FrameTimer::refreshed()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (lastRefreshMs > 0.0)
+        refreshGapMs = now - lastRefreshMs;
+    lastRefreshMs = now;
+    // The attachment keeps listening to a window the owner has left.
+    if (!isTimerRunning() || !ownerIsInAWindow())
+        return;
+    // Half a refresh of slack, so that a refresh arriving a little early
+    // does not postpone the callback by a whole refresh. (A long gap, a
+    // stall, does not widen it beyond half of a 50 Hz refresh.)
+    const double slack = std::min({refreshGapMs, (double)intervalMs, maxRefreshGapMs}) * 0.5;
+    if (now - lastCallbackMs + slack < intervalMs)
+        return;
+    lastCallbackMs = now;
+    timerCallback();
+}
+
+void FrameTimer::standInFired()
+{
+    if (ownerIsInAWindow())
+    {
+        // The owner entered a window without a hierarchy change reaching
+        // this timer (an ancestor was added to the desktop): its refreshes
+        // pace from now on.
+        choosePacer();
+        return;
+    }
+    lastCallbackMs = juce::Time::getMillisecondCounterHiRes();
+    timerCallback();
+}
