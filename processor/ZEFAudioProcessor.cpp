@@ -166,6 +166,18 @@ void ZEFAudioProcessor::requestExtSourceReload()
     extSourceReloadPending.store(true);
 }
 
+void ZEFAudioProcessor::pendingWorkRunByView()
+{
+    if (++viewsRunningPendingWork == 1 && pendingWork != nullptr)
+        pendingWork->stopTimer();
+}
+
+void ZEFAudioProcessor::pendingWorkNoLongerRunByView()
+{
+    if (--viewsRunningPendingWork == 0 && pendingWork != nullptr)
+        pendingWork->startTimer(pendingWorkIntervalMs);
+}
+
 void ZEFAudioProcessor::runPendingWork()
 {
     if (extSourceReloadPending.exchange(false) && library != nullptr)

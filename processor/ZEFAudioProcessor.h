@@ -210,6 +210,14 @@ public:
         processor delivers the engine's changes itself. Message thread. */
     void changePumpStarted() noexcept { ++runningChangePumps; }
     void changePumpStopped() noexcept { --runningChangePumps; }
+    /** A view whose own periodic tick calls runPendingWork() says so while
+        it ticks; meanwhile the processor's timer rests, so that an idle
+        window is woken by its refreshes alone. Message thread. */
+    void pendingWorkRunByView();
+    void pendingWorkNoLongerRunByView();
+    /** Picks up what other threads left for the message thread: the
+        pending-work timer's call, or a view's. */
+    void runPendingWork();
     /** The standalone application sets this once it holds the processor: its
         audio device's load, 0 to 1. Empty under a plug-in host. Message
         thread. */
@@ -345,8 +353,6 @@ private:
         thread, else by the pending-work timer. Any thread, the audio thread
         included. */
     void requestExtSourceReload();
-    /** The pending-work timer's call, on the message thread. */
-    void runPendingWork();
 
     // --- audio thread ---
     void applyMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
@@ -412,6 +418,7 @@ private:
     std::function<double()> standaloneDeviceLoad;
     juce::AudioDeviceManager* standaloneDeviceManager = nullptr;
     int runningChangePumps = 0;
+    int viewsRunningPendingWork = 0;
 
     juce::MidiBuffer injectedMidi;
     juce::CriticalSection injectedMidiLock;

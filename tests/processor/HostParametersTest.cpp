@@ -165,3 +165,31 @@ TEST_F(ProcessorTest, HostAutomationFromAnotherThreadReachesTheLibraryOnTheMessa
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return library->getLoadState() == ZefSoundFontLibrary::LoadState::Loaded; }));
     EXPECT_TRUE(library->getStatusText().startsWith("0")) << library->getStatusText();
 }
+
+TEST_F(ProcessorTest, AViewThatRunsThePendingWorkTakesItOverFromTheProcessorsTimerAndHandsItBack)
+{
+    auto processor = makeProcessor();
+    auto* library = processor->getSoundFontLibrary();
+    const auto file = installSoundFont(*processor, vlm::test::timGm6mb);
+    library->setEditAssignment({0, file.getFileName(), 0, true, false});
+    library->copyProgramAssignment(0, 0);
+    const auto automateFromAnotherThread = [&](int source)
+    {
+        std::thread host([&] { setValue(processor->getHostParameter(8), source); });
+        host.join();
+    };
+    const auto loaded = [&] { return library->getLoadState() == ZefSoundFontLibrary::LoadState::Loaded; };
+
+    processor->pendingWorkRunByView();
+    const int statusBefore = library->getStatusCounter();
+    automateFromAnotherThread(2);
+    vlm::test::pumpFor(150);
+    EXPECT_EQ(library->getStatusCounter(), statusBefore) << "the processor's own timer rests while a view runs the work";
+    processor->runPendingWork();
+    ASSERT_TRUE(vlm::test::pumpUntil(loaded));
+
+    processor->pendingWorkNoLongerRunByView();
+    automateFromAnotherThread(0); // no SoundFont: the reload shows no status
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return library->getLoadState() == ZefSoundFontLibrary::LoadState::None; }))
+        << "the processor's timer runs the work again";
+}

@@ -8,6 +8,7 @@
 #include "ui/programs/ZefExtInSelectorDesktop.h"
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/settings/ZEFSettingsComponent.h"
+#include "ui/toolkit/FramePacedKeyboard.h"
 #include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 #include "ui/toolkit/ZefEmbeddedTypeface.h"
 
@@ -434,8 +435,7 @@ void ZefMainLargeComponent::buildProgramDisplayAndValueArea()
         return &scope;
     };
     s1VcaScope = addScope({544, 288, 120, 72});
-    keyboard = &addControl<juce::MidiKeyboardComponent>(keyboardState,
-                                                        juce::MidiKeyboardComponent::horizontalKeyboard);
+    keyboard = &addControl<FramePacedKeyboard>(keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
     keyboard->setBounds(32, 620, 960, 48);
     s2VcaScope = addScope({544, 544, 120, 72});
     s1VcfScope = addScope({288, 288, 120, 72});

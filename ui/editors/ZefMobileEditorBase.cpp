@@ -30,7 +30,7 @@ void setIndicator(q7juce::Q7Led* led, float value)
 } // namespace
 
 ZefMobileEditorBase::ZefMobileEditorBase(ZEFAudioProcessor& owner, int source)
-    : processor(owner), sourceIndex(source)
+    : FrameTimer(static_cast<juce::Component&>(*this)), processor(owner), sourceIndex(source)
 {
     lcdComboLookAndFeel = std::make_unique<ZefLookAndFeelLcdCombo>();
     horizontalSliderLookAndFeel = std::make_unique<ZefHorizontalSlierLookAndFeel>();
@@ -57,7 +57,10 @@ ZefMobileEditorBase::~ZefMobileEditorBase()
     manager->removeListener(this);
     stopTimer();
     if (pumpCounted)
+    {
         processor.changePumpStopped();
+        processor.pendingWorkNoLongerRunByView();
+    }
     // A host must not be left inside a gesture that can no longer end.
     endOpenGestures();
 
@@ -147,6 +150,7 @@ void ZefMobileEditorBase::startRegisteredChangePump()
     if (!pumpCounted)
     {
         processor.changePumpStarted();
+        processor.pendingWorkRunByView();
         pumpCounted = true;
     }
     startTimer(changePumpIntervalMs);
@@ -225,6 +229,8 @@ void ZefMobileEditorBase::timerCallback()
     // Changes made off the message thread reach every listener, this view
     // and the others, from whichever pump runs first.
     manager->deliverPendingChanges();
+    if (pumpCounted)
+        processor.runPendingWork();
 
     if (tutorialPlayer != nullptr && tutorialPlayer->isRunning())
     {

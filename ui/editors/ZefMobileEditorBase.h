@@ -9,6 +9,7 @@
 #include "ui/editors/ZefSettingsOverlay.h"
 #include "ui/editors/ZefProgramSendReceiveProgressComponent.h"
 #include "ui/toolkit/Q7Led.h"
+#include "ui/toolkit/FrameTimer.h"
 #include "ui/toolkit/tutorial/Q7TutorialHost.h"
 #include "ui/toolkit/ZefHorizontalSlierLookAndFeel.h"
 #include "ui/toolkit/ZefKnob.h"
@@ -76,7 +77,7 @@ void setTutorialsFolderOverride(const juce::File& folder);
 
     Everything here runs on the message thread. */
 class ZefMobileEditorBase : public juce::Component,
-                            public juce::Timer,
+                            public FrameTimer,
                             public ZefManagerListener,
                             public ZefKnobListener,
                             public Q7TutorialHost,

@@ -14,7 +14,7 @@ constexpr float traceThickness = 3.0f;
 } // namespace
 
 ZefScopeComponent::ZefScopeComponent()
-    : displayBuffer(new float[bufferCapacity]()), detectionBuffer(new float[bufferCapacity]())
+    : FrameTimer(static_cast<juce::Component&>(*this)), displayBuffer(new float[bufferCapacity]()), detectionBuffer(new float[bufferCapacity]())
 {
     zoomSlider = std::make_unique<juce::Slider>(juce::String());
     addAndMakeVisible(*zoomSlider);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/FrameTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -17,7 +19,7 @@ class ZefCaptureBuffer;
     It also keeps a frequency readout, a zoom slider and an enlarge button;
     resized places the slider and the readout far outside the component for
     every size this program uses, and the button is hidden, so only the
-    trace is seen. A 33 ms timer updates the readout and repaints when the
+    trace is seen. A 33 ms timer (paced by the window's refreshes) updates the readout and repaints when the
     trace may have changed: when the tap published samples since the last
     paint, unless those and the trace drawn are both one level throughout
     (silence after silence draws the same flat line).
@@ -27,7 +29,7 @@ class ZefCaptureBuffer;
     through their copy functions, never while the audio thread waits.
     Message thread only. */
 class ZefScopeComponent : public juce::Component,
-                          public juce::Timer,
+                          public FrameTimer,
                           public juce::Slider::Listener,
                           public juce::Button::Listener
 {

@@ -1,5 +1,6 @@
 #include "ui/mobile/ZefMobileViewControls.h"
 
+#include "ui/toolkit/FramePacedKeyboard.h"
 #include "ui/toolkit/Q7CentredMeter.h"
 
 std::unique_ptr<juce::Label> ZefMobileViewControls::makeLabel(const juce::String& text,
@@ -80,7 +81,7 @@ std::unique_ptr<juce::MidiKeyboardComponent>
 ZefMobileViewControls::makeKeyboard(juce::MidiKeyboardState& state, juce::Rectangle<int> bounds)
 {
     auto keyboard =
-        std::make_unique<juce::MidiKeyboardComponent>(state, juce::MidiKeyboardComponent::horizontalKeyboard);
+        std::make_unique<FramePacedKeyboard>(state, juce::MidiKeyboardComponent::horizontalKeyboard);
     keyboard->setBounds(bounds);
     return keyboard;
 }

@@ -3,6 +3,7 @@
 #include "ui/editors/ZefExtInSelector.h"
 #include "ui/programs/ZefExtInOptionKnobs.h"
 #include "ui/programs/ZefExtInSourceButtons.h"
+#include "ui/toolkit/FramePacedKeyboard.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -63,7 +64,7 @@ private:
     juce::Label startLabel, crossfadeLabel, legatoStartLabel;
     ZefExtInOptionKnobs optionKnobs;
     juce::MidiKeyboardState keyboardState;
-    juce::MidiKeyboardComponent keyboard{keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard};
+    FramePacedKeyboard keyboard{keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard};
     juce::TextEditor searchEditor;
     ZefExtInSourceButtons sourceButtons;
     juce::Label transposeLabel;

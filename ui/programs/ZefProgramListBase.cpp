@@ -32,7 +32,8 @@ const char* const saveFailedMessage =
 } // namespace
 
 ZefProgramListBase::ZefProgramListBase(ZEFAudioProcessor& owner, bool isWriteMode, bool reloadUserBank)
-    : processor(owner), manager(&owner.getEngine()), writeMode(isWriteMode)
+    : FrameTimer(static_cast<juce::Component&>(*this)), processor(owner), manager(&owner.getEngine()),
+      writeMode(isWriteMode)
 {
     if (reloadUserBank)
         processor.loadUserPresets(false);
@@ -198,8 +199,8 @@ std::unique_ptr<juce::Component> ZefProgramListBase::makeControl(Control control
         }
         case Control::keyboard:
         {
-            auto keys = std::make_unique<juce::MidiKeyboardComponent>(
-                keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
+            auto keys =
+                std::make_unique<FramePacedKeyboard>(keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
             keyboard = keys.get();
             made = std::move(keys);
             break;

@@ -6,6 +6,8 @@
 #include "programfiles/ExportStaging.h"
 #include "programfiles/ProgramFileImport.h"
 #include "programfiles/tape/TapeImport.h"
+#include "ui/toolkit/FramePacedKeyboard.h"
+#include "ui/toolkit/FrameTimer.h"
 #include "ui/toolkit/ZefFileChooser.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -53,7 +55,7 @@ class ZefProgramListBase : public ZefProgramListOverlay,
                            public juce::ListBoxModel,
                            public juce::MidiKeyboardState::Listener,
                            public juce::Button::Listener,
-                           public juce::Timer
+                           public FrameTimer
 {
 public:
     static constexpr int numRows = 128;

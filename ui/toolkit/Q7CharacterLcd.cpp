@@ -4,7 +4,8 @@
 
 namespace q7juce
 {
-Q7CharacterLcd::Q7CharacterLcd() : juce::ComponentMovementWatcher(this), codes((size_t)(columns * rows), 0x20)
+Q7CharacterLcd::Q7CharacterLcd()
+    : FrameTimer(static_cast<juce::Component&>(*this)), juce::ComponentMovementWatcher(this), codes((size_t)(columns * rows), 0x20)
 {
 }
 

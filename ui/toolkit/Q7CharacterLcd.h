@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/FrameTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <unordered_map>
@@ -14,7 +16,7 @@ namespace q7juce
     code without a glyph shows as a blank cell.
 
     Lengths are layout units, scaled as one to fit the widget and centred. */
-class Q7CharacterLcd : public juce::Component, private juce::Timer, public juce::ComponentMovementWatcher
+class Q7CharacterLcd : public juce::Component, private FrameTimer, public juce::ComponentMovementWatcher
 {
 public:
     enum CursorStyle

@@ -92,7 +92,7 @@ PlayComponent::~PlayComponent()
 void PlayComponent::bindProcessor(ZEFAudioProcessor& processor, std::function<double()> panelClock)
 {
     knobRuntime.reset();
-    auto runtime = std::make_unique<Runtime>(processor, panel.get());
+    auto runtime = std::make_unique<Runtime>(processor, panel.get(), *this);
     const auto& manager = processor.getEngine();
     for (size_t i = 0; i < knobs.size(); ++i)
         runtime->bind(*knobs[i], manager.moduleStart[(size_t)knobPlaces[i].module] + knobPlaces[i].position,

@@ -4,14 +4,16 @@
 #include "processor/ZEFAudioProcessor.h"
 #include "ui/panel/view/RerComponentRuntime.h"
 
-PlayComponent::Runtime::Runtime(ZEFAudioProcessor& processorToUse, RerComponent* panelToUse)
-    : processor(processorToUse), manager(processorToUse.getEngine()), panel(panelToUse)
+PlayComponent::Runtime::Runtime(ZEFAudioProcessor& processorToUse, RerComponent* panelToUse, juce::Component& view)
+    : FrameTimer(view), processor(processorToUse), manager(processorToUse.getEngine()), panel(panelToUse)
 {
+    processor.pendingWorkRunByView();
 }
 
 PlayComponent::Runtime::~Runtime()
 {
     stopTimer();
+    processor.pendingWorkNoLongerRunByView();
     for (const auto& binding : bindings)
     {
         binding.knob->onValueChange = nullptr;
@@ -71,6 +73,7 @@ bool PlayComponent::Runtime::isHeldByMouse(const juce::Slider& knob)
 
 void PlayComponent::Runtime::timerCallback()
 {
+    processor.runPendingWork();
     for (const auto& binding : bindings)
         if (!isHeldByMouse(*binding.knob))
             binding.knob->setValue(manager.getParameter(binding.parameterIndex), juce::dontSendNotification);

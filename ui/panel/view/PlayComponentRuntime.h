@@ -2,6 +2,8 @@
 
 #include "ui/panel/view/PlayComponent.h"
 
+#include "ui/toolkit/FrameTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -16,7 +18,7 @@ class ZefManager;
     knob). A poll moves every knob not held to the engine's value, without
     sending anything, so edits made elsewhere show. Owns no knob; its
     destructor removes the callbacks it set. Message thread only. */
-class PlayComponent::Runtime : public juce::Timer
+class PlayComponent::Runtime : public FrameTimer
 {
 public:
     static constexpr int pollIntervalMs = 33;
@@ -27,8 +29,9 @@ public:
         int parameterIndex = 0;
     };
 
-    /** The processor must outlive the runtime; the panel may be null. */
-    Runtime(ZEFAudioProcessor& processor, RerComponent* panel);
+    /** The processor must outlive the runtime; the panel may be null. The
+        poll runs with the view's window's refreshes. */
+    Runtime(ZEFAudioProcessor& processor, RerComponent* panel, juce::Component& view);
     ~Runtime() override;
 
     void bind(juce::Slider& knob, int parameterIndex, const juce::String& label);

@@ -84,7 +84,7 @@ const std::array<int, PanelProgram::numValues> RerComponent::Runtime::panelItemP
 }();
 
 RerComponent::Runtime::Runtime(RerComponent& owner, ZEFAudioProcessor& instrument, Clock newClock)
-    : panel(owner), processor(instrument), manager(instrument.getEngine()), model(instrument.getPanelModel()),
+    : FrameTimer(owner), panel(owner), processor(instrument), manager(instrument.getEngine()), model(instrument.getPanelModel()),
       lcd(owner.getLcd()), clock(std::move(newClock))
 {
     for (int i = 0; i < numPanelButtons; ++i)

@@ -4,6 +4,7 @@
 #include "ui/panel/PanelModel.h"
 #include "ui/panel/view/PanelPageOverlay.h"
 #include "ui/panel/view/RerComponent.h"
+#include "ui/toolkit/FrameTimer.h"
 
 #include <array>
 #include <functional>
@@ -21,7 +22,7 @@ struct ProgramRecord;
     the LCD, cursor, lamps and knobs up to date; only those that changed
     repaint. The panel owns it; the play view makes it. Message thread
     only. */
-class RerComponent::Runtime : public juce::Timer, public juce::MouseListener, public vlm::rer::PanelBackend
+class RerComponent::Runtime : public FrameTimer, public juce::MouseListener, public vlm::rer::PanelBackend
 {
 public:
     /** Milliseconds, monotonic, with a fraction. */
