@@ -151,13 +151,33 @@ protected:
         std::string modal;           ///< VLM_TEST_MODAL_AT_START
         juce::File dataFolder;       ///< the fixture's own when empty
         std::string jackServer = {}; ///< none that runs when empty
+        /** The first-run tutorials marked seen in a data folder without
+            settings. Tests that click the views start so: on a loaded
+            machine a click while the first-run tutorial runs can be lost. */
+        bool firstRunTutorialsSeen = false;
     };
+
+    static StartOptions withFirstRunTutorialsSeen()
+    {
+        StartOptions options;
+        options.firstRunTutorialsSeen = true;
+        return options;
+    }
 
     std::unique_ptr<ChildProcess> start(const std::string& modal = {}) { return start(StartOptions{modal, {}}); }
 
     std::unique_ptr<ChildProcess> start(const StartOptions& options)
     {
         const auto dataFolder = options.dataFolder == juce::File() ? data : options.dataFolder;
+        const auto settings = dataFolder.getChildFile("VELMORA").getChildFile("SystemSettings.xml");
+        if (options.firstRunTutorialsSeen && !settings.exists())
+        {
+            settings.getParentDirectory().createDirectory();
+            settings.replaceWithText(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZefSettings>\n"
+                "  <SeenTutorials>first-run,ftue,first-run_ls,ftue_ls,first-run_pt,ftue_pt</SeenTutorials>\n"
+                "</ZefSettings>\n");
+        }
         std::map<std::string, std::string> environment{
             {"HOME", home.getFullPathName().toStdString()},
             {"XDG_DATA_HOME", dataFolder.getFullPathName().toStdString()},
@@ -294,7 +314,7 @@ class QuitSignalTest : public StandaloneApplicationTest, public ::testing::WithP
 
 TEST_P(QuitSignalTest, EndsTheApplicationWithTheLastEditSaved)
 {
-    auto app = start();
+    auto app = start(withFirstRunTutorialsSeen());
     const auto window = waitForWindow(*app);
     ASSERT_NE(window, 0u) << "no window";
     // The edit: the maker's name switches the full editor to the play view.
@@ -370,7 +390,7 @@ TEST_F(StandaloneApplicationTest, InstancesWithTheirOwnDataFoldersRunSideBySide)
 TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
 {
     {
-        auto app = start();
+        auto app = start(withFirstRunTutorialsSeen());
         const auto window = waitForWindow(*app);
         ASSERT_NE(window, 0u);
         const auto button = inWindow(window, 144, 17); // the full editor's button over the maker's name
@@ -396,7 +416,7 @@ TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
 
 TEST_F(StandaloneApplicationTest, ThePlayViewAndTheFullEditorSwitchBothWaysAndTheApplicationQuitsCleanly)
 {
-    auto app = start();
+    auto app = start(withFirstRunTutorialsSeen());
     const auto window = waitForWindow(*app);
     ASSERT_NE(window, 0u);
     const auto makersName = inWindow(window, 144, 17);
