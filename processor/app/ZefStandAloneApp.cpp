@@ -66,7 +66,7 @@ const String ZefStandAloneApp::getApplicationVersion()
     return vlm::version::text;
 }
 
-StandaloneFilterWindow* ZefStandAloneApp::createWindow()
+ZefStandaloneWindow* ZefStandAloneApp::createWindow()
 {
     Array<StandalonePluginHolder::PluginInOuts> channels;
     channels.add({deviceInputs, deviceOutputs});
@@ -103,33 +103,25 @@ void ZefStandAloneApp::initialise(const String&)
             [this] { return mainWindow != nullptr ? mainWindow->getDeviceManager().getCpuUsage() : 0.0; });
         instrument->setStandaloneDeviceManager(&mainWindow->getDeviceManager());
     }
+    // The notice first: the window centred is the window with its strip.
+    showAudioDeviceNotice();
     mainWindow->centreWithSize(mainWindow->getWidth(), mainWindow->getHeight());
     mainWindow->setVisible(true);
-    showAudioDeviceNotice();
     testModal = ZefTestModalComponent::fromEnvironment();
 }
 
 void ZefStandAloneApp::showAudioDeviceNotice()
 {
-    auto* content = mainWindow->getContentComponent();
-    if (content == nullptr)
-        return;
-    auto& devices = mainWindow->getDeviceManager();
-    audioNotice = std::make_unique<ZefAudioDeviceNotice>(devices);
-    audioNotice->onOpenSettings = [this]
-    {
-        if (mainWindow != nullptr)
-            mainWindow->pluginHolder->showAudioSettingsDialog();
-    };
-    content->addChildComponent(*audioNotice);
+    auto& notice = mainWindow->showAudioDeviceNotice();
 
     // The holder keeps the error of its attempt to open a device to itself:
     // when a device could have opened and none did, the same attempt once
     // more tells the player why.
-    if (devices.getCurrentAudioDevice() == nullptr && audioNotice->anyOutputDeviceExists())
+    auto& devices = mainWindow->getDeviceManager();
+    if (devices.getCurrentAudioDevice() == nullptr && notice.anyOutputDeviceExists())
     {
         const auto saved = settings != nullptr ? settings->getXmlValue("audioSetup") : nullptr;
-        audioNotice->reportOpenError(devices.initialise(deviceInputs, deviceOutputs, saved.get(), true));
+        notice.reportOpenError(devices.initialise(deviceInputs, deviceOutputs, saved.get(), true));
     }
 }
 
@@ -153,7 +145,6 @@ void ZefStandAloneApp::bringWindowToFront()
 void ZefStandAloneApp::shutdown()
 {
     testModal.reset();
-    audioNotice.reset();
     if (mainWindow != nullptr)
     {
         if (auto* instrument = dynamic_cast<ZEFAudioProcessor*>(mainWindow->getAudioProcessor()))

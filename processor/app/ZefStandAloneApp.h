@@ -4,9 +4,9 @@
 
 #include <memory>
 
-class ZefAudioDeviceNotice;
 class ZefInstanceLock;
 class ZefSignalWatcher;
+class ZefStandaloneWindow;
 class ZefTestModalComponent;
 
 namespace juce
@@ -15,7 +15,7 @@ namespace juce
     and window with one instance per data folder, a centred window, a quit
     request that first closes open dialogs (from the window, SIGTERM or
     SIGHUP; SIGINT quits at once), the holder's settings file in the data
-    folder, the instrument's state saved at shutdown and a notice over the
+    folder, the instrument's state saved at shutdown and a notice below the
     view while no audio device runs. It also gives the instrument what only
     the holder knows: its audio device's load and an immediate save of the
     state. */
@@ -40,7 +40,7 @@ public:
     void suspended() override {}
     void resumed() override {}
 
-    virtual StandaloneFilterWindow* createWindow();
+    virtual ZefStandaloneWindow* createWindow();
 
     /** The holder's settings file: "VELMORA.settings" in the data folder. */
     static File settingsFile();
@@ -56,10 +56,9 @@ private:
 
     std::unique_ptr<ZefSignalWatcher> signals;
     std::unique_ptr<ZefInstanceLock> instanceLock;
-    std::unique_ptr<ZefAudioDeviceNotice> audioNotice;
 
     std::unique_ptr<PropertiesFile> settings;
-    std::unique_ptr<StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<ZefStandaloneWindow> mainWindow;
     std::unique_ptr<ZefTestModalComponent> testModal;
 };
 } // namespace juce

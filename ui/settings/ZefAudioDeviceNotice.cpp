@@ -8,7 +8,6 @@ constexpr int buttonWidth = 140, margin = 4;
 
 ZefAudioDeviceNotice::ZefAudioDeviceNotice(juce::AudioDeviceManager& deviceManager) : manager(deviceManager)
 {
-    setAlwaysOnTop(true); // views added later stay below it
     setOpaque(true);
     message.setColour(juce::Label::textColourId, juce::Colour(textColour));
     message.setFont(juce::Font(15.0f, juce::Font::bold));
@@ -78,13 +77,6 @@ void ZefAudioDeviceNotice::refresh()
         text << "no audio output device was found.";
     message.setText(text, juce::dontSendNotification);
     setVisible(!running);
-    placeInParent();
-}
-
-void ZefAudioDeviceNotice::placeInParent()
-{
-    if (auto* parent = getParentComponent())
-        setBounds(0, parent->getHeight() - barHeight, parent->getWidth(), barHeight);
 }
 
 void ZefAudioDeviceNotice::paint(juce::Graphics& g)
@@ -98,14 +90,4 @@ void ZefAudioDeviceNotice::resized()
     settingsButton.setBounds(area.removeFromRight(buttonWidth));
     area.removeFromRight(margin);
     message.setBounds(area);
-}
-
-void ZefAudioDeviceNotice::parentSizeChanged()
-{
-    placeInParent();
-}
-
-void ZefAudioDeviceNotice::parentHierarchyChanged()
-{
-    placeInParent();
 }

@@ -5,13 +5,14 @@
 
 #include <functional>
 
-/** A bar along the bottom of its parent, over the view, that tells the
-    player audio is not running: shown while the device manager has no
-    device playing, with a button that opens the audio settings. It follows
-    the manager's change broadcasts, so it comes back whenever a device
-    stops (a JACK server that quits) or fails to open, and goes once one
-    runs. An error from opening a device, when reported, stands in its text
-    until a device runs. Message thread only. */
+/** A bar that tells the player audio is not running: shown while the
+    device manager has no device playing, with a button that opens the audio
+    settings. It follows the manager's change broadcasts, so it comes back
+    whenever a device stops (a JACK server that quits) or fails to open, and
+    goes once one runs. An error from opening a device, when reported, stands
+    in its text until a device runs. Its owner gives it a strip of its own,
+    barHeight high, where it covers nothing of the view, and hears of it
+    coming and going as a component listener. Message thread only. */
 class ZefAudioDeviceNotice : public juce::Component, private juce::ChangeListener
 {
 public:
@@ -38,13 +39,10 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void parentSizeChanged() override;
-    void parentHierarchyChanged() override;
 
 private:
     void changeListenerCallback(juce::ChangeBroadcaster*) override;
     void refresh();
-    void placeInParent();
 
     juce::AudioDeviceManager& manager;
     juce::Label message;

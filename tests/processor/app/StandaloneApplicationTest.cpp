@@ -31,6 +31,9 @@ namespace
 // Generous: under the sanitizers on a loaded machine, the application's exit
 // (with its leak scan) can take many seconds.
 constexpr int startTimeoutMs = 60000, quitTimeoutMs = 60000;
+/** The notice that no audio device runs: its colour and its strip's height. */
+constexpr std::uint32_t noticeColour = 0x8a2a1e;
+constexpr int noticeStripHeight = 32;
 
 /** A program (the built application, or a server it needs) running with
     its own environment; ended when the test ends early. */
@@ -219,8 +222,17 @@ protected:
         return app.isRunning() ? window : 0;
     }
 
+    /** Whether the notice that no audio device runs shows along the
+        window's bottom. */
+    bool noticeShows(XWindowDriver::WindowId window)
+    {
+        const auto size = driver.sizeOf(window);
+        return driver.pixel(window, 8, size.height - 3) == noticeColour;
+    }
+
     /** A point of the editor's design space in the window: the editor fills
-        the window's width at the bottom (a notice may sit above it). */
+        the window's width above the notice's strip, or at the bottom while
+        there is none (a notice of the framework's may sit above it). */
     struct WindowPoint
     {
         int x, y;
@@ -229,7 +241,8 @@ protected:
     {
         const auto size = driver.sizeOf(window);
         const double scale = size.width / 1024.0;
-        const int editorTop = size.height - juce::roundToInt(768 * scale);
+        const int editorBottom = size.height - (noticeShows(window) ? noticeStripHeight : 0);
+        const int editorTop = editorBottom - juce::roundToInt(768 * scale);
         return {juce::roundToInt(x * scale), editorTop + juce::roundToInt(y * scale)};
     }
 
@@ -499,8 +512,6 @@ TEST_F(StandaloneApplicationTest, AStoredLedPictureShowsOnTheFullEditorAtStart)
 
 namespace
 {
-constexpr std::uint32_t noticeColour = 0x8a2a1e;
-
 bool machineHasSoundCard()
 {
     const auto cards = juce::File("/proc/asound/cards").loadFileAsString().trim();
@@ -561,17 +572,20 @@ bool jackServerInstalled()
 }
 } // namespace
 
-TEST_F(StandaloneApplicationTest, WithoutAnAudioDeviceANoticeSaysSoAndOpensTheAudioSettings)
+TEST_F(StandaloneApplicationTest, WithoutAnAudioDeviceANoticeBelowTheViewSaysSoAndOpensTheAudioSettings)
 {
     if (machineHasSoundCard())
         GTEST_SKIP() << "this machine has a sound card";
-    auto app = start();
+    auto app = start(withFirstRunTutorialsSeen());
     const auto window = waitForWindow(*app);
     ASSERT_NE(window, 0u);
+    EXPECT_TRUE(waitFor([&] { return noticeShows(window); }, 30000)) << "the notice along the window's bottom";
     const auto size = driver.sizeOf(window);
-    const auto notice = [&] { return driver.pixel(window, 8, size.height - 3); };
-    EXPECT_TRUE(waitFor([&] { return notice() == noticeColour; }, 30000))
-        << "the notice along the view's bottom; found " << std::hex << notice();
+
+    // A strip of its own, with the view's bottom row right above it.
+    for (int y = size.height - noticeStripHeight; y < size.height; y += 4)
+        EXPECT_EQ(driver.pixel(window, 2, y), noticeColour) << "at " << y;
+    EXPECT_NE(driver.pixel(window, 2, size.height - noticeStripHeight - 1), noticeColour);
 
     // Its button, at the right end, opens the audio settings in a window.
     driver.click(window, size.width - 60, size.height - 16);
@@ -604,9 +618,7 @@ TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
     ASSERT_TRUE(waitFor([&] { return meter.hasPort("VELMORA:out_1"); }, startTimeoutMs))
         << "the application opens the server as its device";
     ASSERT_TRUE(meter.listenTo("VELMORA:out_1"));
-    const auto size = driver.sizeOf(window);
-    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) != noticeColour; }, 30000))
-        << "no notice while audio runs";
+    EXPECT_TRUE(waitFor([&] { return !noticeShows(window); }, 30000)) << "no notice while audio runs";
 
     // A held key of the on-screen keyboard plays a note with breath; its
     // button (right above it) shows the keyboard first.
@@ -625,7 +637,7 @@ TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
     // The server quits under the running application: the notice comes back.
     jackd.sendSignal(SIGTERM);
     EXPECT_TRUE(jackd.waitForExit(quitTimeoutMs).has_value());
-    EXPECT_TRUE(waitFor([&] { return driver.pixel(window, 8, size.height - 3) == noticeColour; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return noticeShows(window); }, 30000));
 
     app->interrupt();
     const auto exit = app->waitForExit(quitTimeoutMs);

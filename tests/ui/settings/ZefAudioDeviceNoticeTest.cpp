@@ -47,36 +47,27 @@ void deliverBroadcasts()
 constexpr juce::uint32 barColour = 0xff8a2a1e;
 } // namespace
 
-TEST(AudioDeviceNotice, WithoutAnyDeviceItLiesAlongTheViewsBottomAndItsButtonOpensTheSettings)
+TEST(AudioDeviceNotice, WithoutAnyDeviceItShowsAndItsButtonOpensTheSettings)
 {
     juce::AudioDeviceManager manager;
     manager.addAudioDeviceType(std::make_unique<NoDeviceType>());
     EXPECT_EQ(manager.initialise(2, 2, nullptr, true), "");
 
-    toolkittest::TestWindow window(800, 600);
+    toolkittest::TestWindow window(1024, ZefAudioDeviceNotice::barHeight);
     ZefAudioDeviceNotice notice(manager);
     int settingsOpened = 0;
     notice.onOpenSettings = [&] { ++settingsOpened; };
     window.content().addChildComponent(notice);
+    notice.setBounds(window.content().getLocalBounds());
 
     EXPECT_TRUE(notice.isVisible());
     EXPECT_FALSE(notice.isAudioRunning());
     EXPECT_EQ(notice.getText(), "Audio is not running: no audio output device was found.");
-    EXPECT_EQ(notice.getBounds(), juce::Rectangle<int>(0, 600 - ZefAudioDeviceNotice::barHeight, 800,
-                                                       ZefAudioDeviceNotice::barHeight));
-
-    // A view added later stays below it.
-    juce::Component view;
-    view.setBounds(window.content().getLocalBounds());
-    window.content().addAndMakeVisible(view);
-    EXPECT_GT(window.content().getIndexOfChildComponent(&notice), window.content().getIndexOfChildComponent(&view));
-
-    window.content().setSize(1024, 700);
-    EXPECT_EQ(notice.getBounds(), juce::Rectangle<int>(0, 700 - ZefAudioDeviceNotice::barHeight, 1024,
-                                                       ZefAudioDeviceNotice::barHeight));
     const auto image = toolkittest::snapshot(window.content());
     toolkittest::savePreview(image, "audio-device-notice.png");
-    EXPECT_GT(toolkittest::countPixels(image, {0, 670, 200, 30}, juce::Colour(barColour)), 3000);
+    EXPECT_GT(toolkittest::countPixels(image, {0, 0, 200, ZefAudioDeviceNotice::barHeight}, juce::Colour(barColour)),
+              3000);
+    EXPECT_EQ(notice.getSettingsButton().getRight(), 1024 - 4) << "the button at the right end";
 
     clickOn(window, notice.getSettingsButton());
     EXPECT_EQ(settingsOpened, 1);
