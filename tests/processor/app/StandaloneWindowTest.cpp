@@ -47,7 +47,8 @@ protected:
         window->showAudioDeviceNotice();
         // Whatever this machine has, no device runs: the notice shows.
         window->getDeviceManager().closeAudioDevice();
-        ASSERT_TRUE(pumpUntil([&] { return notice().isVisible(); }));
+        vlm::test::flushMessages(); // the manager's broadcasts, which the notice follows
+        ASSERT_TRUE(notice().isVisible());
     }
 
     void TearDown() override
