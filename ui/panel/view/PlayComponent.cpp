@@ -152,6 +152,7 @@ void PlayComponent::deleteClosedOverlay(Overlay PlayComponent::*slot, juce::Comp
     auto& overlay = this->*slot;
     if (overlay.component.get() == asking)
     {
+        panel->reclaimFocusFrom(*asking);
         overlay.component.reset();
         overlay.closing = false;
         return;

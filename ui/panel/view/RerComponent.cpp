@@ -170,6 +170,15 @@ RerComponent::RerComponent()
 
     contrastKnob->setName("LCD contrast");
     contrastKnob->setTooltip("LCD contrast");
+
+    // The computer keyboard plays the panel while the panel holds the focus.
+    // None of its own controls takes the focus: a click on one hands it to
+    // the panel (once a runtime makes the panel want it), so no click on the
+    // panel silences its keys. Pages and alerts put over the panel later do
+    // take the focus, and their keys with it.
+    for (auto* control : getChildren())
+        control->setWantsKeyboardFocus(false);
+
     // Last, so that the LCD has its contrast colours before it is first shown.
     contrastKnob->setValue(50.0, juce::sendNotificationSync);
 }
@@ -274,6 +283,14 @@ void RerComponent::focusLost(FocusChangeType)
     }
     runtime->refreshDisplay();
     repaint();
+}
+
+void RerComponent::reclaimFocusFrom(juce::Component& leaving)
+{
+    // Deleting a page while a control inside it has the focus leaves the
+    // focus with nobody, and the panel's keys dead until the next click.
+    if (leaving.hasKeyboardFocus(true) && isShowing())
+        grabKeyboardFocus();
 }
 
 void RerComponent::resized() {}

@@ -73,10 +73,13 @@ public:
     /** Consumes the panel's keys while a runtime is bound. */
     bool keyPressed(const juce::KeyPress& key) override;
     /** Presses and releases the buttons whose keys went down or up, while
-        the panel itself holds the focus. */
+        the panel itself holds the focus (its own controls never take it). */
     bool keyStateChanged(bool isKeyDown) override;
     /** Releases the buttons held by keys; those held by the mouse stay. */
     void focusLost(FocusChangeType cause) override;
+    /** Takes the keyboard focus, and with it the panel's keys, back from a
+        page or alert over the panel that is about to go, if it holds it. */
+    void reclaimFocusFrom(juce::Component& leaving);
     /** Moves nothing: every child keeps its design bounds. */
     void resized() override;
 

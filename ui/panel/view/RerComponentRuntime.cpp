@@ -111,7 +111,6 @@ RerComponent::Runtime::Runtime(RerComponent& owner, ZEFAudioProcessor& instrumen
     for (int i = 0; i < numPanelButtons; ++i)
     {
         auto* button = buttons[(size_t)i];
-        button->setWantsKeyboardFocus(false);
         button->setMouseClickGrabsKeyboardFocus(false);
         button->onStateChange = [this, i]
         {
@@ -339,7 +338,10 @@ bool RerComponent::Runtime::openOverlay(std::unique_ptr<PanelPageOverlay> Runtim
                 auto* runtime = view != nullptr ? view->getRuntime() : nullptr;
                 if (runtime != nullptr && asking->getComponent() != nullptr
                     && (runtime->*member).get() == asking->getComponent())
+                {
+                    view->reclaimFocusFrom(*asking->getComponent());
                     (runtime->*member).reset();
+                }
             });
     };
     auto page = factory(processor, std::move(close));

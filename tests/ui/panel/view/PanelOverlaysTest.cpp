@@ -12,6 +12,7 @@
 #include "tests/ui/panel/view/HeldKeyboardNote.h"
 #include "tests/ui/programs/AlertOver.h"
 #include "tests/ui/panel/view/PanelRuntimeFixture.h"
+#include "tests/ui/panel/view/TypedPanelKey.h"
 
 #include <X11/keysym.h>
 
@@ -256,6 +257,59 @@ TEST_F(PanelOverlayTest, KeysTypedIntoATapeAlertLeaveThePanelBehindItAlone)
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return panel->hasKeyboardFocus(false); }));
     type(XK_2);
     EXPECT_TRUE(toolkittest::pumpUntil([&] { return engine().getCurrentProgram() != 0; }));
+}
+
+TEST_F(PanelOverlayTest, ThePanelsKeysComeBackWhenWhatWasOverItCloses)
+{
+    // Each opens with a click on the panel, takes the focus and goes when its
+    // user closes it; the panel's keys then work without another click.
+    const struct
+    {
+        const char* what;
+        std::function<juce::Component*()> open;
+        std::function<void(juce::Component&)> close;
+    } overs[] = {
+        {"settings menu",
+         [&]
+         {
+             clickOn(*window, panel->getSettingsButton());
+             return runtime().getSettingsOverlay();
+         },
+         [&](juce::Component& overlay) { menuOf(dynamic_cast<PanelPageOverlay&>(overlay)).close(); }},
+        {"program list",
+         [&]
+         {
+             clickOn(*window, panel->getLcd());
+             return runtime().getProgramOverlay();
+         },
+         [&](juce::Component&) { pressEscape(); }},
+        {"tape alert",
+         [&]() -> juce::Component*
+         {
+             clickOn(*window, panel->getPanelButton(vlm::rer::tapeButton));
+             clickOn(*window, panel->getPanelButton(number1 + 5));
+             juce::Component* alert = nullptr;
+             toolkittest::pumpUntil(
+                 [&]
+                 {
+                     auto* host = runtime().getTapeFiles();
+                     return (alert = host != nullptr ? vlm::test::alertOver(*host) : nullptr) != nullptr;
+                 });
+             return alert;
+         },
+         [&](juce::Component& alert)
+         { clickOn(*window, dynamic_cast<q7juce::Q7AlertComponent&>(alert).getButton(3)); }},
+    };
+    for (const auto& over : overs)
+    {
+        SCOPED_TRACE(over.what);
+        juce::Component::SafePointer<juce::Component> shown(over.open());
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return shown->hasKeyboardFocus(true); }));
+        over.close(*shown);
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return shown == nullptr; }));
+        EXPECT_TRUE(vlm::test::panelButtonFollowsKey(*panel, XK_2, bank2));
+    }
 }
 
 TEST_F(PanelOverlayTest, TapeKeysAskThroughTheHostAndItsChooser)

@@ -8,8 +8,15 @@
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/ui/panel/view/HeldKeyboardNote.h"
+#include "tests/ui/panel/view/TypedPanelKey.h"
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -58,7 +65,7 @@ protected:
     std::unique_ptr<PlayComponent> view;
 };
 
-constexpr int firstEffectParameter = 109, eqLow = 12;
+constexpr int firstEffectParameter = 109, eqLow = 12, bank2 = 1;
 } // namespace
 
 TEST_F(PlayViewTest, KnobsSitAtTheirPlacesWithTheEnginesRangesDefaultsAndValues)
@@ -232,6 +239,45 @@ TEST_F(PlayViewTest, AnOverlayReopenedWhileItsCloseIsQueuedStays)
         o.askToClose(*o.overlay());
         ASSERT_TRUE(toolkittest::pumpUntil([&] { return o.overlay() == nullptr; }));
     }
+}
+
+TEST_F(PlayViewTest, AClickOnAnyControlOfTheViewLeavesThePanelKeysWorking)
+{
+    auto& panel = view->getPanel();
+    int viewSwitches = 0;
+    panel.onViewSwitchClicked = [&] { ++viewSwitches; };
+    std::vector<std::pair<juce::String, std::function<void()>>> clicks = {
+        {"POWER", [&] { clickOn(*window, panel.getPowerButton()); }},
+        {"logo", [&] { clickOn(*window, panel.getViewSwitchButton()); }},
+        {"SETTINGS, its page closed again",
+         [&]
+         {
+             clickOn(*window, panel.getSettingsButton());
+             ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getSettingsOverlay() != nullptr; }));
+             dynamic_cast<ZefSettingsComponentBase&>(*view->getSettingsOverlay()).onClose();
+             ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getSettingsOverlay() == nullptr; }));
+         }},
+        {"LCD, its program list closed again",
+         [&]
+         {
+             clickOn(*window, panel.getLcd());
+             ASSERT_NE(view->getProgramListOverlay(), nullptr);
+             window->pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
+             ASSERT_TRUE(toolkittest::pumpUntil([&] { return view->getProgramListOverlay() == nullptr; }));
+         }},
+        {"rack between the knobs", [&] { window->click(*view, {100, 500}); }},
+    };
+    for (int i = 0; i < PlayComponent::numKnobs; ++i)
+        clicks.push_back(
+            {PlayComponent::knobPlaces[(size_t)i].label, [&, i] { clickOn(*window, view->getKnob(i)); }});
+
+    for (const auto& [what, click] : clicks)
+    {
+        SCOPED_TRACE(what);
+        click();
+        EXPECT_TRUE(vlm::test::panelButtonFollowsKey(panel, XK_2, bank2));
+    }
+    EXPECT_EQ(viewSwitches, 1);
 }
 
 TEST_F(PlayViewTest, ScreenshotOfThePlayView)

@@ -3,6 +3,7 @@
 #include "ui/panel/view/RerComponentRuntime.h"
 
 #include "tests/ui/panel/view/PanelRuntimeFixture.h"
+#include "tests/ui/panel/view/TypedPanelKey.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
 #include "tests/support/gui/XKeyEvents.h"
@@ -10,6 +11,9 @@
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using vlm::rer::PanelMode;
 using Runtime = RerComponent::Runtime;
@@ -32,7 +36,7 @@ private:
     int& calls;
 };
 
-constexpr int bank1 = 0, number1 = 8, editButton = 16, writeButton = 20, midiButton = 22, tapeButton = 23,
+constexpr int bank1 = 0, bank2 = 1, number1 = 8, editButton = 16, writeButton = 20, midiButton = 22, tapeButton = 23,
               transposeButton = 24;
 } // namespace
 
@@ -431,6 +435,40 @@ TEST_F(PanelRuntimeTest, RealKeysPressAndReleaseThePanelButtonsWithTheirKeys)
     window->mouseUp(panel->getPanelButton(7), {5, 5});
     ASSERT_TRUE(toolkittest::sendXKey(XK_2, false));
     toolkittest::pump(50);
+}
+
+TEST_F(PanelRuntimeTest, AClickOnAnyOfThePanelsControlsLeavesItsKeysWorking)
+{
+    // Hooks that open nothing: a page they open takes the keys, as it should
+    // (the overlays' tests show that).
+    int hooks = 0;
+    panel->onLcdClicked = panel->onSettingsClicked = panel->onViewSwitchClicked = [&] { ++hooks; };
+    std::vector<std::pair<juce::String, juce::Component*>> controls = {
+        {"POWER", &panel->getPowerButton()},
+        {"SETTINGS", &panel->getSettingsButton()},
+        {"logo", &panel->getViewSwitchButton()},
+        {"LCD", &panel->getLcd()},
+        {"LCD contrast", &panel->getContrastKnob()},
+        {"VALUE fader", &panel->getDataFader()},
+        {"SOURCE 1 lamp", &panel->getSource1Led()},
+        {"SOURCE 2 lamp", &panel->getSource2Led()},
+        {"WRITE lamp", &panel->getWriteLed()},
+        {"TRANSPOSE lamp", &panel->getTransposeLed()},
+    };
+    for (int i = 0; i < RerComponent::numKnobs; ++i)
+        controls.push_back({"knob " + juce::String(i), &panel->getKnob(i)});
+    // The buttons last: some of them leave Play for another mode.
+    for (int i = 0; i < RerComponent::numPanelButtons; ++i)
+        controls.push_back({"button " + juce::String(i), &panel->getPanelButton(i)});
+    ASSERT_EQ(controls.size(), (size_t)panel->getNumChildComponents()) << "every control of the panel is here";
+
+    for (const auto& [name, control] : controls)
+    {
+        SCOPED_TRACE(name);
+        clickOn(*window, *control);
+        EXPECT_TRUE(vlm::test::panelButtonFollowsKey(*panel, XK_2, bank2));
+    }
+    EXPECT_EQ(hooks, 3);
 }
 
 TEST_F(PanelRuntimeTest, KnobsEchoToTheDeviceAndPanelEditsDoNot)
