@@ -1,14 +1,17 @@
 // The tape import of a long file through a program list, as the player
 // runs it: the chooser's answer, the read and the decode on the worker, and
-// the result shown. Two files, made in a temporary folder at run time:
-// 255 MiB of 44.1 kHz mono WAV (50 minutes, refused for its length) and
-// 19.9 minutes of repeated dumps (102 MiB, read, scanned and decoded).
+// the result shown. Three files, made in a temporary folder at run time:
+// 255 MiB of 44.1 kHz mono WAV (50 minutes, refused for its length),
+// 19.9 minutes of repeated dumps (102 MiB, read, scanned and decoded) and
+// a 1.3 MB FLAC that holds 20 minutes of a quiet 72 kHz square wave at
+// 288 kHz (written by sox; read and scanned to the end, no tape).
 // Goals: the message thread never stalls more than 100 ms (stall_ms, the
 // longest gap between the ticks of a 5 ms timer on it), and the process's
 // peak memory grows by a few times the file's size at most
 // (peak_growth_per_file: the peak resident size, reset before the import,
-// over the size before it). idle_stall_ms is the same meter over an idle
-// loop just before. Needs a display (run under xvfb-run).
+// over the size before it) and by a few tens of MiB whatever the audio's
+// length and rate (peak_growth_MiB). idle_stall_ms is the same meter over
+// an idle loop just before. Needs a display (run under xvfb-run) and sox.
 
 #include "bench/BenchDataFolder.h"
 #include "engine/ZefManager.h"
@@ -32,6 +35,14 @@
 namespace
 {
 constexpr juce::int64 mebibyte = 1024 * 1024;
+
+/** The benchmark's argument: which file the import is given. */
+enum class TapeFile
+{
+    tooLongWav,
+    longTape,
+    denseFlac,
+};
 
 /** A 16-bit mono 44.1 kHz WAV of the given data size: the encoder's dump of
     the engine's lower bank half, over and over. */
@@ -58,6 +69,20 @@ juce::File writeLongTape(const juce::File& file, juce::int64 dataBytes, const Ze
         written += count;
     }
     out.flush();
+    return file;
+}
+
+/** The compressed file whose decoded audio is the longest and densest the
+    import reads: 345 million frames of a square wave that crosses zero every
+    four of them. Empty when sox could not write it. */
+juce::File writeDenseFlac(const juce::File& file)
+{
+    juce::ChildProcess sox;
+    const juce::StringArray command{
+        "sox", "-D", "-n", "-r", "288000", "-b", "16", "-c", "1", file.getFullPathName(), "synth", "1199",
+        "square", "72000", "vol", "0.01"};
+    if (!sox.start(command, 0) || !sox.waitForProcessToFinish(600000) || sox.getExitCode() != 0)
+        return {};
     return file;
 }
 
@@ -126,11 +151,20 @@ void tapeImportOfALongFile(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     const BenchDataFolder folder("vlm-tape-import-bench");
-    const bool decodable = state.range(0) != 0;
-    const juce::int64 dataBytes = decodable ? juce::int64(44100) * 2 * 1194 : 255 * mebibyte - 44;
+    const auto file = static_cast<TapeFile>(state.range(0));
+    const bool decodable = file == TapeFile::longTape;
     auto processor = std::make_unique<ZEFAudioProcessor>();
     toolkittest::TestWindow window(568, 320);
-    const auto tape = writeLongTape(folder.folder.getChildFile("long tape.wav"), dataBytes, processor->getEngine());
+    const auto tape =
+        file == TapeFile::denseFlac
+            ? writeDenseFlac(folder.folder.getChildFile("dense square.flac"))
+            : writeLongTape(folder.folder.getChildFile("long tape.wav"),
+                            decodable ? juce::int64(44100) * 2 * 1194 : 255 * mebibyte - 44, processor->getEngine());
+    if (!tape.existsAsFile())
+    {
+        state.SkipWithError("sox could not write the FLAC file");
+        return;
+    }
 
     ZefFileChooser::setResponder([&tape](const ZefFileChooser::Request&, ZefFileChooser::Answer answer)
                                  { juce::MessageManager::callAsync([answer, &tape] { answer(juce::URL(tape)); }); });
@@ -165,8 +199,9 @@ void tapeImportOfALongFile(benchmark::State& state)
         state.counters["stall_ms"] = meter.longest;
         state.counters["idle_stall_ms"] = idleStall;
         state.counters["file_MiB"] = static_cast<double>(tape.getSize()) / static_cast<double>(mebibyte);
-        state.counters["peak_growth_per_file"] =
-            static_cast<double>(peakResidentKiB() - residentBefore) * 1024.0 / static_cast<double>(tape.getSize());
+        const auto growthKiB = static_cast<double>(peakResidentKiB() - residentBefore);
+        state.counters["peak_growth_per_file"] = growthKiB * 1024.0 / static_cast<double>(tape.getSize());
+        state.counters["peak_growth_MiB"] = growthKiB / 1024.0;
         if (outcome != nullptr)
             outcome->close();
         list.reset();
@@ -174,8 +209,13 @@ void tapeImportOfALongFile(benchmark::State& state)
     }
     ZefFileChooser::setResponder({});
     if (!outcomeAsExpected)
-        state.SkipWithError(decodable ? "the long tape did not decode" : "the 255 MiB file was not refused");
+        state.SkipWithError(decodable ? "the long tape did not decode" : "the file was not refused");
 }
 } // namespace
 
-BENCHMARK(tapeImportOfALongFile)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(tapeImportOfALongFile)
+    ->Arg(static_cast<int>(TapeFile::tooLongWav))
+    ->Arg(static_cast<int>(TapeFile::longTape))
+    ->Arg(static_cast<int>(TapeFile::denseFlac))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);

@@ -18,7 +18,9 @@ constexpr juce::int64 mostFrames = 345600000;
 /** The limit of a file whose rate is too low to decode still leaves room to
     read it and say so. */
 constexpr double lowestRateForTheLimit = 8000.0;
-constexpr int framesPerRead = 1 << 16;
+/** Frames read, converted and handed on at a time: what a read holds
+    whatever the audio's length. */
+constexpr int framesPerBlock = 1 << 15;
 
 std::uint16_t readLittleEndian16(const std::uint8_t* at)
 {
@@ -82,8 +84,32 @@ struct WavFormat
     std::uint16_t bitsPerSample = 0;
 };
 
-bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavFormat& format, TapeAudio& audio,
-                 juce::String& error, const TapeJobControl& control)
+/** Hands frames to the sink a block at a time: read(start, count, block)
+    fills the block with the mono samples of frames start .. start + count
+    (false: they could not be read). The cancel flag is read and the share of
+    frames done reported before each block. */
+template <typename ReadBlock>
+bool passInBlocks(std::uint64_t frames, int sampleRate, TapeAudioSink& sink, juce::String& error,
+                  const TapeJobControl& control, ReadBlock&& read)
+{
+    sink.beginAudio(sampleRate, static_cast<size_t>(frames));
+    std::vector<std::int16_t> block(static_cast<size_t>(std::min<std::uint64_t>(frames, framesPerBlock)));
+    for (std::uint64_t start = 0; start < frames; start += framesPerBlock)
+    {
+        if (control.isCancelled())
+            return fail(error, "cancelled");
+        control.report(static_cast<double>(start) / static_cast<double>(frames));
+        const auto count = static_cast<int>(std::min<std::uint64_t>(framesPerBlock, frames - start));
+        if (!read(start, count, block.data()))
+            return fail(error, "could not read audio data");
+        sink.addSamples(block.data(), static_cast<size_t>(count));
+    }
+    control.report(1.0);
+    return true;
+}
+
+bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavFormat& format,
+                 TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
 {
     if (dataSize == 0)
         return fail(error, "WAV missing data chunk");
@@ -103,24 +129,20 @@ bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavForm
     if (isLongerThanAnyTape(static_cast<double>(frames), format.sampleRate))
         return fail(error, "WAV longer than 20 minutes");
 
-    audio.sampleRate = truncatedRate(format.sampleRate);
-    audio.samples.resize(static_cast<size_t>(frames));
-    for (std::uint64_t i = 0; i < frames; ++i)
-    {
-        if (i % framesPerRead == 0)
+    return passInBlocks(
+        frames, truncatedRate(format.sampleRate), sink, error, control,
+        [&](std::uint64_t start, int count, std::int16_t* block)
         {
-            if (control.isCancelled())
-                return fail(error, "cancelled");
-            control.report(static_cast<double>(i) / static_cast<double>(frames));
-        }
-        const auto* frame = data + i * frameBytes;
-        const int left = static_cast<std::int16_t>(readLittleEndian16(frame));
-        audio.samples[static_cast<size_t>(i)] =
-            format.channels == 1 ? static_cast<std::int16_t>(left)
-                                 : mixToMono(left, static_cast<std::int16_t>(readLittleEndian16(frame + 2)));
-    }
-    control.report(1.0);
-    return true;
+            const auto* frame = data + start * frameBytes;
+            for (int i = 0; i < count; ++i, frame += frameBytes)
+            {
+                const int left = static_cast<std::int16_t>(readLittleEndian16(frame));
+                block[i] = format.channels == 1
+                               ? static_cast<std::int16_t>(left)
+                               : mixToMono(left, static_cast<std::int16_t>(readLittleEndian16(frame + 2)));
+            }
+            return true;
+        });
 }
 
 /** The framework's readers that may take non-RIFF data, in the order they are
@@ -140,7 +162,7 @@ std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(const void* data,
     return nullptr;
 }
 
-bool readWithFramework(juce::AudioFormatReader& reader, TapeAudio& audio, juce::String& error,
+bool readWithFramework(juce::AudioFormatReader& reader, TapeAudioSink& sink, juce::String& error,
                        const TapeJobControl& control)
 {
     const juce::int64 length = reader.lengthInSamples;
@@ -148,34 +170,54 @@ bool readWithFramework(juce::AudioFormatReader& reader, TapeAudio& audio, juce::
         return fail(error, "could not read audio data");
 
     const int channels = reader.numChannels >= 2 ? 2 : 1;
-    std::vector<float> left(framesPerRead), right(framesPerRead);
+    std::vector<float> left(framesPerBlock), right(framesPerBlock);
     float* const destinations[] = {left.data(), right.data()};
-
-    audio.samples.clear();
-    audio.samples.reserve(static_cast<size_t>(length));
-    for (juce::int64 start = 0; start < length; start += framesPerRead)
-    {
-        if (control.isCancelled())
-            return fail(error, "cancelled");
-        control.report(static_cast<double>(start) / static_cast<double>(length));
-        const int count = static_cast<int>(std::min<juce::int64>(framesPerRead, length - start));
-        if (!reader.read(destinations, channels, start, count))
-            return fail(error, "could not read audio data");
-        for (int i = 0; i < count; ++i)
-        {
-            const int l = toSixteenBits(left[static_cast<size_t>(i)]);
-            audio.samples.push_back(channels == 1
-                                        ? static_cast<std::int16_t>(l)
-                                        : mixToMono(l, toSixteenBits(right[static_cast<size_t>(i)])));
-        }
-    }
-    audio.sampleRate = truncatedRate(reader.sampleRate);
-    control.report(1.0);
-    return true;
+    return passInBlocks(static_cast<std::uint64_t>(length), truncatedRate(reader.sampleRate), sink, error,
+                        control,
+                        [&](std::uint64_t start, int count, std::int16_t* block)
+                        {
+                            if (!reader.read(destinations, channels, static_cast<juce::int64>(start), count))
+                                return false;
+                            for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+                            {
+                                const int l = toSixteenBits(left[i]);
+                                block[i] = channels == 1 ? static_cast<std::int16_t>(l)
+                                                         : mixToMono(l, toSixteenBits(right[i]));
+                            }
+                            return true;
+                        });
 }
+
+/** Keeps every sample it is given. */
+class WholeAudio final : public TapeAudioSink
+{
+public:
+    explicit WholeAudio(TapeAudio& audio) : audio(audio) {}
+
+    void beginAudio(int sampleRate, size_t frames) override
+    {
+        audio.sampleRate = sampleRate;
+        audio.samples.clear();
+        audio.samples.reserve(frames);
+    }
+    void addSamples(const std::int16_t* samples, size_t count) override
+    {
+        audio.samples.insert(audio.samples.end(), samples, samples + count);
+    }
+
+private:
+    TapeAudio& audio;
+};
 } // namespace
 
 bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String& error,
+                   const TapeJobControl& control)
+{
+    WholeAudio whole(audio);
+    return parseWavPcm16(data, size, whole, error, control);
+}
+
+bool parseWavPcm16(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
                    const TapeJobControl& control)
 {
     constexpr std::uint64_t chunkHeaderSize = 8;
@@ -196,7 +238,7 @@ bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String
         const std::uint64_t body = offset + chunkHeaderSize;
 
         if (hasTag(header, "data"))
-            return readPcmData(bytes + body, std::min(chunkSize, total - body), format, audio, error, control);
+            return readPcmData(bytes + body, std::min(chunkSize, total - body), format, sink, error, control);
 
         if (hasTag(header, "fmt "))
         {
@@ -216,13 +258,20 @@ bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String
 bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error,
                    const TapeJobControl& control)
 {
+    WholeAudio whole(audio);
+    return readTapeAudio(data, size, whole, error, control);
+}
+
+bool readTapeAudio(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
+                   const TapeJobControl& control)
+{
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (bytes != nullptr && size >= 12 && hasTag(bytes, "RIFF") && hasTag(bytes + 8, "WAVE"))
-        return parseWavPcm16(data, size, audio, error, control);
+        return parseWavPcm16(data, size, sink, error, control);
 
     auto reader = size > 0 && bytes != nullptr ? createFrameworkReader(data, size) : nullptr;
     if (reader == nullptr)
         return fail(error, "unsupported audio format");
-    return readWithFramework(*reader, audio, error, control);
+    return readWithFramework(*reader, sink, error, control);
 }
 } // namespace vlm::tape

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programfiles/tape/TapeAudioSink.h"
 #include "programfiles/tape/TapeJobControl.h"
 
 #include <juce_core/juce_core.h>
@@ -9,22 +10,28 @@
 
 namespace vlm::tape
 {
-/** One channel of 16-bit samples, as the tape decoder reads it. */
+/** One channel of 16-bit samples, held whole. */
 struct TapeAudio
 {
     std::vector<std::int16_t> samples;
     int sampleRate = 0;
 };
 
-/** Reads a whole audio file held in memory as mono 16-bit samples. RIFF/WAVE
-    data goes through parseWavPcm16 alone; anything else through the WAV, AIFF,
-    FLAC and Ogg Vorbis readers, the first that accepts it, with two channels
-    mixed to one. Audio longer than 20 minutes is refused before its samples
-    are read (a tape dump lasts under two minutes). On failure returns false
-    with one of the errors "unsupported audio format" or "could not read audio
-    data", or one of parseWavPcm16's. The control's cancel flag is read after
-    every 65536 frames (the error is then "cancelled"); its progress hears
-    the share of frames read. */
+/** Reads an audio file held in memory as mono 16-bit samples, handed to the
+    sink block by block as they are decoded: however long the audio, the read
+    itself holds one block. RIFF/WAVE data goes through parseWavPcm16 alone;
+    anything else through the WAV, AIFF, FLAC and Ogg Vorbis readers, the
+    first that accepts it, with two channels mixed to one. Audio longer than
+    20 minutes is refused before its samples are read (a tape dump lasts
+    under two minutes). On failure returns false with one of the errors
+    "unsupported audio format" or "could not read audio data", or one of
+    parseWavPcm16's. The control's cancel flag is read before every block of
+    32768 frames (the error is then "cancelled"); its progress hears the
+    share of frames read. */
+bool readTapeAudio(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
+                   const TapeJobControl& control = {});
+
+/** The same, keeping every sample. */
 bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error,
                    const TapeJobControl& control = {});
 
@@ -36,8 +43,12 @@ bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String
     supported", "only mono or stereo WAV is supported", "sample rate too low
     for FSK decode", "WAV too short for a full tape dump" or "WAV longer than
     20 minutes" (the bound readTapeAudio holds for every format, taken from
-    the data chunk's size before anything is allocated). The control as for
-    readTapeAudio. */
+    the data chunk's size before anything is allocated). The sink and the
+    control as for readTapeAudio. */
+bool parseWavPcm16(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
+                   const TapeJobControl& control = {});
+
+/** The same, keeping every sample. */
 bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String& error,
                    const TapeJobControl& control = {});
 } // namespace vlm::tape

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "programfiles/tape/RerBankImage.h"
+#include "programfiles/tape/TapeAudioSink.h"
+#include "programfiles/tape/TapeFskScan.h"
 #include "programfiles/tape/TapeJobControl.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 namespace vlm::tape
 {
@@ -23,49 +25,45 @@ struct TapeDecoderSettings
     int polarity = 0;
 };
 
-/** The best decode found so far across the polarity attempts. */
-struct TapeCandidate
+/** Decodes an RER2000 bank image from one channel of samples given block by
+    block, as the audio reader delivers them: both polarities are scanned as
+    the samples arrive, and nothing is kept of the samples themselves, so the
+    memory a decode takes does not grow with the recording's length or rate.
+    For each polarity tried: rising zero crossings, their periods as bits,
+    the bits framed into bytes, and the best of up to 17 alignments of the
+    image in them; the inverted signal's decode replaces the other's only
+    when it scores strictly higher. */
+class TapeDecoder final : public TapeAudioSink
 {
-    bool found = false;
-    int score = -1;
-    /** Where the image starts in bytes. */
-    size_t offset = 0;
-    std::vector<std::uint8_t> bytes;
-};
+public:
+    explicit TapeDecoder(const TapeDecoderSettings& settings = {});
 
-/** What the polarity attempts of one decode share. */
-struct TapeAttempt
-{
-    const std::int16_t* samples = nullptr;
-    size_t count = 0;
+    void beginAudio(int sampleRate, std::size_t frames) override;
+    void addSamples(const std::int16_t* samples, std::size_t count) override;
+
+    /** The image of the samples given. On failure returns false with "PCM too
+        short or sample rate too low", "period_threshold_us must be
+        positive", "stop_bits must be 1 or 2", "could not decode FSK stream"
+        or one of validateTapeBank's errors. */
+    bool finish(RerBankImage& image, juce::String& error) const;
+
+    /** Whether samples of this count and rate can be decoded with the
+        settings; when not, the reason as finish gives it. */
+    static bool canDecode(std::size_t count, int sampleRate, const TapeDecoderSettings& settings,
+                          juce::String& error);
+
+private:
+    TapeDecoderSettings settings;
     int sampleRate = 0;
-    /** The period threshold in seconds. */
-    double periodThreshold = 0.00075;
-    int stopBits = 1;
-    /** Read while the samples are scanned; its progress spans one attempt. */
-    TapeJobControl control;
-    /** Set when an attempt found the cancel flag set; it then changed nothing. */
-    bool cancelled = false;
-    TapeCandidate candidate;
+    std::size_t count = 0;
+    std::optional<TapeFskScan> asItIs, inverted;
 };
 
-/** One polarity attempt: rising zero crossings, their periods as bits, the
-    bits framed into bytes, and the best of up to 17 alignments of the image
-    in them. Replaces the attempt's candidate when it scores strictly higher.
-
-    Decoding starts at the first start bit after a leader of at least 30
-    cycles; when that start lies past the first period, the attempt also
-    decodes from the first period and keeps that result only when it scores
-    strictly higher. A short leader otherwise lets a data byte such as 0xFE
-    pass for the leader's end, and the beginning of the image would be lost. */
-void demodulateFsk(TapeAttempt& attempt, bool inverted);
-
-/** Decodes an RER2000 bank image from one channel of samples. On failure
-    returns false with "PCM too short or sample rate too low",
-    "period_threshold_us must be positive", "stop_bits must be 1 or 2", "could
-    not decode FSK stream" or one of validateTapeBank's errors. The control's
-    cancel flag is read after every 65536 samples scanned (the error is then
-    "cancelled"); its progress hears the share of the scans done. */
+/** Decodes an image from samples held whole, with a TapeDecoder. The
+    control's cancel flag is read after every 65536 samples scanned (the
+    error is then "cancelled"); its progress hears the share of the samples
+    scanned. */
 bool decodeTapeBank(const std::int16_t* samples, size_t count, int sampleRate, RerBankImage& image,
-                    const TapeDecoderSettings& settings, juce::String& error, const TapeJobControl& control = {});
+                    const TapeDecoderSettings& settings, juce::String& error,
+                    const TapeJobControl& control = {});
 } // namespace vlm::tape

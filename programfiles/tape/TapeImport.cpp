@@ -31,10 +31,6 @@ TapeDumpDecode unreadable()
     result.message = "Could not read the selected file.";
     return result;
 }
-
-/** The share of the decode's progress that reading the samples takes; the
-    scans take the rest. */
-constexpr double readingShare = 0.3;
 } // namespace
 
 TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobControl& control)
@@ -46,10 +42,10 @@ TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobContro
     TapeDumpDecode result;
     try
     {
-        TapeAudio audio;
-        if (readTapeAudio(data, size, audio, error, control.span(0.0, readingShare)) &&
-            decodeTapeBank(audio.samples.data(), audio.samples.size(), audio.sampleRate, result.image,
-                           TapeDecoderSettings{}, error, control.span(readingShare, 1.0)))
+        // The samples go to the decoder block by block as they are read:
+        // the decode holds a few blocks whatever the recording's length.
+        TapeDecoder decoder;
+        if (readTapeAudio(data, size, decoder, error, control) && decoder.finish(result.image, error))
         {
             result.decoded = true;
             return result;
@@ -57,8 +53,8 @@ TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobContro
     }
     catch (const std::bad_alloc&)
     {
-        // A long file's samples and crossings may find no room: a clear
-        // failure, never the end of the application.
+        // Even a block may find no room: a clear failure, never the end of
+        // the application.
         return undecodable("not enough memory for the audio");
     }
     if (control.isCancelled())

@@ -277,8 +277,7 @@ TEST(TapeDecoder, ADecodeReportsItsProgressAndStopsSoonAfterItIsCancelled)
         EXPECT_GE(progress.front(), 0.0);
         EXPECT_DOUBLE_EQ(progress.back(), 1.0);
 
-        // Cancelled before it starts, while the samples are read, while they
-        // are scanned in the second polarity.
+        // Cancelled before it starts, early in the read and late in it.
         for (const double cancelAt : {-1.0, 0.1, 0.8})
         {
             SCOPED_TRACE(cancelAt);
@@ -304,7 +303,7 @@ TEST(TapeDecoder, NoRoomForTheSamplesEndsTheDecodeWithItsMessage)
     const auto wav = tapetest::encodeToWav(tapetest::variedImage());
     TapeDumpDecode decoded;
     {
-        const AllocationCounter refusing(1 << 20); // the samples take 9 MB
+        const AllocationCounter refusing(16 << 10); // a block of samples takes 64 KiB
         decoded = decodeTapeDump(wav.getData(), wav.getSize());
     }
     EXPECT_FALSE(decoded.decoded);
@@ -312,6 +311,40 @@ TEST(TapeDecoder, NoRoomForTheSamplesEndsTheDecodeWithItsMessage)
     EXPECT_EQ(decoded.title, "Failed to import RER tape");
     EXPECT_EQ(decoded.message,
               "The file could not be decoded as an RER2000 tape dump.\n(not enough memory for the audio)");
+}
+
+TEST(TapeDecoder, NoAllocationGrowsWithTheAudiosLengthOrRate)
+{
+    if (!AllocationCounter::canRefuse())
+        GTEST_SKIP() << "this build cannot refuse an allocation";
+    // A dump, and five minutes of a quiet square wave at 288 kHz: 86 million
+    // frames and a rising crossing every four of them in a 330 kB FLAC, read
+    // and scanned to the end.
+    const auto image = tapetest::variedImage();
+    const tapetest::TemporaryFolder folder;
+    const auto wav = folder.write("tape.wav", tapetest::encodeToWav(image));
+    const auto tape = folder.file("tape.flac");
+    const auto dense = folder.file("dense.flac");
+    tapetest::sox("'" + wav.getFullPathName() + "' '" + tape.getFullPathName() + "'");
+    tapetest::sox("-D -n -r 288000 -b 16 -c 1 '" + dense.getFullPathName() +
+                  "' synth 300 square 72000 vol 0.01");
+
+    const auto decodeWithin = [](const juce::File& file)
+    {
+        // Whatever grew with the audio would be one block: a dump's samples
+        // alone take 9 MB.
+        const auto bytes = tapetest::readFile(file);
+        const AllocationCounter refusing(1 << 20);
+        return decodeTapeDump(bytes.getData(), bytes.getSize());
+    };
+    const auto decoded = decodeWithin(tape);
+    EXPECT_TRUE(decoded.decoded) << decoded.message;
+    EXPECT_EQ(decoded.image.bytes, image.bytes);
+
+    const auto noTape = decodeWithin(dense);
+    EXPECT_FALSE(noTape.decoded);
+    EXPECT_EQ(noTape.message,
+              "The file could not be decoded as an RER2000 tape dump.\n(could not decode FSK stream)");
 }
 
 TEST(TapeDecoder, TheImportReadsAndDecodesOnAWorkerAndAnswersOnTheMessageThread)

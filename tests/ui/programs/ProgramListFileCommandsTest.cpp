@@ -436,7 +436,10 @@ TEST_F(ProgramListFileCommandsTest, EveryOfferedTapeFormatDecodesADumpWrittenByS
     importTape();
     const auto patterns = juce::StringArray::fromTokens(requests.back().patterns, ";", "");
     answer({});
-    ASSERT_FALSE(patterns.isEmpty());
+    // Every format the decoder reads is offered, under each of its usual
+    // extensions, and every format offered decodes.
+    for (const char* readable : {"*.wav", "*.aif", "*.aiff", "*.flac", "*.ogg"})
+        EXPECT_TRUE(patterns.contains(readable)) << readable << " is not offered";
 
     for (const auto& pattern : patterns)
     {
