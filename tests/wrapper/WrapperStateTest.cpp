@@ -1,5 +1,6 @@
 // The wrapper's saved state and its programs, while loading, ready and
 // failed.
+#include "tests/support/DeepXmlForms.h"
 #include "tests/wrapper/WrapperTestSupport.h"
 
 #include <cstring>
@@ -112,7 +113,7 @@ TEST_F(WrapperStateTest, ReadingTellsTheWrappersFormFromTheInstrumentsOwn)
     };
     const juce::String settings12x9 =
         "<WrapperSettings savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/>";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"wrapper form", wrapperForm("<WrapperState>" + settings12x9 + "<InternalPluginData>aGVsbG8=</InternalPluginData></WrapperState>"), false, 1200, 900, "hello"},
         {"tags in another letter case", wrapperForm("<wrapperstate><WRAPPERSETTINGS savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/><internalplugindata>aGVsbG8=</internalplugindata></wrapperstate>"), false, 1200, 900, "hello"},
         {"attribute in another letter case", wrapperForm("<WrapperState><WrapperSettings SavedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/></WrapperState>"), false, -1, -1, "old"},
@@ -137,6 +138,9 @@ TEST_F(WrapperStateTest, ReadingTellsTheWrappersFormFromTheInstrumentsOwn)
         {"text that does not parse", wrapperForm("WrapperState, but not XML"), true, -2, -2, nullptr},
         {"another root", wrapperForm("<Other>" + settings12x9 + "</Other>"), true, -2, -2, nullptr},
     };
+    // Forms the framework's parser nests far deeper than the stack allows.
+    for (const auto& form : vlm::test::deepXmlForms("WrapperState", 1 << 20))
+        cases.push_back({form.what, rawWrapperForm(form.text), false, -2, -2, "old"});
 
     for (const auto& c : cases)
     {

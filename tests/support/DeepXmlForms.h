@@ -1,0 +1,54 @@
+#pragma once
+
+// Small XML texts that the framework's parser (juce::XmlDocument) nests very
+// deep, although a reader that reads start tags differently from it sees
+// them shallow: a quote or '<' where it ends a tag, a comment or a
+// processing instruction it skips inside a start tag. Made at run time, for
+// the reader's tests and as fuzz seeds.
+
+#include <string>
+#include <vector>
+
+namespace vlm::test
+{
+struct DeepXmlForm
+{
+    const char* what;
+    std::string text;
+};
+
+/** Each form inside an element named root, its nesting repeated until the
+    text is about `bytes` long. */
+inline std::vector<DeepXmlForm> deepXmlForms(const std::string& root, size_t bytes)
+{
+    struct Form
+    {
+        const char* what;
+        const char* opening; // once, after the root's start tag
+        const char* level;   // repeated: one level deeper each
+        const char* closing; // once, before the root's end tag
+    };
+    static const Form forms[] = {
+        // The framework ends the tag at the quote and reads the rest as content.
+        {"quote in a tag name", "<a'>", "<b>", "'>"},
+        {"double quote in a tag name", "<a\">", "<b>", "\">"},
+        {"quote after an attribute", "<a x=\"1\" '>", "<b>", "'>"},
+        {"'<' inside a tag", "<a<b'>", "<c>", "'>"},
+        // The framework skips comments and instructions between attributes.
+        {"comment inside a start tag", "", "<a <!-- /> --> >", ""},
+        {"comment between attributes", "", "<a x=\"1\" <!-- /> --> >", ""},
+        {"processing instruction inside a start tag", "", "<a <?p /> ?> >", ""},
+    };
+    std::vector<DeepXmlForm> result;
+    for (const auto& form : forms)
+    {
+        std::string text = "<" + root + ">" + form.opening;
+        const std::string level = form.level;
+        while (text.size() + level.size() < bytes)
+            text += level;
+        text += std::string(form.closing) + "</" + root + ">";
+        result.push_back({form.what, std::move(text)});
+    }
+    return result;
+}
+} // namespace vlm::test
