@@ -1,7 +1,5 @@
 #include "parsing/UntrustedXml.h"
-#include "tests/support/DeepXmlForms.h"
-
-#include <juce_data_structures/juce_data_structures.h>
+#include "tests/support/XmlSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -213,18 +211,7 @@ TEST(UntrustedXml, PropertyFilesAreSetAsideWhenTheFrameworkCouldNotParseThemSafe
         return wasSetAside;
     };
 
-    {
-        // As the framework writes it, with a value in XML and one holding '<'.
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile properties(file, options);
-        juce::XmlElement device("DEVICESETUP");
-        device.setAttribute("deviceType", "ALSA & <more>");
-        properties.setValue("audioSetup", &device);
-        properties.setValue("plain", "a < b");
-        properties.setValue("number", 3);
-        ASSERT_TRUE(properties.save());
-    }
+    ASSERT_TRUE(vlm::test::writeFrameworkPropertiesFile(file));
     EXPECT_FALSE(setAside(file.loadFileAsString().toStdString()));
 
     // The framework parses each value again when it saves and in

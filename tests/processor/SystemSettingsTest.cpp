@@ -2,7 +2,7 @@
 #include "platform/PlatformFolders.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "tests/processor/ProcessorTestSupport.h"
-#include "tests/support/DeepXmlForms.h"
+#include "tests/support/XmlSamples.h"
 
 using vlm::test::ProcessorTest;
 

@@ -1,6 +1,6 @@
 // The wrapper's saved state and its programs, while loading, ready and
 // failed.
-#include "tests/support/DeepXmlForms.h"
+#include "tests/support/XmlSamples.h"
 #include "tests/wrapper/WrapperTestSupport.h"
 
 #include <cstring>

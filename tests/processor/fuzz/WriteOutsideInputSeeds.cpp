@@ -11,6 +11,7 @@
 #include "programfiles/ProgramFileExport.h"
 #include "soundfont/library/ZefSoundFontFavoritesFile.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
+#include "tests/support/XmlSamples.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,32 @@ juce::MemoryBlock selected(std::uint8_t selector, const juce::MemoryBlock& block
     juce::MemoryBlock result(&selector, 1);
     result.append(block.getData(), block.getSize());
     return result;
+}
+
+/** The framework's binary form of a plug-in state around any text. */
+juce::MemoryBlock binaryState(const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write("VC2!", 4);
+    out.writeInt(static_cast<int>(text.size()));
+    out.write(text.data(), text.size());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+/** Texts the framework's parser nests too deep for the stack, each under
+    the fuzzers' input size limit, with the root the target reads. */
+void writeDeepXmlForms(const char* target, const std::string& root, bool binary)
+{
+    int number = 0;
+    for (const auto& form : vlm::test::deepXmlForms(root, 60000))
+    {
+        const auto name = "deep-" + juce::String(++number);
+        if (binary)
+            write(target, name, binaryState(form.text));
+        else
+            write(target, name, form.text.data(), form.text.size());
+    }
 }
 
 /** MIDI messages as the MIDI target reads them: position, length, bytes. */
@@ -82,6 +109,9 @@ int main(int argc, char** argv)
         juce::MemoryBlock bytes;
         data.getChildFile("SystemSettings.xml").loadFileAsData(bytes);
         write("settings", "settings.xml", bytes);
+        write("untrustedxml", "settings.xml", bytes);
+        writeDeepXmlForms("settings", "ZefSettings", false);
+        writeDeepXmlForms("untrustedxml", "PROPERTIES", false);
         processor->getBankFile().loadFileAsData(bytes);
         write("userbank", "bank", selected(0, bytes));
         write("bankfile", "bank.vlmrabank", bytes);
@@ -118,12 +148,22 @@ int main(int argc, char** argv)
         juce::MemoryBlock wrapperBytes;
         juce::AudioProcessor::copyXmlToBinary(wrapperState, wrapperBytes);
         write("wrapperstate", "wrapper", wrapperBytes);
+        writeDeepXmlForms("wrapperstate", "WrapperState", true);
+        const auto wrapperText = wrapperState.toString();
+        write("untrustedxml", "wrapper.xml", wrapperText.toRawUTF8(), wrapperText.getNumBytesAsUTF8());
 
         const auto entry = home.getChildFile("VELMORA.audiocomponent");
         vlm::AudioComponentRegistry::writeEntry(
             entry, {"aumu", "Vlm2", "Qsn7", "ORIVANTE: VELMORA", juce::File("/usr/local/bin/VELMORA")});
         entry.loadFileAsData(bytes);
         write("audiocomponent", "VELMORA.audiocomponent", bytes);
+        write("untrustedxml", "VELMORA.audiocomponent", bytes);
+        writeDeepXmlForms("audiocomponent", "AudioComponent", false);
+
+        const auto propertiesFile = home.getChildFile("seed.settings");
+        vlm::test::writeFrameworkPropertiesFile(propertiesFile);
+        propertiesFile.loadFileAsData(bytes);
+        write("untrustedxml", "properties.settings", bytes);
 
         // MIDI: parameter SysEx and NRPN, the device's messages, an
         // identity reply and a program dump.

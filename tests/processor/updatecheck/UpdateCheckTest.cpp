@@ -7,7 +7,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
-#include "tests/support/DeepXmlForms.h"
+#include "tests/support/XmlSamples.h"
 #include "tests/support/MessagePump.h"
 #include "ui/toolkit/Q7AlertComponent.h"
 

@@ -1,16 +1,36 @@
 #pragma once
 
-// Small XML texts that the framework's parser (juce::XmlDocument) nests very
-// deep, although a reader that reads start tags differently from it sees
-// them shallow: a quote or '<' where it ends a tag, a comment or a
-// processing instruction it skips inside a start tag. Made at run time, for
-// the reader's tests and as fuzz seeds.
+// XML texts for the tests of the untrusted XML guard and as fuzz seeds, made
+// at run time: what the framework writes, and small texts its parser nests
+// too deep for the stack.
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <string>
 #include <vector>
 
 namespace vlm::test
 {
+/** A property file as the framework writes it: a value in XML (as the
+    standalone application keeps its audio setup), one holding '<' that is
+    no XML, and a number. */
+inline bool writeFrameworkPropertiesFile(const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile properties(file, options);
+    juce::XmlElement device("DEVICESETUP");
+    device.setAttribute("deviceType", "ALSA & <more>");
+    properties.setValue("audioSetup", &device);
+    properties.setValue("plain", "a < b");
+    properties.setValue("lastUpdatePromptMs", "1800000000000");
+    return properties.save();
+}
+
+/** Texts the framework's parser (juce::XmlDocument) nests very deep,
+    although a reader that reads start tags differently from it sees them
+    shallow: a quote or '<' where it ends a tag, a comment or a processing
+    instruction it skips inside a start tag. */
 struct DeepXmlForm
 {
     const char* what;
