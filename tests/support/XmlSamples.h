@@ -27,6 +27,18 @@ inline bool writeFrameworkPropertiesFile(const juce::File& file)
     return properties.save();
 }
 
+/** The framework's binary form of a plug-in state ("VC2!", the length, the
+    text and a zero byte) around any bytes. */
+inline juce::MemoryBlock binaryStateForm(const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write("VC2!", 4);
+    out.writeInt(static_cast<int>(text.size()));
+    out.write(text.data(), text.size());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
 /** Texts the framework's parser (juce::XmlDocument) nests very deep,
     although a reader that reads start tags differently from it sees them
     shallow: a quote or '<' where it ends a tag, a comment or a processing

@@ -33,17 +33,6 @@ juce::MemoryBlock wrapperForm(const juce::String& xml, int lengthField = -1)
     return out.getMemoryBlock();
 }
 
-/** The wrapper's form around any bytes. */
-juce::MemoryBlock rawWrapperForm(const std::string& bytes)
-{
-    juce::MemoryOutputStream out;
-    out.write("VC2!", 4);
-    out.writeInt(static_cast<int>(bytes.size()));
-    out.write(bytes.data(), bytes.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
-
 /** The wrapper's form with the given stored editor size. */
 juce::MemoryBlock wrapperSize(const char* width, const char* height)
 {
@@ -127,7 +116,7 @@ TEST_F(WrapperStateTest, ReadingTellsTheWrappersFormFromTheInstrumentsOwn)
         // Refused by the guarded reader: unreadable, neither the wrapper's
         // nor the instrument's.
         {"entity definitions", wrapperForm("<!DOCTYPE WrapperState [<!ENTITY a \"&a;&a;\">]><WrapperState>" + settings12x9 + "&a;</WrapperState>"), false, -2, -2, "old"},
-        {"UTF-8 cut short", rawWrapperForm("<WrapperState><WrapperSettings savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/>\xE3\x82"), false, -2, -2, "old"},
+        {"UTF-8 cut short", vlm::test::binaryStateForm("<WrapperState><WrapperSettings savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/>\xE3\x82"), false, -2, -2, "old"},
         {"nested ten thousand deep", wrapperForm("<WrapperState>" + settings12x9 + juce::String::repeatedString("<a>", 10000) + "</WrapperState>"), false, -2, -2, "old"},
         {"no settings", wrapperForm("<WrapperState><InternalPluginData>aGVsbG8=</InternalPluginData></WrapperState>"), false, -2, -2, "hello"},
         {"data that does not decode", wrapperForm("<WrapperState>" + settings12x9 + "<InternalPluginData>aGVs bG8=</InternalPluginData></WrapperState>"), false, 1200, 900, "old"},
@@ -140,7 +129,7 @@ TEST_F(WrapperStateTest, ReadingTellsTheWrappersFormFromTheInstrumentsOwn)
     };
     // Forms the framework's parser nests far deeper than the stack allows.
     for (const auto& form : vlm::test::deepXmlForms("WrapperState", 1 << 20))
-        cases.push_back({form.what, rawWrapperForm(form.text), false, -2, -2, "old"});
+        cases.push_back({form.what, vlm::test::binaryStateForm(form.text), false, -2, -2, "old"});
 
     for (const auto& c : cases)
     {

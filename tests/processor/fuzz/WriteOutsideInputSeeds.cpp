@@ -32,23 +32,20 @@ void write(const char* target, const juce::String& name, const juce::MemoryBlock
     write(target, name, block.getData(), block.getSize());
 }
 
+/** A file's bytes (File::loadFileAsData appends to what a block holds). */
+juce::MemoryBlock fileBytes(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
 /** The block with a selector byte in front. */
 juce::MemoryBlock selected(std::uint8_t selector, const juce::MemoryBlock& block)
 {
     juce::MemoryBlock result(&selector, 1);
     result.append(block.getData(), block.getSize());
     return result;
-}
-
-/** The framework's binary form of a plug-in state around any text. */
-juce::MemoryBlock binaryState(const std::string& text)
-{
-    juce::MemoryOutputStream out;
-    out.write("VC2!", 4);
-    out.writeInt(static_cast<int>(text.size()));
-    out.write(text.data(), text.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
 }
 
 /** Texts the framework's parser nests too deep for the stack, each under
@@ -60,7 +57,7 @@ void writeDeepXmlForms(const char* target, const std::string& root, bool binary)
     {
         const auto name = "deep-" + juce::String(++number);
         if (binary)
-            write(target, name, binaryState(form.text));
+            write(target, name, vlm::test::binaryStateForm(form.text));
         else
             write(target, name, form.text.data(), form.text.size());
     }
@@ -106,13 +103,12 @@ int main(int argc, char** argv)
         processor->saveSystemSettings();
         processor->saveUserPresets();
         const auto data = ZEFAudioProcessor::getAppDataFolder();
-        juce::MemoryBlock bytes;
-        data.getChildFile("SystemSettings.xml").loadFileAsData(bytes);
+        auto bytes = fileBytes(data.getChildFile("SystemSettings.xml"));
         write("settings", "settings.xml", bytes);
         write("untrustedxml", "settings.xml", bytes);
         writeDeepXmlForms("settings", "ZefSettings", false);
         writeDeepXmlForms("untrustedxml", "PROPERTIES", false);
-        processor->getBankFile().loadFileAsData(bytes);
+        bytes = fileBytes(processor->getBankFile());
         write("userbank", "bank", selected(0, bytes));
         write("bankfile", "bank.vlmrabank", bytes);
 
@@ -135,7 +131,7 @@ int main(int argc, char** argv)
 
         const auto programsJson = juce::JSON::toString(library->createProgramsVar());
         write("sidefiles", "programs", selected(0, juce::MemoryBlock(programsJson.toRawUTF8(), programsJson.getNumBytesAsUTF8())));
-        library->getFavoritesFile().loadFileAsData(bytes);
+        bytes = fileBytes(library->getFavoritesFile());
         write("sidefiles", "favorites", selected(1, bytes));
 
         // The wrapper's form around the instrument's state.
@@ -155,14 +151,14 @@ int main(int argc, char** argv)
         const auto entry = home.getChildFile("VELMORA.audiocomponent");
         vlm::AudioComponentRegistry::writeEntry(
             entry, {"aumu", "Vlm2", "Qsn7", "ORIVANTE: VELMORA", juce::File("/usr/local/bin/VELMORA")});
-        entry.loadFileAsData(bytes);
+        bytes = fileBytes(entry);
         write("audiocomponent", "VELMORA.audiocomponent", bytes);
         write("untrustedxml", "VELMORA.audiocomponent", bytes);
         writeDeepXmlForms("audiocomponent", "AudioComponent", false);
 
         const auto propertiesFile = home.getChildFile("seed.settings");
         vlm::test::writeFrameworkPropertiesFile(propertiesFile);
-        propertiesFile.loadFileAsData(bytes);
+        bytes = fileBytes(propertiesFile);
         write("untrustedxml", "properties.settings", bytes);
 
         // MIDI: parameter SysEx and NRPN, the device's messages, an
