@@ -120,9 +120,9 @@ std::unique_ptr<juce::XmlElement> StrictXmlReader::read()
         // Any other markup ends the text: white space alone is dropped.
         if (!current.text.empty())
         {
-            const auto textElement = fromUtf8(current.text);
-            if (textElement.containsNonWhitespaceChars())
-                current.children.emplace_back(juce::XmlElement::createTextElement(textElement));
+            const auto content = fromUtf8(current.text);
+            if (content.containsNonWhitespaceChars())
+                current.children.emplace_back(juce::XmlElement::createTextElement(content));
             current.text.clear();
         }
 
