@@ -10,17 +10,17 @@ namespace vlm
 constexpr size_t maxUntrustedXmlBytes = 16 * 1024 * 1024;
 constexpr int maxUntrustedXmlDepth = 64;
 
-/** The one way XML from outside (files on disk, states from hosts) reaches
-    the framework's parser, which reads past its buffer on a UTF-8 sequence
-    cut short, expands DOCTYPE entities without end and recurses once per
-    nesting level. The text is handed to it only when it is well-formed UTF-8
-    without zero bytes, at most maxBytes long, holds no declaration ("<!"
-    other than comments and CDATA sections: no DOCTYPE, no ENTITY; none of
-    our files uses them) and nests elements at most maxUntrustedXmlDepth
-    deep. Anything refused, and anything the framework cannot parse, gives
-    nullptr. A UTF-8 byte-order mark at the start is skipped. When given,
-    refused tells whether text that was there failed these checks (as
-    opposed to no text, or text the framework could not parse). */
+/** The one way XML from outside (files on disk, states from hosts) is read.
+    The framework's parser reads past its buffer on a UTF-8 sequence cut
+    short, expands DOCTYPE entities without end and recurses once per nesting
+    level, so it never sees such text: the text must be well-formed UTF-8
+    without zero bytes, at most maxBytes long, and XML of the strict form
+    StrictXmlReader reads (no declarations, no DOCTYPE, no ENTITY; elements
+    nested at most maxUntrustedXmlDepth deep), which that reader turns into
+    the tree without recursion. A UTF-8 byte-order mark at the start is
+    skipped. Anything else gives nullptr. When given, refused tells whether
+    text that was there was refused (as opposed to no text, or text that
+    does not start with markup and so is no XML at all). */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const void* data, size_t size,
                                                     size_t maxBytes = maxUntrustedXmlBytes, bool* refused = nullptr);
 
@@ -35,12 +35,17 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile(const juce::File& file,
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFromBinary(const void* data, size_t size, bool* refused = nullptr);
 
 /** For framework classes that parse a file as XML themselves
-    (juce::PropertiesFile): a file there that parseUntrustedXml would refuse
-    is renamed to a free name beside it ending in ".unreadable", so the class
-    starts empty and nothing is lost. An empty or absent file is left alone.
-    False only when such a file could not be moved. */
+    (juce::PropertiesFile): a file there that parseUntrustedXml refuses or
+    finds no XML in, or whose attribute values hold markup the framework's
+    parser could not read safely when the class parses them again, is renamed
+    to a free name beside it ending in ".unreadable", so the class starts
+    empty and nothing is lost. The framework's parser reads the text this
+    lets through exactly as the strict reader does, to the same depth. An
+    empty or absent file is left alone. False only when such a file could
+    not be moved. */
 bool setAsideRefusedXmlFile(const juce::File& file, size_t maxBytes = maxUntrustedXmlBytes);
 
-/** Whether the text passes the checks above, without parsing it. */
+/** Whether parseUntrustedXml gives an element for the text (which is read
+    and dropped). */
 bool isAcceptableUntrustedXml(const void* data, size_t size, size_t maxBytes);
 } // namespace vlm

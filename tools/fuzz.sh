@@ -2,7 +2,9 @@
 # Builds the fuzz targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each for a share of a bounded time on
 # a seed corpus: the SoundFont readers, the tape audio readers and decoder,
-# the desktop view's LED pictures (small valid and truncated files), and the
+# the desktop view's LED pictures (small valid and truncated files), the
+# guard of untrusted XML (seeded from the XML files the instrument and the
+# framework write, and texts the framework's parser nests too deep), and the
 # instrument's outside input (settings, states, program and bank files, the
 # user bank, the library's side files, MIDI, the wrapper's state, audio
 # component entries and tutorial scripts; seeded from what it writes itself).
@@ -14,11 +16,11 @@ seconds=${1:-60}
 # after a test run only what changed since is built here.
 build="$root/build-sanitize"
 outside=(settings state programfile bankfile userbank sidefiles midi wrapperstate audiocomponent tutorial)
-targets=(soundfont tape ledimage "${outside[@]}")
+targets=(soundfont tape ledimage untrustedxml "${outside[@]}")
 share=$(( seconds / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1
 
-build_targets="vlm_soundfont_fuzzer vlm_soundfont_fuzz_seeds vlm_tape_fuzzer vlm_tape_fuzz_seeds vlm_ledimage_fuzzer vlm_ledimage_fuzz_seeds vlm_outside_input_fuzz_seeds"
+build_targets="vlm_soundfont_fuzzer vlm_soundfont_fuzz_seeds vlm_tape_fuzzer vlm_tape_fuzz_seeds vlm_ledimage_fuzzer vlm_ledimage_fuzz_seeds vlm_untrustedxml_fuzzer vlm_outside_input_fuzz_seeds"
 for input in "${outside[@]}"; do build_targets+=" vlm_${input}_fuzzer"; done
 CC=${CC:-clang} CXX=${CXX:-clang++} VLM_BUILD_TARGETS="$build_targets" \
     "$root/tools/build.sh" "$build" -DVLM_SANITIZE=ON -DVLM_TSAN=OFF -DVLM_BUILD_BENCHMARKS=OFF -DVLM_FUZZ=ON
@@ -46,6 +48,7 @@ run() {
 run "$build/tests/soundfont/vlm_soundfont_fuzzer" "$corpora/soundfont"
 run "$build/tests/programfiles/vlm_tape_fuzzer" "$corpora/tape"
 run "$build/tests/ui/desktop/vlm_ledimage_fuzzer" "$corpora/ledimage"
+run "$build/tests/parsing/vlm_untrustedxml_fuzzer" "$corpora/untrustedxml"
 for input in "${outside[@]}"; do
     mkdir -p "$corpora/$input"
     run "$build/tests/processor/vlm_${input}_fuzzer" "$corpora/$input"

@@ -1,8 +1,10 @@
 #include "parsing/UntrustedXml.h"
+#include "tests/support/XmlSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,7 +34,7 @@ TEST(UntrustedXml, ParsesOurOwnFormsAndRefusesWhatTheFrameworkCannotReadSafely)
         bool parses;
         bool refused;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"settings as written",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZefSettings><SeenTutorials>a,b</SeenTutorials></ZefSettings>",
          true, false},
@@ -59,9 +61,31 @@ TEST(UntrustedXml, ParsesOurOwnFormsAndRefusesWhatTheFrameworkCannotReadSafely)
          "<:>t1'''<:-tZ?>W<-\x18" "'Z:?t->\x18" "<?<-W<:><t2>t''?<:><t2>t'''<-\x18" "?>'''<-</\x18"
          "?<2>t<J''<JW<-\x18" "?<:><t2>t'''<-\x18" "?<-\x18" "?>",
          false, true},
+        // Only the XML our files and the framework's writer use.
+        {"references", "<r a='&lt;&gt;&amp;&quot;&apos;&#65;&#x10FFFF;'>&#xE9;&amp;</r>", true, false},
+        {"comments and white space around the root", "<!-- a -->\n<r/>\n<!-- b -->\n", true, false},
+        {"unknown entity", "<r>&nbsp;</r>", false, true},
+        {"reference to character zero", "<r>&#0;</r>", false, true},
+        {"reference beyond Unicode", "<r>&#x110000;</r>", false, true},
+        {"reference with too many digits", "<r>&#00000065;</r>", false, true},
+        {"bare ampersand", "<r>a & b</r>", false, true},
+        {"'<' in a value", "<r a=\"<b>\"/>", false, true},
+        {"value without quotes", "<r a=1/>", false, true},
+        {"attribute without value", "<r a/>", false, true},
+        {"attributes not apart", "<r a=\"1\"b=\"2\"/>", false, true},
+        {"attribute twice", "<r a=\"1\" a=\"2\"/>", false, true},
+        {"end tag of another element", "<r><a></b></r>", false, true},
+        {"white space before the name", "< r/>", false, true},
+        {"name starting with a digit", "<1r/>", false, true},
+        {"text after the root", "<r/>x", false, true},
+        {"second root", "<r/><r/>", false, true},
+        {"CDATA outside the root", "<![CDATA[x]]><r/>", false, true},
         {"not XML", "no markup at all", false, false},
         {"empty", "", false, false},
     };
+    // Forms the framework's parser nests far deeper than the stack allows.
+    for (auto& form : vlm::test::deepXmlForms("ZefSettings", 1 << 20))
+        cases.push_back({form.what, std::move(form.text), false, true});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -127,4 +151,81 @@ TEST(UntrustedXml, ReadsTheFrameworksBinaryStateFormAndFiles)
     EXPECT_TRUE(vlm::setAsideRefusedXmlFile(settings));
     EXPECT_TRUE(settings.existsAsFile());
     settings.deleteFile();
+}
+
+TEST(UntrustedXml, ReadsTheFrameworksWriterOutputToTheTreeTheFrameworkReads)
+{
+    juce::XmlElement root("Root");
+    root.setAttribute("plain", "value");
+    root.setAttribute("escaped", juce::CharPointer_UTF8("<&>\"' tab\there\r\nline \xC3\xA9 \xF0\x9F\x8E\xB7 \x01"));
+    root.setAttribute("empty", "");
+    auto* mixed = root.createNewChildElement("Mixed");
+    mixed->addTextElement(juce::CharPointer_UTF8("before <&> \"quoted\" \xE3\x82\xA5\ttab"));
+    mixed->createNewChildElement("Inner")->setAttribute("n", 3);
+    mixed->addTextElement(" after\nline ");
+    root.createNewChildElement("Empty");
+    root.createNewChildElement("ns:with-dots.and_more")->addTextElement("x");
+    auto* deepest = &root;
+    for (int level = 1; level < vlm::maxUntrustedXmlDepth; ++level)
+        deepest = deepest->createNewChildElement("Level");
+    deepest->setAttribute("depth", vlm::maxUntrustedXmlDepth);
+
+    juce::TemporaryFile temporary(".xml");
+    ASSERT_TRUE(root.writeTo(temporary.getFile()));
+    const juce::String texts[] = {
+        root.toString(),
+        root.toString(juce::XmlElement::TextFormat().singleLine()),
+        root.toString(juce::XmlElement::TextFormat().withoutHeader()),
+        temporary.getFile().loadFileAsString(),
+        // Read as the framework reads it: CR LF in text is LF, a comment
+        // inside text joins it, CDATA is text of its own.
+        "<?xml version='1.0'?><!-- c --><r>\r\n a\r\nb\rc<!-- x -->d <![CDATA[ <e> ]]>  <f/>  </r>",
+    };
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE(text.substring(0, 120).toStdString());
+        const std::string utf8 = text.toStdString();
+        const auto ours = parse(utf8);
+        ASSERT_NE(ours, nullptr);
+        const auto frameworks = juce::XmlDocument::parse(text);
+        ASSERT_NE(frameworks, nullptr);
+        EXPECT_TRUE(ours->isEquivalentTo(frameworks.get(), false));
+        if (!text.startsWith("<?xml version='1.0'?><!--"))
+        {
+            EXPECT_TRUE(ours->isEquivalentTo(&root, false));
+        }
+    }
+}
+
+TEST(UntrustedXml, PropertyFilesAreSetAsideWhenTheFrameworkCouldNotParseThemSafely)
+{
+    juce::TemporaryFile temporary(".settings");
+    const auto file = temporary.getFile();
+    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
+    const auto setAside = [&](const std::string& text)
+    {
+        file.replaceWithData(text.data(), text.size());
+        EXPECT_TRUE(vlm::setAsideRefusedXmlFile(file));
+        const bool wasSetAside = !file.exists() && aside.getSize() == static_cast<juce::int64>(text.size());
+        aside.deleteFile();
+        return wasSetAside;
+    };
+
+    ASSERT_TRUE(vlm::test::writeFrameworkPropertiesFile(file));
+    EXPECT_FALSE(setAside(file.loadFileAsString().toStdString()));
+
+    // The framework parses each value again when it saves and in
+    // getXmlValue: a value holding deep markup sets the file aside.
+    std::string escapedDeep;
+    for (int i = 0; i < 100000; ++i)
+        escapedDeep += "&lt;a&gt;";
+    EXPECT_TRUE(setAside("<PROPERTIES><VALUE name=\"audioSetup\" val=\"" + escapedDeep + "\"/></PROPERTIES>"));
+    EXPECT_TRUE(setAside("<PROPERTIES><VALUE name=\"v\" val=\" &lt;a'&gt;\"/></PROPERTIES>"));
+    EXPECT_FALSE(setAside("<PROPERTIES><VALUE name=\"v\" val=\"&lt;a&gt;&lt;/a&gt;\"/></PROPERTIES>"));
+    EXPECT_TRUE(setAside("not XML"));
+    for (const auto& form : vlm::test::deepXmlForms("PROPERTIES", 1 << 20))
+    {
+        SCOPED_TRACE(form.what);
+        EXPECT_TRUE(setAside(form.text));
+    }
 }

@@ -2,6 +2,7 @@
 #include "platform/PlatformFolders.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/XmlSamples.h"
 
 using vlm::test::ProcessorTest;
 
@@ -49,13 +50,17 @@ TEST_F(ProcessorTest, SettingsTheGuardedReaderRefusesCountAsAbsent)
     std::string deep = "<ZefSettings><IcloudSyncEnabled>0</IcloudSyncEnabled>";
     for (int i = 0; i < 10000; ++i)
         deep += "<a>";
-    const std::string cases[] = {
+    std::vector<std::string> cases = {
         // Ends inside a UTF-8 sequence: the framework's parser read past its buffer.
         "<ZefSettings><IcloudSyncEnabled>0</IcloudSyncEnabled><SeenTutorials>a\xE3\x82",
         "<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY a \"&a;&a;\">]>"
         "<ZefSettings><IcloudSyncEnabled>0</IcloudSyncEnabled><SeenTutorials>&a;</SeenTutorials></ZefSettings>",
         deep,
     };
+    // Small files the framework's parser would nest deep enough to overflow
+    // the stack at every start.
+    for (auto& form : vlm::test::deepXmlForms("ZefSettings", 1 << 20))
+        cases.push_back("<ZefSettings><IcloudSyncEnabled>0</IcloudSyncEnabled>" + form.text.substr(13));
     for (const auto& text : cases)
     {
         ASSERT_TRUE(settingsFile().replaceWithData(text.data(), text.size()));

@@ -1,5 +1,6 @@
 // The wrapper's saved state and its programs, while loading, ready and
 // failed.
+#include "tests/support/XmlSamples.h"
 #include "tests/wrapper/WrapperTestSupport.h"
 
 #include <cstring>
@@ -28,17 +29,6 @@ juce::MemoryBlock wrapperForm(const juce::String& xml, int lengthField = -1)
     const auto size = static_cast<int>(std::strlen(bytes));
     out.writeInt(lengthField >= 0 ? lengthField : size + 0);
     out.write(bytes, static_cast<size_t>(size));
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
-
-/** The wrapper's form around any bytes. */
-juce::MemoryBlock rawWrapperForm(const std::string& bytes)
-{
-    juce::MemoryOutputStream out;
-    out.write("VC2!", 4);
-    out.writeInt(static_cast<int>(bytes.size()));
-    out.write(bytes.data(), bytes.size());
     out.writeByte(0);
     return out.getMemoryBlock();
 }
@@ -112,7 +102,7 @@ TEST_F(WrapperStateTest, ReadingTellsTheWrappersFormFromTheInstrumentsOwn)
     };
     const juce::String settings12x9 =
         "<WrapperSettings savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/>";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"wrapper form", wrapperForm("<WrapperState>" + settings12x9 + "<InternalPluginData>aGVsbG8=</InternalPluginData></WrapperState>"), false, 1200, 900, "hello"},
         {"tags in another letter case", wrapperForm("<wrapperstate><WRAPPERSETTINGS savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/><internalplugindata>aGVsbG8=</internalplugindata></wrapperstate>"), false, 1200, 900, "hello"},
         {"attribute in another letter case", wrapperForm("<WrapperState><WrapperSettings SavedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/></WrapperState>"), false, -1, -1, "old"},
@@ -126,7 +116,7 @@ TEST_F(WrapperStateTest, ReadingTellsTheWrappersFormFromTheInstrumentsOwn)
         // Refused by the guarded reader: unreadable, neither the wrapper's
         // nor the instrument's.
         {"entity definitions", wrapperForm("<!DOCTYPE WrapperState [<!ENTITY a \"&a;&a;\">]><WrapperState>" + settings12x9 + "&a;</WrapperState>"), false, -2, -2, "old"},
-        {"UTF-8 cut short", rawWrapperForm("<WrapperState><WrapperSettings savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/>\xE3\x82"), false, -2, -2, "old"},
+        {"UTF-8 cut short", vlm::test::binaryStateForm("<WrapperState><WrapperSettings savedWrapperEditorWidth=\"1200\" savedWrapperEditorHeight=\"900\"/>\xE3\x82"), false, -2, -2, "old"},
         {"nested ten thousand deep", wrapperForm("<WrapperState>" + settings12x9 + juce::String::repeatedString("<a>", 10000) + "</WrapperState>"), false, -2, -2, "old"},
         {"no settings", wrapperForm("<WrapperState><InternalPluginData>aGVsbG8=</InternalPluginData></WrapperState>"), false, -2, -2, "hello"},
         {"data that does not decode", wrapperForm("<WrapperState>" + settings12x9 + "<InternalPluginData>aGVs bG8=</InternalPluginData></WrapperState>"), false, 1200, 900, "old"},
@@ -137,6 +127,9 @@ TEST_F(WrapperStateTest, ReadingTellsTheWrappersFormFromTheInstrumentsOwn)
         {"text that does not parse", wrapperForm("WrapperState, but not XML"), true, -2, -2, nullptr},
         {"another root", wrapperForm("<Other>" + settings12x9 + "</Other>"), true, -2, -2, nullptr},
     };
+    // Forms the framework's parser nests far deeper than the stack allows.
+    for (const auto& form : vlm::test::deepXmlForms("WrapperState", 1 << 20))
+        cases.push_back({form.what, vlm::test::binaryStateForm(form.text), false, -2, -2, "old"});
 
     for (const auto& c : cases)
     {

@@ -11,6 +11,7 @@
 #include "programfiles/ProgramFileExport.h"
 #include "soundfont/library/ZefSoundFontFavoritesFile.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
+#include "tests/support/XmlSamples.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,12 +32,35 @@ void write(const char* target, const juce::String& name, const juce::MemoryBlock
     write(target, name, block.getData(), block.getSize());
 }
 
+/** A file's bytes (File::loadFileAsData appends to what a block holds). */
+juce::MemoryBlock fileBytes(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
 /** The block with a selector byte in front. */
 juce::MemoryBlock selected(std::uint8_t selector, const juce::MemoryBlock& block)
 {
     juce::MemoryBlock result(&selector, 1);
     result.append(block.getData(), block.getSize());
     return result;
+}
+
+/** Texts the framework's parser nests too deep for the stack, each under
+    the fuzzers' input size limit, with the root the target reads. */
+void writeDeepXmlForms(const char* target, const std::string& root, bool binary)
+{
+    int number = 0;
+    for (const auto& form : vlm::test::deepXmlForms(root, 60000))
+    {
+        const auto name = "deep-" + juce::String(++number);
+        if (binary)
+            write(target, name, vlm::test::binaryStateForm(form.text));
+        else
+            write(target, name, form.text.data(), form.text.size());
+    }
 }
 
 /** MIDI messages as the MIDI target reads them: position, length, bytes. */
@@ -79,10 +103,12 @@ int main(int argc, char** argv)
         processor->saveSystemSettings();
         processor->saveUserPresets();
         const auto data = ZEFAudioProcessor::getAppDataFolder();
-        juce::MemoryBlock bytes;
-        data.getChildFile("SystemSettings.xml").loadFileAsData(bytes);
+        auto bytes = fileBytes(data.getChildFile("SystemSettings.xml"));
         write("settings", "settings.xml", bytes);
-        processor->getBankFile().loadFileAsData(bytes);
+        write("untrustedxml", "settings.xml", bytes);
+        writeDeepXmlForms("settings", "ZefSettings", false);
+        writeDeepXmlForms("untrustedxml", "PROPERTIES", false);
+        bytes = fileBytes(processor->getBankFile());
         write("userbank", "bank", selected(0, bytes));
         write("bankfile", "bank.vlmrabank", bytes);
 
@@ -105,7 +131,7 @@ int main(int argc, char** argv)
 
         const auto programsJson = juce::JSON::toString(library->createProgramsVar());
         write("sidefiles", "programs", selected(0, juce::MemoryBlock(programsJson.toRawUTF8(), programsJson.getNumBytesAsUTF8())));
-        library->getFavoritesFile().loadFileAsData(bytes);
+        bytes = fileBytes(library->getFavoritesFile());
         write("sidefiles", "favorites", selected(1, bytes));
 
         // The wrapper's form around the instrument's state.
@@ -118,12 +144,22 @@ int main(int argc, char** argv)
         juce::MemoryBlock wrapperBytes;
         juce::AudioProcessor::copyXmlToBinary(wrapperState, wrapperBytes);
         write("wrapperstate", "wrapper", wrapperBytes);
+        writeDeepXmlForms("wrapperstate", "WrapperState", true);
+        const auto wrapperText = wrapperState.toString();
+        write("untrustedxml", "wrapper.xml", wrapperText.toRawUTF8(), wrapperText.getNumBytesAsUTF8());
 
         const auto entry = home.getChildFile("VELMORA.audiocomponent");
         vlm::AudioComponentRegistry::writeEntry(
             entry, {"aumu", "Vlm2", "Qsn7", "ORIVANTE: VELMORA", juce::File("/usr/local/bin/VELMORA")});
-        entry.loadFileAsData(bytes);
+        bytes = fileBytes(entry);
         write("audiocomponent", "VELMORA.audiocomponent", bytes);
+        write("untrustedxml", "VELMORA.audiocomponent", bytes);
+        writeDeepXmlForms("audiocomponent", "AudioComponent", false);
+
+        const auto propertiesFile = home.getChildFile("seed.settings");
+        vlm::test::writeFrameworkPropertiesFile(propertiesFile);
+        bytes = fileBytes(propertiesFile);
+        write("untrustedxml", "properties.settings", bytes);
 
         // MIDI: parameter SysEx and NRPN, the device's messages, an
         // identity reply and a program dump.

@@ -7,6 +7,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
+#include "tests/support/XmlSamples.h"
 #include "tests/support/MessagePump.h"
 #include "ui/toolkit/Q7AlertComponent.h"
 
@@ -170,6 +171,31 @@ TEST_F(UpdateCheckTest, PromptsCountForLessThanADay)
     EXPECT_FALSE(wasPromptedRecently(nullptr));
     EXPECT_EQ(settings->getFile(),
               folders.data().getChildFile("VELMORA").getChildFile("VELMORAUpdateCheck.settings"));
+}
+
+TEST_F(UpdateCheckTest, ASettingsFileTheFrameworkCouldNotParseSafelyIsSetAside)
+{
+    const auto file = folders.data().getChildFile("VELMORA").getChildFile("VELMORAUpdateCheck.settings");
+    const auto aside = file.getSiblingFile("VELMORAUpdateCheck.settings.unreadable");
+    auto forms = vlm::test::deepXmlForms("PROPERTIES", 1 << 20);
+    // A value the framework parses again when it saves the file.
+    std::string escaped = "<PROPERTIES><VALUE name=\"lastUpdatePromptMs\" val=\"";
+    for (int i = 0; i < 100000; ++i)
+        escaped += "&lt;a&gt;";
+    forms.push_back({"markup in a value", escaped + "\"/></PROPERTIES>"});
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE(form.what);
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(file.replaceWithData(form.text.data(), form.text.size()));
+        auto settings = openSettingsFile();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->getAllProperties().size(), 0);
+        settings->setValue("lastUpdatePromptMs", "1");
+        EXPECT_TRUE(settings->save());
+        EXPECT_EQ(aside.getSize(), static_cast<juce::int64>(form.text.size())) << "kept beside";
+        aside.deleteFile();
+    }
 }
 
 TEST_F(UpdateCheckTest, ANewerReleaseIsOfferedOverTheFirstEditorOnly)
