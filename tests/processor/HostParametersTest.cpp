@@ -113,12 +113,12 @@ TEST_F(ProcessorTest, ExtSourceReachesTheLibraryAndNoOtherParameterDoes)
     library->setEditAssignment({0, file.getFileName(), 0, true, false});
     library->copyProgramAssignment(0, 0);
     setValue(processor->getHostParameter(8), 0);
-    vlm::test::pumpFor(50);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(50)); // the processor's timer has run the pending work
 
     const int statusBefore = library->getStatusCounter();
     setValue(processor->getHostParameter(11), 40);
     setValue(processor->getHostParameter(120), 40);
-    vlm::test::pumpFor(50);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(50));
     EXPECT_EQ(library->getStatusCounter(), statusBefore);
 
     setValue(processor->getHostParameter(8), 2);
@@ -183,7 +183,7 @@ TEST_F(ProcessorTest, AViewThatRunsThePendingWorkTakesItOverFromTheProcessorsTim
     processor->pendingWorkRunByView();
     const int statusBefore = library->getStatusCounter();
     automateFromAnotherThread(2);
-    vlm::test::pumpFor(150);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(150));
     EXPECT_EQ(library->getStatusCounter(), statusBefore) << "the processor's own timer rests while a view runs the work";
     processor->runPendingWork();
     ASSERT_TRUE(vlm::test::pumpUntil(loaded));

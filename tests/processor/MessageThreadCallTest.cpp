@@ -74,6 +74,6 @@ TEST(MessageThreadCall, WithoutAnAnsweringMessageThreadTheCallerRunsTheWorkOnce)
     EXPECT_FALSE(record.onMessageThread.load());
 
     // The posted message arrives later and finds the work taken.
-    vlm::test::pumpFor(50);
+    vlm::test::flushMessages();
     EXPECT_EQ(record.runs.load(), 1);
 }

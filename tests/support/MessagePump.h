@@ -44,4 +44,19 @@ inline void flushMessages()
     juce::MessageManager::callAsync([done] { done->store(true); });
     pumpUntil([done] { return done->load(); });
 }
+
+/** Runs the message loop until every one-shot timer started so far with at
+    most this delay has fired, and what they posted has run: the framework
+    fires its timers in the order they fall due, so a one-shot started now
+    with this delay fires after them. The checkpoint for a test that something
+    does not happen when such a wait runs out. */
+inline bool pumpUntilTimersDue(int delayMs, int timeoutMs = 30000)
+{
+    auto fired = std::make_shared<std::atomic<bool>>(false);
+    juce::Timer::callAfterDelay(delayMs, [fired] { fired->store(true); });
+    if (!pumpUntil([fired] { return fired->load(); }, timeoutMs))
+        return false;
+    flushMessages();
+    return true;
+}
 } // namespace vlm::test

@@ -185,7 +185,7 @@ TEST_F(StandInFormatTest, AFormatDestroyedWithACreationPostedOrHeldCompletesNoth
         manager.reset();
         EXPECT_EQ(AudioUnitStandInFormat::countHeldCreations(), 0);
         EXPECT_EQ(AudioUnitStandInFormat::releaseHeldCreations(), 0);
-        pumpFor(100);
+        vlm::test::flushMessages();
         EXPECT_FALSE(outcome->completed);
         // The completion went with the format: nothing holds the outcome now.
         EXPECT_EQ(outcome.use_count(), 1);

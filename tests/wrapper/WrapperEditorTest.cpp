@@ -365,7 +365,7 @@ TEST_F(WrapperEditorTest, AKnobTurnedWithTheMouseInTheWrappedEditorReachesTheHos
     auto& inner = instrumentOf(*wrapper).getHostParameter(knobParameter);
     auto* outer = wrapper->getParameters()[knobParameter];
     ASSERT_TRUE(pumpUntil([&] { return outer->getValue() == inner.getValue(); }));
-    pumpFor(30);
+    vlm::test::flushMessages();
     const auto hostReports = hostSide.takeReports();
     ASSERT_FALSE(hostReports.empty());
     for (const auto& report : hostReports)

@@ -55,7 +55,7 @@ TEST_F(WrapperProcessorTest, DestroyedBeforeItsCreationRunsOrCompletesNothingIsC
     AudioUnitStandInFormat::setCreationMode(Mode::hold);
     // Before the posted creation has run.
     makeWrapper().reset();
-    pumpFor(100);
+    vlm::test::flushMessages();
     EXPECT_EQ(AudioUnitStandInFormat::countHeldCreations(), 0);
 
     // With its creation held: the held completion goes with the processor.

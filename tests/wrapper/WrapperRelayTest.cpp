@@ -124,7 +124,7 @@ TEST_F(WrapperRelayTest, HostAutomationReachesTheEngineInTheNextBlockAndDoesNotC
     EXPECT_NE(engine.getParameter(12), value);
     runBlock(*wrapper);
     EXPECT_EQ(engine.getParameter(12), value);
-    pumpFor(50);
+    vlm::test::flushMessages();
     // Only the host's own change: the instrument's report was its echo.
     EXPECT_EQ(recorder.takeReports().size(), 1u);
 
@@ -160,7 +160,7 @@ TEST_F(WrapperRelayTest, AKnobOfTheInstrumentReachesTheHostAndGoesBackOnce)
     inner.setValueNotifyingHost(inner.convertTo0to1(7.0f));
     inner.endChangeGesture();
     ASSERT_TRUE(pumpUntil([&] { return wrapper->getParameters()[20]->getValue() == inner.getValue(); }));
-    pumpFor(30);
+    vlm::test::flushMessages();
     const auto hostReports = hostSide.takeReports();
     ASSERT_EQ(hostReports.size(), 1u);
     EXPECT_EQ(hostReports[0].index, 20);
@@ -188,7 +188,7 @@ TEST_F(WrapperRelayTest, TheInstrumentsValuesReachTheHostInsideTheirGestures)
     inner.setValueNotifyingHost(inner.convertTo0to1(7.0f));
     inner.endChangeGesture();
     ASSERT_TRUE(pumpUntil(settled));
-    pumpFor(30);
+    vlm::test::flushMessages();
     EXPECT_EQ(hostSide.takeEvents(), (Events{"begin 20", "value 20", "end 20"}));
 
     // A drag whose last step comes with its end.
@@ -198,7 +198,7 @@ TEST_F(WrapperRelayTest, TheInstrumentsValuesReachTheHostInsideTheirGestures)
     inner.setValueNotifyingHost(inner.convertTo0to1(11.0f));
     inner.endChangeGesture();
     ASSERT_TRUE(pumpUntil(settled));
-    pumpFor(30);
+    vlm::test::flushMessages();
     EXPECT_EQ(hostSide.takeEvents(), (Events{"begin 20", "value 20", "value 20", "end 20"}));
 
     // From another thread, gestures and values keep their order too.
@@ -211,7 +211,7 @@ TEST_F(WrapperRelayTest, TheInstrumentsValuesReachTheHostInsideTheirGestures)
         });
     other.join();
     ASSERT_TRUE(pumpUntil(settled));
-    pumpFor(30);
+    vlm::test::flushMessages();
     EXPECT_EQ(hostSide.takeEvents(), (Events{"begin 20", "value 20", "end 20"}));
 }
 
@@ -307,7 +307,7 @@ TEST_F(WrapperRelayTest, AGestureOnAnotherThreadReachesTheHostInOrderOnTheMessag
         });
     other.join();
     EXPECT_TRUE(hostSide.takeGestures().empty());
-    pumpFor(50);
+    vlm::test::flushMessages();
     const auto gestures = hostSide.takeGestures();
     ASSERT_EQ(gestures.size(), 4u);
     const std::pair<int, bool> expected[] = {{40, true}, {40, false}, {41, true}, {41, false}};

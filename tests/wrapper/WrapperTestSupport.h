@@ -82,7 +82,7 @@ protected:
         instrumentSide.takeReports();
         runBlockOnAudioThread(wrapper);
         auto back = instrumentSide.takeReports();
-        pumpFor(50);
+        vlm::test::flushMessages();
         runBlockOnAudioThread(wrapper);
         EXPECT_TRUE(hostSide.takeReports().empty());
         EXPECT_TRUE(instrumentSide.takeReports().empty());

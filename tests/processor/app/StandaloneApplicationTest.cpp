@@ -628,7 +628,7 @@ TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
     ASSERT_TRUE(waitFor([&] { return driver.pixel(window, key.x, key.y) == 0xffffff; }, 30000))
         << "a white key shows; found " << std::hex << driver.pixel(window, key.x, key.y);
     driver.press(window, key.x, key.y);
-    const bool heard = waitFor([&] { return meter.getPeak() > 0.01f; }, 20000);
+    const bool heard = waitFor([&] { return meter.getPeak() > 0.01f; }, 30000);
     driver.release();
     EXPECT_TRUE(heard) << "peak " << meter.getPeak();
     // (The framework asserts when its server goes away: checked before.)

@@ -30,7 +30,7 @@ TEST_F(DeviceLinkTest, TheInputThatAnswersBecomesTheDevicesAndNoneLetsItGo)
 
     events.list.clear();
     processor->setRemoteMidiOut("None");
-    pumpFor(600);
+    ASSERT_TRUE(pumpUntilTimersDue(500));
     EXPECT_EQ(events.link(), (Events{"disconnected"}));
     expectNoLink();
     EXPECT_EQ(device.getReceived().size(), 1u);
@@ -45,7 +45,7 @@ TEST_F(DeviceLinkTest, ChoosingTheSelectedOutputAgainDoesNothing)
     ASSERT_TRUE(connect(device));
     events.list.clear();
     processor->setRemoteMidiOut(device.getOutputIdentifier());
-    pumpFor(600);
+    ASSERT_TRUE(pumpUntilTimersDue(500));
     EXPECT_TRUE(events.link().empty());
     EXPECT_EQ(device.getReceived().size(), 1u);
     EXPECT_EQ(processor->getRemoteInputIdentifier(), device.getInputIdentifier());
@@ -134,7 +134,7 @@ TEST_F(DeviceLinkTest, EveryRequestHasItsOwnCounterWhichWrapsAfter127)
 
     // None of the ended waits reports anything when its one-shot fires.
     events.list.clear();
-    pumpFor(700);
+    ASSERT_TRUE(pumpUntilTimersDue(500));
     EXPECT_TRUE(events.link().empty());
     EXPECT_EQ(ports->getNumOpenInputs(), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(DeviceLinkTest, ASecondChoiceWithinTheWaitIsDecidedByItsOwnWait)
     ASSERT_TRUE(pumpUntil([&] { return firstWaitOver->load(); }));
     later.releaseReplies();
     ASSERT_TRUE(pumpUntil([this] { return events.settled(); }));
-    pumpFor(300);
+    ASSERT_TRUE(pumpUntilTimersDue(500));
     EXPECT_EQ(events.link(), (Events{"disconnected", "disconnected", "connected"}));
     EXPECT_EQ(processor->getRemoteInputIdentifier(), later.getInputIdentifier());
     EXPECT_EQ(later.getReceived(), (std::vector<Bytes>{identityRequest(1)}));
@@ -174,7 +174,7 @@ TEST_F(DeviceLinkTest, AnOutputThatWillNotOpenStaysChosen)
     events.list.clear();
     ports->setFailsToOpen(device.getOutputIdentifier(), false);
     processor->setRemoteMidiOut(device.getOutputIdentifier());
-    pumpFor(600);
+    ASSERT_TRUE(pumpUntilTimersDue(500));
     EXPECT_TRUE(events.link().empty());
     EXPECT_TRUE(device.getReceived().empty());
 }
@@ -198,7 +198,7 @@ TEST_F(DeviceLinkTest, UnpluggingTheDevicesInputEndsTheLink)
     device.removeInput();
     ASSERT_TRUE(pumpUntil([this] { return events.contains("disconnected"); }, 30000));
     // One watcher: one notice of the change.
-    pumpFor(1200);
+    ASSERT_TRUE(pumpUntilTimersDue(vlm::MidiDeviceListWatcher::pollIntervalMs));
     EXPECT_EQ(events.list, (Events{"devicesChanged", "disconnected"}));
     expectNoLink();
 }
@@ -209,7 +209,7 @@ TEST_F(DeviceLinkTest, AnOutputThatGoesAloneIsNotNoticed)
     events.list.clear();
     ports->removeOutput(device.getOutputIdentifier());
     ASSERT_TRUE(pumpUntil([this] { return events.contains("devicesChanged"); }, 30000));
-    pumpFor(1200);
+    ASSERT_TRUE(pumpUntilTimersDue(vlm::MidiDeviceListWatcher::pollIntervalMs));
     EXPECT_EQ(events.list, (Events{"devicesChanged"}));
     EXPECT_EQ(processor->getRemoteInputIdentifier(), device.getInputIdentifier());
     EXPECT_NE(processor->getRemoteMidiOutput(), nullptr);
@@ -222,7 +222,7 @@ TEST_F(DeviceLinkTest, APlugInHostWatchesNoDevices)
     events.list.clear();
     ports->addInput("new in", "A new input");
     device.removeInput();
-    pumpFor(2500);
+    ASSERT_TRUE(pumpUntilTimersDue(2 * vlm::MidiDeviceListWatcher::pollIntervalMs));
     EXPECT_TRUE(events.list.empty());
     // The change reaches it only when someone tells it.
     processor->handleMidiDevicesChanged();
@@ -235,7 +235,7 @@ TEST_F(DeviceLinkTest, AProcessorGoneBeforeTheWaitEndsLeavesTheOneShotIdle)
     ASSERT_TRUE(device.waitForReceived([](auto& r) { return !r.empty(); }));
     close();
     events.list.clear();
-    pumpFor(800);
+    ASSERT_TRUE(pumpUntilTimersDue(500));
     EXPECT_TRUE(events.list.empty());
     EXPECT_EQ(ports->getNumOpenInputs(), 0);
 }

@@ -110,7 +110,7 @@ TEST_F(DeviceLinkTest, WithoutTheDeviceOnlyTheEchoIsMade)
     render(*processor, 256);
     EXPECT_EQ(processor->getEngine().getParameter(3), 40);
     EXPECT_EQ(processor->getProgramName(processor->getCurrentProgram()), "QUIET");
-    vlm::test::pumpFor(100);
+    vlm::test::flushMessages();
     EXPECT_TRUE(device.getReceived().empty());
 }
 

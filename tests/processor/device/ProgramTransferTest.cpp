@@ -588,7 +588,7 @@ TEST_F(ProgramTransferTest, ATransferStartedRightAfterTheLastReportIsNotEndedByI
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ReportLog second;
     processor->sendProgramsToDevice(SendMode::CurrentProgram, second.callback());
-    ASSERT_TRUE(waitForDone(second, 5000));
+    ASSERT_TRUE(waitForDone(second));
     EXPECT_EQ(second.last(), (Report{1.0, true, "Completed."}));
 
     // A receive started from inside the last report of the one before.
@@ -604,7 +604,7 @@ TEST_F(ProgramTransferTest, ATransferStartedRightAfterTheLastReportIsNotEndedByI
                                                                                       next.callback());
                                              }
                                          });
-    ASSERT_TRUE(waitForDone(next, 5000));
+    ASSERT_TRUE(waitForDone(next));
     EXPECT_EQ(next.last(), (Report{1.0, true, "Program received."}));
 }
 
@@ -685,7 +685,7 @@ TEST_F(ProgramTransferTest, AProcessorDestroyedDuringTransfersEndsThemWithoutAWo
     close();
     const auto heardBySend = sendLog.size(), heardByReceive = receiveLog.size();
     EXPECT_EQ(ports->getNumOpenOutputs(), 0);
-    pumpFor(300);
+    flushMessages();
     EXPECT_EQ(sendLog.size(), heardBySend);
     EXPECT_EQ(receiveLog.size(), heardByReceive);
     EXPECT_EQ(sendLog.doneCount() + receiveLog.doneCount(), 0);

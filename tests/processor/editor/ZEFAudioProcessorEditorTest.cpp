@@ -278,7 +278,7 @@ TEST_F(EditorShellTest, AHookCalledForAnEditorThatIsGoneDoesNothing)
     auto hook = (*editor)->getFullEditor()->onViewSwitch;
     hook();
     editor.reset();
-    toolkittest::pump(50);
+    vlm::test::flushMessages();
     EXPECT_EQ(processor->uiModeFlag.load(), 1);
 }
 
@@ -377,7 +377,7 @@ TEST_F(EditorShellTest, AStateLoadLeavesSmallScreenLayoutsAndGoneEditorsAlone)
         HostedEditor editor(*processor);
         editor->setUIType(ZEFAudioProcessorEditor::landscape, true);
         processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-        toolkittest::pump(50);
+        vlm::test::flushMessages();
         EXPECT_NE(editor->getLandscapeView(), nullptr);
         EXPECT_EQ(sizeOf(*editor), juce::Point<int>(852, 480));
     }
@@ -385,7 +385,7 @@ TEST_F(EditorShellTest, AStateLoadLeavesSmallScreenLayoutsAndGoneEditorsAlone)
         auto editor = std::make_unique<HostedEditor>(*processor);
         processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
         editor.reset(); // before the posted refresh runs
-        toolkittest::pump(50);
+        vlm::test::flushMessages();
     }
     EXPECT_EQ(processor->uiModeFlag.load(), 0);
 }

@@ -87,7 +87,7 @@ protected:
         if (!pumpUntil([&] { return server.requestCount() > before; }, 5000))
             return nullptr;
         pumpUntil([] { return !ReleaseRequestWorkers::getInstance()->isBusy(); }, 10000);
-        pumpFor(50); // the worker's post
+        vlm::test::flushMessages(); // the worker's post
         return alertOver(editor);
     }
 
@@ -204,7 +204,7 @@ TEST_F(UpdateCheckTest, ANewerReleaseIsOfferedOverTheFirstEditorOnly)
     auto processor = makeProcessor();
     std::unique_ptr<juce::AudioProcessorEditor> first(processor->createEditorIfNeeded());
     window.content().addAndMakeVisible(*first);
-    ASSERT_TRUE(pumpUntil([&] { return alertOver(*first) != nullptr; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return alertOver(*first) != nullptr; }));
     auto* alert = alertOver(*first);
     EXPECT_EQ(textsOf(*alert), "Update Available|A newer version of VELMORA is available.\n\nInstalled: " +
                                    juce::String(vlm::version::text) +
@@ -321,7 +321,7 @@ TEST_F(UpdateCheckTest, AServiceThatNeverAnswersEndsInSilenceAndQuittingCancelsI
     server.serve(releasePath, reply("1.0.40"));
     server.holdAnswers();
     maybeStartUpdateCheck(editor, "velmora", "1.0.39");
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 1; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 1; }));
     // The request ends at its time-out, well before the test gives up.
     EXPECT_TRUE(pumpUntil([] { return !ReleaseRequestWorkers::getInstance()->isBusy(); }, 30000));
     server.releaseAnswers(); // too late: nobody listens any more
@@ -332,7 +332,7 @@ TEST_F(UpdateCheckTest, AServiceThatNeverAnswersEndsInSilenceAndQuittingCancelsI
     // A request still waiting when the application quits is cancelled.
     server.holdAnswers();
     maybeStartUpdateCheck(editor, "velmora", "1.0.39");
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 2; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 2; }));
     const auto before = juce::Time::getMillisecondCounter();
     ReleaseRequestWorkers::deleteInstance();
     EXPECT_LT(juce::Time::getMillisecondCounter() - before, (juce::uint32)detail::requestTimeoutMs)

@@ -99,7 +99,7 @@ TEST_F(AssignmentsTest, SettingAnAssignmentStoresItAsItComesAndLoadsNothing)
         EXPECT_EQ(library->createProgramsVar()["programs"]["5"]["file"].toString(), "Set.sf2");
     }
 
-    pumpFor(20);
+    flushMessages();
     EXPECT_EQ(library->getStatusCounter(), statusBefore);
     EXPECT_EQ(library->getLoadState(), ZefSoundFontLibrary::LoadState::None);
 }

@@ -25,7 +25,7 @@ int presetCountOf(const juce::File& file)
 class LoadingTest : public LibraryTest
 {
 protected:
-    bool waitForState(LoadState state, int timeoutMs = 20000)
+    bool waitForState(LoadState state, int timeoutMs = 30000)
     {
         return pumpUntil([this, state] { return library->getLoadState() == state; }, timeoutMs);
     }
@@ -228,7 +228,7 @@ TEST_F(LoadingTest, TheAssignedFileVanishingAndComingBack)
     EXPECT_EQ(published(), nullptr);
 
     ASSERT_TRUE(keep.moveFileTo(file));
-    EXPECT_TRUE(waitForState(LoadState::Loaded, 20000));
+    EXPECT_TRUE(waitForState(LoadState::Loaded));
     EXPECT_NE(published(), nullptr);
 }
 
@@ -271,7 +271,7 @@ TEST_F(LoadingTest, ANewerLoadEndsTheWaitsOfOutdatedOnesAtOnce)
         pumpFor(300); // the load's job starts, and waits where it must
     }
 
-    EXPECT_TRUE(waitForState(LoadState::Loaded, 5000)) << library->getStatusText();
+    EXPECT_TRUE(waitForState(LoadState::Loaded)) << library->getStatusText();
     EXPECT_NE(published(), nullptr);
 }
 

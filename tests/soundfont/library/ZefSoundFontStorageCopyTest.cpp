@@ -84,7 +84,7 @@ TEST_F(StorageCopyTest, CopiesTheSoundFontsAndWritesTheAssignments)
 
     CopyOutcome outcome;
     ASSERT_TRUE(runCopy(StorageKind::Local, outcome, "{\"programs\": {}}"));
-    pumpFor(100); // progress posted before the result
+    flushMessages(); // progress posted before the result
 
     ASSERT_TRUE(outcome.result->wasOk()) << outcome.result->getErrorMessage();
     EXPECT_TRUE(
@@ -160,7 +160,7 @@ TEST_F(StorageCopyTest, WithoutASoundFontsFolderOnlyTheAssignmentsAreWritten)
 
     CopyOutcome outcome;
     ASSERT_TRUE(runCopy(StorageKind::Local, outcome, {}));
-    pumpFor(100);
+    flushMessages();
 
     EXPECT_TRUE(outcome.result->wasOk());
     EXPECT_EQ(outcome.progress, (std::vector<double>{0.0, 1.0}));

@@ -652,7 +652,7 @@ TEST_F(DesktopViewTest, DestructionIsCleanWithTheFirstRunCallPending)
     const ZefManagerListener* entry = view.get();
     view.reset();
     EXPECT_EQ(listenerEntries(engine(), entry), 0);
-    vlm::test::pumpFor(500); // the delayed call finds no view
+    vlm::test::pumpUntilTimersDue(ZefMobileEditorBase::firstRunTutorialDelayMs); // the delayed call finds no view
 
     view = std::make_unique<CountingView>(*processor);
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->hasCheckedFirstRunTutorial(); }, 30000));
@@ -664,7 +664,7 @@ TEST_F(DesktopViewTest, TheViewSwitchButtonCallsOnlyItsHook)
     view->onViewSwitch = [&] { ++calls; };
     const int selectedBefore = engine().getSelectedParameter();
     view->getViewSwitchButton().triggerClick();
-    vlm::test::pumpFor(50);
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return calls > 0; }));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(engine().getSelectedParameter(), selectedBefore);
 
@@ -1000,7 +1000,7 @@ TEST_F(DesktopWindowTest, ADoubleClickOnEveryKnobGivesItsEngineDefault)
     // BR SMOOTH shows only in the LPF and LINEAR modes.
     auto& mode = processor->getHostParameter(83);
     mode.setValueNotifyingHost(mode.convertTo0to1(1.0f));
-    vlm::test::pumpFor(100);
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return knobOf(*view, 82).isVisible(); }));
     for (const auto& expected : knobTable())
     {
         SCOPED_TRACE(expected.index);
@@ -1201,7 +1201,7 @@ TEST_F(DesktopWindowTest, SendAndReceiveFollowTheDeviceAndTransferTheCurrentProg
     device.clearReceived();
     clickOn(*window, send);
     ASSERT_NE(view->transferPanel(), nullptr);
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->transferPanel() == nullptr; }, 5000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->transferPanel() == nullptr; }));
     EXPECT_EQ(device.getReceived(0x12).size(), 1u) << "one program, not the bank";
 
     processor->setRemoteMidiOut("None");

@@ -41,7 +41,8 @@ TEST_F(EditorTest, StressProgramChangesFromTheAudioThreadDuringPumpPasses)
     while (!done.load())
         toolkittest::pump(10);
     audio.join();
-    toolkittest::pump(100); // a few passes of both timers
+    toolkittest::pumpUntil([&] { return first.displayText().startsWith(juce::String(lastProgram).paddedLeft('0', 3)) &&
+                                     second.displayText() == first.displayText(); }); // passes of both timers
 
     EXPECT_EQ(processor->getCurrentProgram(), lastProgram);
     const auto line =

@@ -477,12 +477,12 @@ TEST_F(EditorTest, TheViewsButtonsLeaveTheFocusAndTheSteppersRepeatWhileHeld)
     const auto pressedAt = juce::Time::getMillisecondCounter();
     window.mouseDown(view.previous, {10, 10});
     EXPECT_EQ(steps, 1);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return steps >= 5; }, 20000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return steps >= 5; }));
     window.mouseUp(view.previous, {10, 10});
     EXPECT_GE(firstRepeatAt - pressedAt, 500u - vlm::test::frameworkTimerEarlinessMs);
     EXPECT_GE(lastStepAt - firstRepeatAt, (juce::uint32)(steps - 2) * 90u);
     const int released = steps;
-    toolkittest::pump(300);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(300));
     EXPECT_EQ(steps, released) << "no step at the release, no repeat after it";
     window.content().removeChildComponent(&view);
 }

@@ -243,9 +243,9 @@ TEST_F(ProgramTransferViewTest, ACancelledReceiveRunsOnWithoutItsPanel)
     device.releaseReplies();
 
     // The device's dump still arrives and is stored; its report finds no panel.
-    ASSERT_TRUE(pumpUntil([&] { return events.contains("stored 21"); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return events.contains("stored 21"); }));
     EXPECT_EQ(processor->getProgramName(21), device.getProgram(0).name);
-    pumpFor(100);
+    flushMessages();
     EXPECT_EQ(view->panel(), nullptr);
     EXPECT_EQ(panelsOverHost(), 0);
 }
@@ -258,7 +258,7 @@ TEST_F(ProgramTransferViewTest, ReportsForAViewThatIsGoneChangeNothing)
     // the send runs on to its end.
     view.reset();
     EXPECT_EQ(panelsOverHost(), 0);
-    ASSERT_TRUE(pumpUntil([&] { return device.getReceived(0x12).size() == 1; }, 5000));
-    pumpFor(100);
+    ASSERT_TRUE(pumpUntil([&] { return device.getReceived(0x12).size() == 1; }));
+    flushMessages();
     EXPECT_EQ(panelsOverHost(), 0);
 }

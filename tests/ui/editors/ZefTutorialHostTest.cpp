@@ -239,7 +239,7 @@ void deliverPosted()
 {
     auto done = std::make_shared<bool>(false);
     juce::MessageManager::callAsync([done] { *done = true; });
-    ASSERT_TRUE(toolkittest::pumpUntil([done] { return *done; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([done] { return *done; }));
 }
 
 void clickEndAndConfirm(TestWindow& window, Q7TutorialOverlay& overlay)
@@ -659,7 +659,7 @@ TEST_F(TutorialHostTest, DestroyingTheViewRestoresTheSoundAndRecordsNothing)
     view.reset();
     EXPECT_FALSE(processor->isTutorialProgramLoaded());
     EXPECT_TRUE(snapshotOf(*processor) == user);
-    toolkittest::pump(100);
+    vlm::test::flushMessages();
     EXPECT_TRUE(processor->getSeenTutorials().isEmpty());
     EXPECT_FALSE(settingsFile().loadFileAsString().contains("ftue"));
 }
@@ -670,7 +670,7 @@ TEST_F(TutorialHostTest, ACompletionAfterTheViewIsGoneDoesNothing)
     view->startTutorial("first-run", {});
     view->getTutorialPlayer()->complete(); // posts the completion
     view.reset();
-    toolkittest::pump(100);
+    vlm::test::flushMessages();
     EXPECT_TRUE(processor->getSeenTutorials().isEmpty());
 }
 
@@ -737,7 +737,7 @@ TEST_F(TutorialHostTest, TheButtonAStepAsksForBlinksInItsFrameOnEveryMainView)
         juce::Colour onLine[2];
         for (const bool on : {true, false})
         {
-            ASSERT_TRUE(toolkittest::pumpUntil([&] { return overlay->isBlinkOn() == on; }, 5000));
+            ASSERT_TRUE(toolkittest::pumpUntil([&] { return overlay->isBlinkOn() == on; }));
             onLine[on ? 1 : 0] = toolkittest::snapshot(*view).getPixelAt(frame.getX(), frame.getCentreY());
         }
         EXPECT_EQ(onLine[1], juce::Colour(0xffff0000));
@@ -863,7 +863,7 @@ TEST_F(TutorialHostTest, ASectionPageOverTheDesktopViewClosesOnEscapeOrAPressOut
 
     // Escape closes it, and the tutorial hears of it.
     EXPECT_TRUE(window.pressKey(juce::KeyPress(juce::KeyPress::escapeKey)));
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getSectionEditor() == nullptr; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getSectionEditor() == nullptr; }));
     EXPECT_EQ(player->getCurrentStep()->id, "after");
 
     // So does a press anywhere else on the view, also on a page the user opened.
@@ -871,7 +871,7 @@ TEST_F(TutorialHostTest, ASectionPageOverTheDesktopViewClosesOnEscapeOrAPressOut
     const juce::Point<int> outside(1010, 400);
     ASSERT_EQ(view.getComponentAt(outside), &view);
     window.click(view, outside);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getSectionEditor() == nullptr; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return view.getSectionEditor() == nullptr; }));
     EXPECT_EQ(openPageOf(view), "(none)");
 
     // A page closed that way opens again on the same source.

@@ -385,11 +385,11 @@ TEST_F(LandscapeWindowTest, ProgramAndValueKeysStepOncePerClickAndRepeatWhileHel
     const auto centre = c.nextProgramButton->getLocalBounds().getCentre();
     window->mouseDown(*c.nextProgramButton, centre);
     EXPECT_EQ(processor->getCurrentProgram(), 11) << "on mouse down";
-    EXPECT_TRUE(toolkittest::pumpUntil([&] { return processor->getCurrentProgram() >= 13; }, 5000))
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return processor->getCurrentProgram() >= 13; }))
         << "repeats while held";
     window->mouseUp(*c.nextProgramButton, centre);
     const int released = processor->getCurrentProgram();
-    toolkittest::pump(300);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(300));
     EXPECT_EQ(processor->getCurrentProgram(), released) << "and stops when released";
 
     // VALUE - and + step the selected parameter (S1 OUT LEVEL).
@@ -568,7 +568,7 @@ TEST_F(LandscapeFirstRunTest, ResizingLaysOutTheOverlaysAndSchedulesTheFirstRunT
     view->setAutoStartTutorial(true);
     view->setSize(600, 400);
     view->setSize(568, 320);
-    toolkittest::pump(700);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(ZefMobileEditorBase::firstRunTutorialDelayMs));
     EXPECT_EQ(view->getTutorialPlayer(), nullptr);
     view.reset();
 
@@ -577,7 +577,7 @@ TEST_F(LandscapeFirstRunTest, ResizingLaysOutTheOverlaysAndSchedulesTheFirstRunT
     auto early = std::make_unique<LandscapeView>(*processor);
     toolkittest::pump(100);
     early.reset();
-    toolkittest::pump(600);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(ZefMobileEditorBase::firstRunTutorialDelayMs));
     EXPECT_FALSE(processor->isTutorialProgramLoaded());
 
     // A view left alone plays its tutorial 400 ms after its first layout;

@@ -515,7 +515,7 @@ TEST_F(PortraitWindowTest, ProgramKeysStepOnceAPressWithoutWrappingAndRepeatWhil
         << "then every 100 ms";
     window->mouseUp(next, next.getLocalBounds().getCentre());
     const int released = processor->getCurrentProgram();
-    vlm::test::pumpFor(300);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(300));
     EXPECT_EQ(processor->getCurrentProgram(), released);
 }
 
@@ -555,7 +555,7 @@ TEST_F(PortraitWindowTest, SendAndReceiveShowOnlyWithTheDeviceOutputAndTransferT
     device.clearReceived();
     clickOn(*window, send);
     ASSERT_NE(view->transferPanel(), nullptr);
-    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->transferPanel() == nullptr; }, 5000));
+    ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->transferPanel() == nullptr; }));
     EXPECT_EQ(device.getReceived(0x12).size(), 1u) << "the current program";
 
     processor->setRemoteMidiOut("None");
@@ -719,7 +719,7 @@ TEST_F(PortraitFirstRunTest, ALaterResizeSchedulesNothingMore)
     // stays, is what shows that the resizes scheduled nothing more.
     ASSERT_TRUE(vlm::test::pumpUntil([&] { return view->getTutorialPlayer() != nullptr; }, 30000));
     const auto* firstPlayer = view->getTutorialPlayer();
-    vlm::test::pumpFor(600);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(ZefMobileEditorBase::firstRunTutorialDelayMs));
     EXPECT_EQ(view->getTutorialPlayer(), firstPlayer) << "no second start after the resizes";
     auto* overlay = view->getTutorialPlayer()->getOverlay();
     ASSERT_NE(overlay, nullptr);
@@ -734,7 +734,7 @@ TEST_F(PortraitFirstRunTest, AViewGoneBeforeTheDelayStartsNothing)
     auto view = std::make_unique<PortraitView>(*processor);
     vlm::test::pumpFor(100);
     view.reset();
-    vlm::test::pumpFor(600);
+    ASSERT_TRUE(vlm::test::pumpUntilTimersDue(ZefMobileEditorBase::firstRunTutorialDelayMs));
     EXPECT_FALSE(processor->isTutorialProgramLoaded());
     EXPECT_TRUE(processor->getSeenTutorials().isEmpty());
 }

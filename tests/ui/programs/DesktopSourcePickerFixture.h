@@ -63,7 +63,7 @@ protected:
         linkEvents.list.clear();
         processor->getEngine().addListener(&linkEvents);
         processor->setRemoteMidiOut(device.getOutputIdentifier());
-        const bool settled = toolkittest::pumpUntil([this] { return linkEvents.settled(); }, 5000);
+        const bool settled = toolkittest::pumpUntil([this] { return linkEvents.settled(); });
         return settled && linkEvents.contains("connected") && processor->getRemoteMidiOutput() != nullptr;
     }
 

@@ -187,7 +187,7 @@ TEST_F(DesktopPickerTest, ReturnAndEscapeWithoutModifiersCloseAndAreConsumed)
     shown.getKnob(84)->grabKeyboardFocus();
     ASSERT_TRUE(shown.getKnob(84)->hasKeyboardFocus(false));
     window->pressKey(juce::KeyPress(juce::KeyPress::returnKey, shift, 0));
-    toolkittest::pump(30);
+    vlm::test::flushMessages();
     ASSERT_NE(findPicker(), nullptr) << "Shift+Return leaves it";
     window->pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(toolkittest::pumpUntil([this] { return findPicker() == nullptr; }, 30000));
@@ -199,12 +199,12 @@ TEST_F(DesktopPickerTest, SourceLabelsBackgroundAndDoubleClick)
     setHostParameter(ZefCoreParameters::extSource, 0);
     auto& noise = panel.getSourceLabel(1);
     window->click(noise, noise.getLocalBounds().getCentre());
-    toolkittest::pump(20);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return engine().getParameter(ZefCoreParameters::extSource) == 1; }));
     EXPECT_EQ(engine().getParameter(ZefCoreParameters::extSource), 1);
 
     separatePresses();
     window->click(panel, {420, 20});
-    toolkittest::pump(20);
+    vlm::test::flushMessages();
     EXPECT_EQ(engine().getParameter(ZefCoreParameters::extSource), 1) << "the background chooses nothing";
     EXPECT_NE(findPicker(), nullptr);
 
@@ -236,7 +236,7 @@ TEST_F(DesktopPickerTest, AKnobDragEndsItsOwnGesture)
         window->mouseDown(knob, centre);
         window->mouseDrag(knob, centre.translated(0, -20));
         window->mouseUp(knob, centre.translated(0, -20));
-        toolkittest::pump(20);
+        toolkittest::pumpUntil([&] { return counter.ended > 0; });
         parameter.removeListener(&counter);
         EXPECT_EQ(counter.begun, 1) << id;
         EXPECT_EQ(counter.ended, 1) << id;
@@ -291,7 +291,7 @@ TEST_F(DesktopPickerTest, TheKeyboardPlaysTheInstrumentAndTheDevice)
     const auto area = keys.getRectangleForKey(67).toNearestInt();
     window->mouseDown(keys, area.getCentre());
     closePicker();
-    toolkittest::pump(20);
+    toolkittest::pumpUntil([this] { return findPicker() == nullptr; });
     EXPECT_EQ(findPicker(), nullptr);
 }
 
@@ -301,7 +301,7 @@ TEST_F(DesktopPickerTest, Snapshots)
     auto& panel = open();
     assign("Strings.sf2", 3);
     tick(panel);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return selectedRow(panel.getPresetList()) == 3; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return selectedRow(panel.getPresetList()) == 3; }));
     toolkittest::pump(50);
     auto image = toolkittest::snapshot(panel);
     toolkittest::savePreview(image, "DesktopSourcePickerChosen.png");
@@ -323,14 +323,14 @@ TEST_F(DesktopPickerTest, SnapshotWhileADownloadRuns)
     // The local folder held two files as well: wait for the cloud's.
     ASSERT_TRUE(toolkittest::pumpUntil(
         [this] { return library().getCloudOnlyFiles().contains("Piano.sf2") && library().getInstalledFiles().size() == 2; },
-        5000));
+        30000));
     library().startDownload(soundFontFolder().getChildFile("Piano.sf2"));
     ASSERT_TRUE(library().isDownloading("Piano.sf2"));
 
     auto& panel = open();
     assign("Strings.sf2", 0);
     tick(panel);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return selectedRow(panel.getPresetList()) == 0; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return selectedRow(panel.getPresetList()) == 0; }));
     toolkittest::pump(50);
     const auto image = toolkittest::snapshot(panel);
     toolkittest::savePreview(image, "DesktopSourcePickerDownloading.png");

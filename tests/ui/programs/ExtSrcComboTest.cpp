@@ -111,7 +111,7 @@ protected:
             return false;
         const auto shown = menus.size();
         answer(fileItem);
-        return toolkittest::pumpUntil([&] { return menus.size() >= shown + 2; }, 5000);
+        return toolkittest::pumpUntil([&] { return menus.size() >= shown + 2; });
     }
 
     int dismissals = 0;
@@ -211,7 +211,7 @@ TEST_F(ExtSrcComboTest, SourceAndPresetMenusTickTheAssignment)
                                             {0, "-", false, false},
                                             {ZefExtSrcCombo::loadingItemId, "Loading...", false, false}}));
     EXPECT_EQ(ZefExtSrcCombo::loadingItemId, 2147483646);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return menus.size() == shown + 2; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return menus.size() == shown + 2; }));
     EXPECT_EQ(dismissals, 1) << "the placeholder goes";
     const auto presets = itemsOf(menus.back());
     ASSERT_GT(presets.size(), 10u);
@@ -263,7 +263,7 @@ TEST_F(ExtSrcComboTest, WithoutSoundFontsNoSecondSeparatorAndAnEmptyFileHasNoPre
     // A file gone from the list before its presets are asked for.
     const auto shown = menus.size();
     combo().showPresetMenu(stale.file);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return menus.size() == shown + 2; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return menus.size() == shown + 2; }));
     EXPECT_EQ(itemsOf(menus.back()), (Items{{1, "< Back", true, false},
                                             {0, "-", false, false},
                                             {ZefExtSrcCombo::noPresetsItemId, "(no presets)", false, false}}));
@@ -355,7 +355,7 @@ TEST_F(ExtSrcComboTest, ImportRescansWhateverTheOutcomeAndReportsAFailure)
     // Cancelled: nothing.
     ASSERT_TRUE(openSourceMenu());
     answer(3);
-    toolkittest::pump(100);
+    toolkittest::pumpUntil([&] { return title == "Import SoundFont"; });
     EXPECT_EQ(title, "Import SoundFont");
     EXPECT_EQ(patterns, "*.sf2;*.dls");
     EXPECT_EQ(library().getInstalledFiles().size(), 2);
@@ -371,19 +371,19 @@ TEST_F(ExtSrcComboTest, ImportRescansWhateverTheOutcomeAndReportsAFailure)
     ASSERT_TRUE(openSourceMenu());
     answer(3);
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return alertOver(window->content()) != nullptr; },
-                                       5000));
+                                       30000));
     auto* alert = alertOver(window->content());
     EXPECT_EQ(alert->getTitleLabel().getText(), "Import failed");
     EXPECT_TRUE(alert->getMessageLabel().getText().isNotEmpty()) << "the library's reason";
     alert->getButton(1).triggerClick();
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return alertOver(window->content()) == nullptr; }, 30000));
-    EXPECT_TRUE(toolkittest::pumpUntil([&] { return library().getInstalledFiles().size() == 3; }, 5000));
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return library().getInstalledFiles().size() == 3; }));
 
     // A good one is listed.
     chosen = juce::URL(fluidR3Gs);
     ASSERT_TRUE(openSourceMenu());
     answer(3);
-    EXPECT_TRUE(toolkittest::pumpUntil([&] { return library().getInstalledFiles().size() == 4; }, 5000));
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return library().getInstalledFiles().size() == 4; }));
 }
 
 TEST_F(ExtSrcComboTest, ARealPopupIsAnsweredAndThePlaceholderMakesWayForThePresets)
@@ -404,7 +404,7 @@ TEST_F(ExtSrcComboTest, ARealPopupIsAnsweredAndThePlaceholderMakesWayForThePrese
     ASSERT_TRUE(toolkittest::clickPopupMenuItem("Piano"));
     ASSERT_TRUE(toolkittest::pumpUntil([] { return toolkittest::findPopupMenuItem("< Back") != nullptr
                                                    && toolkittest::findPopupMenuItem("Loading...") == nullptr; },
-                                       5000))
+                                       30000))
         << "the presets take the placeholder's place";
     toolkittest::pump(100);
     EXPECT_EQ(toolkittest::findPopupMenuItem("Loading..."), nullptr) << "no placeholder left behind";

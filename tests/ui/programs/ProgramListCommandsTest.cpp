@@ -44,7 +44,7 @@ protected:
     {
         auto& editor = *list->getNameEditor();
         // Typing waits for the opening's own messages, as a user does.
-        toolkittest::pump(50);
+        vlm::test::flushMessages();
         editor.setText({}, false);
         editor.grabKeyboardFocus();
         window->type(text);
@@ -60,7 +60,7 @@ protected:
             return {};
         const auto message = question->getMessageLabel().getText();
         clickOn(*window, question->getButton(answer));
-        pump(20);
+        vlm::test::flushMessages();
         return message;
     }
 };

@@ -151,7 +151,7 @@ protected:
         auto reply = std::exchange(pendingAnswer, nullptr);
         juce::MessageManager::callAsync([reply, chosen]
                                         { reply(chosen == juce::File() ? juce::URL() : juce::URL(chosen)); });
-        pump(30);
+        vlm::test::flushMessages();
     }
 
     /** Waits until the tape import's decoding is over (its progress dialog
@@ -175,7 +175,7 @@ protected:
         if (alert == nullptr)
             return false;
         clickOn(*window, alert->getButton(buttonNumber));
-        pump(30);
+        vlm::test::flushMessages();
         return true;
     }
 

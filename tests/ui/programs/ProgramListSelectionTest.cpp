@@ -83,7 +83,7 @@ TEST_F(ProgramListTest, WriteModeClickOnlySelectsDoubleClickAndReturnAsk)
     EXPECT_EQ(question->getTitleLabel().getText(), "Write a program");
     EXPECT_EQ(closeRequests, 0);
     clickOn(*window, question->getButton(2)); // No
-    pump(20);
+    pumpUntil([&] { return alertOver(*list) == nullptr; });
     EXPECT_EQ(alertOver(*list), nullptr);
 
     box().grabKeyboardFocus();
@@ -175,7 +175,7 @@ TEST_F(ProgramListTest, KeyboardSendsNothingToTheDevice)
     LinkEvents events;
     processor->getEngine().addListener(&events);
     processor->setRemoteMidiOut(device.getOutputIdentifier());
-    const bool settled = pumpUntil([&] { return events.settled(); }, 5000);
+    const bool settled = pumpUntil([&] { return events.settled(); });
     processor->getEngine().removeListener(&events);
     ASSERT_TRUE(settled && events.contains("connected"));
     ASSERT_NE(processor->getRemoteMidiOutput(), nullptr);

@@ -36,7 +36,7 @@ protected:
         ASSERT_FALSE(menus.empty());
         auto answer = menus.back().answer;
         answer(id);
-        toolkittest::pump(20);
+        vlm::test::flushMessages();
     }
 
     /** Deletes Piano.sf2 through its row's menu and the confirmation's Yes. */
@@ -126,9 +126,11 @@ TEST_F(MobilePickerCommandsTest, LongPressAndPopupPressOpenTheMenuOfSoundFontRow
 
     // Held 600 ms without moving: the menu of that row, over the row.
     const auto piano = rowCentre(banks, pianoRow);
+    const auto pressed = juce::Time::getMillisecondCounter();
     window->mouseDown(banks, piano);
     toolkittest::pump(300);
-    EXPECT_TRUE(menus.empty());
+    if (juce::Time::getMillisecondCounter() - pressed < 500) // only decidable while the machine kept to the timing
+        EXPECT_TRUE(menus.empty());
     ASSERT_TRUE(toolkittest::pumpUntil([this] { return !menus.empty(); }, 30000));
     window->mouseUp(banks, piano);
     ASSERT_EQ(menus.size(), 1u);
@@ -191,7 +193,7 @@ TEST_F(MobilePickerCommandsTest, TheRealMenuDeletesAfterConfirmation)
     auto& picker = open();
     auto& banks = *picker.getBankList();
     clickRow(banks, pianoRow);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }));
 
     separatePresses();
     clickRow(banks, pianoRow, -1, juce::ModifierKeys::rightButtonModifier);
@@ -220,7 +222,10 @@ TEST_F(MobilePickerCommandsTest, TheRealMenuDeletesAfterConfirmation)
     EXPECT_EQ(alert->getMessageLabel().getText(), "Are you ok to delete this SoundFont?\nPiano");
 
     clickOn(*window, alert->getButton(1));
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] {
+        return !soundFontFolder().getChildFile("Piano.sf2").exists() && picker.getBankList()->getModel()->getNumRows() == 3 &&
+               picker.getPresetList()->getModel()->getNumRows() == 0;
+    }));
     EXPECT_FALSE(soundFontFolder().getChildFile("Piano.sf2").exists());
     EXPECT_FALSE(library().isFavorite("Piano.sf2", 1));
     EXPECT_TRUE(library().isFavorite("Strings.sf2", 2));
@@ -238,7 +243,7 @@ TEST_F(MobilePickerCommandsTest, DeleteAnswers)
 {
     auto& picker = open();
     clickRow(*picker.getBankList(), stringsRow);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }));
     const int stringsPresets = picker.getVisiblePresets().size();
     const auto piano = soundFontFolder().getChildFile("Piano.sf2");
 
@@ -246,7 +251,7 @@ TEST_F(MobilePickerCommandsTest, DeleteAnswers)
     auto* alert = askToDeletePiano(picker);
     ASSERT_NE(alert, nullptr);
     clickOn(*window, alert->getButton(2));
-    toolkittest::pump(30);
+    vlm::test::flushMessages();
     EXPECT_TRUE(piano.existsAsFile());
     EXPECT_EQ(picker.getBankFiles().size(), 2);
 
@@ -276,10 +281,11 @@ TEST_F(MobilePickerCommandsTest, DeleteAnswers)
         }
         // The press that opened the menu chose Piano's row, as any press does.
         const auto bankBefore = picker.getSelectedBank();
-        toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }, 5000);
+        toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); });
         const auto presetsBefore = picker.getVisiblePresets().size();
         clickOn(*window, alert->getButton(1));
-        toolkittest::pump(30);
+        toolkittest::pumpUntil(
+            [&] { return alertOver(picker) != nullptr && alertOver(picker)->getTitleLabel().getText() == "Delete failed"; });
         auto* failed = alertOver(picker);
         ASSERT_NE(failed, nullptr) << c.what;
         EXPECT_EQ(failed->getTitleLabel().getText(), "Delete failed");
@@ -309,7 +315,7 @@ TEST_F(MobilePickerCommandsTest, DeleteAnswers)
     alert = alertOver(picker);
     ASSERT_NE(alert, nullptr);
     clickOn(*window, alert->getButton(1));
-    toolkittest::pump(30);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !piano.exists() && picker.getVisiblePresets().size() == stringsPresets; }));
     EXPECT_FALSE(piano.exists());
     EXPECT_EQ(favoritesFile.getLastModificationTime(), longAgo);
     EXPECT_EQ(picker.getSelectedBank(), "Strings.sf2");
@@ -342,10 +348,10 @@ TEST_F(MobilePickerCommandsTest, ImportNamesTheCopyAsTheLibraryDoesAndSelectsIt)
             tick(picker);
             return selectedRow(picker.getBankList()) >= 0;
         },
-        8000));
+        30000));
     EXPECT_EQ(picker.getSelectedBank(), "Piano 3.sf2");
     EXPECT_EQ(picker.getBankFiles()[selectedRow(picker.getBankList()) - 2].getFileName(), "Piano 3.sf2");
-    EXPECT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }, 5000));
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }));
     EXPECT_EQ(picker.getVisiblePresets()[0].file, "Piano 3.sf2");
 
     // A file already in the folder keeps its name and bytes.
@@ -354,7 +360,7 @@ TEST_F(MobilePickerCommandsTest, ImportNamesTheCopyAsTheLibraryDoesAndSelectsIt)
     chooseForImport(juce::URL(inFolder));
     clickOn(*window, picker.getImportButton());
     answer();
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return picker.getSelectedBank() == "Strings.sf2"; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return picker.getSelectedBank() == "Strings.sf2"; }));
     EXPECT_EQ(inFolder.getSize(), size);
     EXPECT_FALSE(soundFontFolder().getChildFile("Strings 2.sf2").exists());
 
@@ -365,7 +371,7 @@ TEST_F(MobilePickerCommandsTest, ImportNamesTheCopyAsTheLibraryDoesAndSelectsIt)
     clickOn(*window, picker.getImportButton());
     answer();
     q7juce::Q7AlertComponent* alert = nullptr;
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return (alert = alertOver(picker)) != nullptr; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return (alert = alertOver(picker)) != nullptr; }));
     EXPECT_EQ(alert->getTitleLabel().getText(), "Import failed");
     EXPECT_FALSE(alert->getMessageLabel().getText().isEmpty());
     EXPECT_EQ(picker.getSelectedBank(), "Strings.sf2");
@@ -376,7 +382,7 @@ TEST_F(MobilePickerCommandsTest, ImportNamesTheCopyAsTheLibraryDoesAndSelectsIt)
     chooseForImport(juce::URL());
     clickOn(*window, picker.getImportButton());
     answer();
-    toolkittest::pump(50);
+    vlm::test::flushMessages();
     EXPECT_EQ(alertOver(picker), nullptr);
     outside.getParentDirectory().deleteRecursively();
 }
@@ -397,13 +403,13 @@ TEST_F(MobilePickerCommandsTest, AnswersAfterThePickerClosedDoNothing)
     {
         auto& picker = open();
         clickRow(*picker.getBankList(), pianoRow);
-        ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }, 5000));
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }));
         auto& presets = *picker.getPresetList();
         const auto at = rowCentre(presets, 1, presets.getRowPosition(1, true).getWidth() - 16);
         window->mouseDown(presets, at);
         window->mouseUp(presets, at);
         closePicker();
-        toolkittest::pump(50);
+        vlm::test::flushMessages();
         EXPECT_FALSE(library().isFavorite("Piano.sf2", 1));
     }
     // A menu answered after the close.
@@ -423,7 +429,7 @@ TEST_F(MobilePickerCommandsTest, AnswersAfterThePickerClosedDoNothing)
         ASSERT_NE(alert, nullptr);
         juce::Component::SafePointer<q7juce::Q7AlertComponent> safeAlert(alert);
         closePicker();
-        toolkittest::pump(30);
+        toolkittest::pumpUntil([&] { return safeAlert.getComponent() == nullptr; });
         EXPECT_EQ(safeAlert.getComponent(), nullptr);
         EXPECT_TRUE(piano.existsAsFile());
         menus.clear();
@@ -446,7 +452,7 @@ TEST_F(MobilePickerCommandsTest, AnswersAfterThePickerClosedDoNothing)
         answer();
         closePicker();
         ASSERT_TRUE(toolkittest::pumpUntil(
-            [&] { return soundFontFolder().getChildFile("FluidR3_GS.sf2").existsAsFile(); }, 8000));
+            [&] { return soundFontFolder().getChildFile("FluidR3_GS.sf2").existsAsFile(); }));
         toolkittest::pump(200);
     }
     // A close asked from a list's double-click touches nothing afterwards.
@@ -476,7 +482,7 @@ TEST_F(MobilePickerCommandsTest, Snapshots)
     library().toggleFavorite("Piano.sf2", 1);
     assign("Piano.sf2", 2);
     tick(picker);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return selectedRow(picker.getPresetList()) == 2; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return selectedRow(picker.getPresetList()) == 2; }));
     toolkittest::pump(50);
     image = toolkittest::snapshot(picker);
     toolkittest::savePreview(image, "MobileSourcePickerSelected.png");

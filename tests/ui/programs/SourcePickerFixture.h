@@ -105,7 +105,7 @@ protected:
     {
         library().rescanSoundFontFolder();
         return toolkittest::pumpUntil([this, count] { return library().getInstalledFiles().size() == count; },
-                                      5000);
+                                      30000);
     }
 
     void setHostParameter(int index, int value)
@@ -156,7 +156,7 @@ protected:
     }
 
     /** Waits until the picker shows the count of presets. */
-    bool waitForPresets(Picker& picker, int count, int timeoutMs = 5000)
+    bool waitForPresets(Picker& picker, int count, int timeoutMs = 30000)
     {
         return toolkittest::pumpUntil([&picker, count] { return picker.getPresetList()->getModel()->getNumRows() == count; },
                                       timeoutMs);

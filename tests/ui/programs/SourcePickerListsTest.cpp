@@ -133,7 +133,7 @@ TEST_F(MobilePickerListsTest, OnlyTheLatestListingOfTheBankStillChosenIsShown)
 {
     auto& picker = open();
     clickRow(*picker.getBankList(), stringsRow);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }));
     const int stringsCount = picker.getVisiblePresets().size();
 
     // Two quick choices with the mouse: only the second bank's presets.
@@ -148,7 +148,7 @@ TEST_F(MobilePickerListsTest, OnlyTheLatestListingOfTheBankStillChosenIsShown)
     // An answer already posted for a bank no longer chosen is dropped: the
     // first choice's answer comes while the second waits.
     picker.getBankList()->selectRow(pianoRow);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }));
     const int pianoCount = picker.getVisiblePresets().size();
     picker.getBankList()->selectRow(0); // "[All]"
     picker.getBankList()->selectRow(stringsRow);
@@ -166,10 +166,10 @@ TEST_F(MobilePickerListsTest, AllFavoriteAndSearch)
 {
     auto& picker = open();
     clickRow(*picker.getBankList(), pianoRow);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !picker.getVisiblePresets().isEmpty(); }));
     const auto piano = visibleNames(picker);
     clickRow(*picker.getBankList(), stringsRow);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return visibleNames(picker) != piano && !picker.getVisiblePresets().isEmpty(); }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return visibleNames(picker) != piano && !picker.getVisiblePresets().isEmpty(); }));
     const auto strings = visibleNames(picker);
 
     // "[All]": every file's presets, in the files' order (Piano before Strings).
@@ -182,7 +182,7 @@ TEST_F(MobilePickerListsTest, AllFavoriteAndSearch)
     // Search: trimmed, any letter case.
     window->click(*picker.getSearchEditor(), {20, 12});
     window->type("  pad ");
-    toolkittest::pump(20);
+    vlm::test::flushMessages();
     juce::StringArray pads;
     for (const auto& name : all)
         if (name.containsIgnoreCase("pad"))
@@ -190,12 +190,12 @@ TEST_F(MobilePickerListsTest, AllFavoriteAndSearch)
     ASSERT_FALSE(pads.isEmpty());
     EXPECT_EQ(visibleNames(picker), pads);
     picker.getSearchEditor()->setText({}, true);
-    toolkittest::pump(20);
+    vlm::test::flushMessages();
     EXPECT_EQ(visibleNames(picker), all);
 
     // "[Favorite]" without favourites lists nothing.
     clickRow(*picker.getBankList(), 1);
-    toolkittest::pump(200);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return picker.getVisiblePresets().isEmpty(); }));
     EXPECT_TRUE(picker.getVisiblePresets().isEmpty());
 
     // Favourites of both files, in the favourites' order of files.
@@ -214,7 +214,7 @@ TEST_F(MobilePickerListsTest, StarsAndPresetChoice)
     auto& picker = open();
     auto& presets = *picker.getPresetList();
     clickRow(*picker.getBankList(), pianoRow);
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return picker.getVisiblePresets().size() > 4; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return picker.getVisiblePresets().size() > 4; }));
     const int rowWidth = presets.getRowPosition(0, true).getWidth();
     const auto favoritesFile = library().getFavoritesFile();
 

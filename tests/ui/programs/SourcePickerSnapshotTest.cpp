@@ -91,7 +91,7 @@ TEST_F(MobilePickerSnapshotTest, DownloadingPlaceholderShowsFadedTextAndSpinner)
     library().toggleFavorite("Piano.sf2", 1);
     assign("Piano.sf2", 3);
     auto& picker = open();
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return selectedRow(picker.getPresetList()) >= 0; }, 5000));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return selectedRow(picker.getPresetList()) >= 0; }));
     EXPECT_EQ(selectedRow(picker.getBankList()), pianoRow);
     library().startDownload(soundFontFolder().getChildFile("Strings.sf2"));
     ASSERT_TRUE(library().isDownloading("Strings.sf2"));

@@ -68,7 +68,7 @@ protected:
         // A device handshake's 500 ms one-shot, when a test chose a device,
         // is freed by the framework only when it fires: let it fire, or the
         // leak check at the process's exit reports it.
-        pumpFor(600);
+        pumpUntilTimersDue(500);
     }
 
     void makeInstrument(juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
@@ -132,7 +132,7 @@ protected:
         auto* alert = findAlert(alertHost);
         ASSERT_NE(alert, nullptr);
         click(alert->getButton(button));
-        toolkittest::pump(30);
+        flushMessages();
     }
 
     /** Checks that the alert over the page reports a file that could not be saved. */

@@ -82,7 +82,7 @@ TEST_P(PagesInMenuTest, TheHiddenMiscTabsRemotePageSetsTheAccuracyByClicksAndFol
     // No alert for a failing device: neither the menu nor the page listens.
     device.clearReceived();
     processor->getEngine().callListeners([](ZefManagerListener& l) { l.remoteDeviceConnectionFailed(); });
-    toolkittest::pump(50);
+    flushMessages();
     EXPECT_EQ(openAlertsBelow(view()), 0);
 }
 
@@ -112,7 +112,7 @@ TEST_P(PagesInMenuTest, TheTestTabsPageFollowsTheFilterGlobalsAndAlertsOnceForAF
     device.silent = true;
     processor->setRemoteMidiOut(device.getOutputIdentifier());
     ASSERT_TRUE(pumpUntil([&] { return findAlert(menu) != nullptr; }, 10000));
-    toolkittest::pump(100);
+    flushMessages();
     EXPECT_EQ(openAlertsBelow(view()), 1);
     EXPECT_EQ(findAlert(menu)->getMessageLabel().getText(), "The selected MIDI device is not VELMORAM.");
     answer(menu, 1);

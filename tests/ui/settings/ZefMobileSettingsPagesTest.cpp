@@ -174,8 +174,8 @@ TEST_F(MobilePageTest, OnlyTheListeningPagesAnswerARemoteDeviceFailure)
         FakeDevice impostor(*ports, juce::String("impostor-") + nameOf(c.kind));
         impostor.counterOffset = 1;
         processor->setRemoteMidiOut(impostor.getOutputIdentifier());
-        // The handshake gives up after 500 ms.
-        pumpFor(800);
+        // The handshake gives up after 500 ms; its alerts are posted.
+        ASSERT_TRUE(pumpUntilTimersDue(500));
         EXPECT_EQ(processor->getRemoteInputIdentifier(), "None");
         EXPECT_EQ(openAlertsBelow(window->content()), c.alerts ? 1 : 0);
         page.reset();

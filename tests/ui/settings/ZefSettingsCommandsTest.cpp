@@ -326,8 +326,8 @@ TEST_F(SettingsPageTest, CancelDuringAReceiveRemovesThePanelAtOnceAndItsReportsA
 
     // The receive runs on in the processor; its reports find no panel.
     const auto requests = device.getReceived().size();
-    pumpFor(800);
-    EXPECT_GT(device.getReceived().size(), requests);
+    ASSERT_TRUE(pumpUntil([&] { return device.getReceived().size() > requests; }));
+    flushMessages();
     EXPECT_EQ(page.getTransferProgressPanel(), nullptr);
     EXPECT_EQ(panelsOver(host), 0);
 }
@@ -342,7 +342,10 @@ TEST_F(SettingsPageTest, APageDeletedDuringATransferCausesNothing)
     ASSERT_TRUE(device.waitForReceived([](auto& r) { return r.size() >= 20; }));
     host.page.reset();
     EXPECT_EQ(panelsOver(host), 0) << "the panel goes with its page";
-    pumpFor(300);
+    // The send runs on, and its reports find no page.
+    const auto sent = device.getReceived().size();
+    ASSERT_TRUE(device.waitForReceived([sent](auto& r) { return r.size() > sent; }));
+    flushMessages();
     EXPECT_EQ(panelsOver(host), 0);
 }
 
@@ -358,6 +361,6 @@ TEST_F(SettingsPageTest, WithoutTheDevicesOutputOrAHostViewNoTransferStarts)
     ZEFSettingsComponent loose(*processor);
     loose.handleButton(loose.sendAllProgramsButton);
     EXPECT_EQ(loose.getTransferProgressPanel(), nullptr);
-    pumpFor(100);
+    flushMessages();
     EXPECT_TRUE(device.getReceived().empty());
 }

@@ -109,7 +109,7 @@ protected:
         window->pressKey(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0));
         window->type(text);
         window->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-        toolkittest::pump(30);
+        flushMessages();
     }
 };
 
@@ -298,7 +298,7 @@ TEST_F(MenuPagesTest, ARemoteDeviceFailureGivesOneAlertOverTheWholeMenu)
     auto& menu = openLandscape();
     processor->setRemoteMidiOut(device.getOutputIdentifier());
     ASSERT_TRUE(pumpUntil([&] { return findAlert(menu) != nullptr; }, 10000));
-    toolkittest::pump(100);
+    flushMessages();
     int alerts = 0;
     for (auto* child : menu.getChildren())
         alerts += dynamic_cast<q7juce::Q7AlertComponent*>(child) != nullptr ? 1 : 0;

@@ -230,7 +230,7 @@ TEST_F(SettingsPageTest, TypedSliderValuesAreLimitedAndSetTheirGlobal)
         window->pressKey(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0));
         window->type(c.typed);
         window->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-        toolkittest::pump(30); // the editor posts its return key
+        flushMessages(); // the editor posts its return key
         EXPECT_NEAR(global(c.global), c.expected, 1e-4);
         EXPECT_NEAR(slider.getValue(), c.expected, 1e-4);
         EXPECT_EQ(echoedGlobals(), std::set<int>{c.global});

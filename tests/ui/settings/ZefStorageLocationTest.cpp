@@ -82,7 +82,7 @@ protected:
             // change is made as the combo would report one.
             combo.setSelectedItemIndex(-1, juce::dontSendNotification);
             combo.setSelectedItemIndex(index, juce::sendNotificationSync);
-            toolkittest::pump(20);
+            flushMessages();
             return;
         }
         bool changed = false;
@@ -177,7 +177,7 @@ TEST_F(StorageLocationTest, TheICloudQuestionCancelAndNo)
     EXPECT_EQ(alert->getTitleLabel().getText(), "Confirmation");
     EXPECT_EQ(alert->getMessageLabel().getText(), question);
     click(alert->getButton(3));
-    toolkittest::pump(30);
+    flushMessages();
     EXPECT_EQ(page.presetSaveLocationCombo->getText(), "Local");
     EXPECT_EQ(static_cast<int>(processor->getPresetSaveLocation()), 0);
     EXPECT_FALSE(processor->isICloudSyncEnabled());
@@ -274,7 +274,7 @@ TEST_F(StorageLocationTest, FailedCopiesLeaveEverythingAsItWas)
     EXPECT_EQ(failure->getTitleLabel().getText(), "Copy failed");
     EXPECT_EQ(failure->getMessageLabel().getText(), "The destination storage is not available");
     click(failure->getButton(1));
-    toolkittest::pump(30);
+    flushMessages();
     EXPECT_EQ(page.presetSaveLocationCombo->getText(), "Local");
     EXPECT_TRUE(page.presetSaveLocationCombo->isEnabled());
     EXPECT_EQ(static_cast<int>(processor->getPresetSaveLocation()), 0);

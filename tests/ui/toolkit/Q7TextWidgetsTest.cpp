@@ -104,7 +104,7 @@ TEST_F(SliderFixture, ReturnAndFocusLossApplyEscapeDiscards)
         startEditingByClick();
         window.type(c.typed);
         c.finish(*this);
-        pump(20); // the framework posts a modified Return to its listeners
+        ASSERT_TRUE(pumpUntil([&] { return !valueBox().isEditing(); })); // the framework posts a modified Return to its listeners
         EXPECT_FALSE(valueBox().isEditing());
         EXPECT_TRUE(valueBox().isVisible());
         EXPECT_DOUBLE_EQ(slider.getValue(), c.value);

@@ -340,7 +340,7 @@ TEST_F(PanelOverlayTest, TapeKeysAskThroughTheHostAndItsChooser)
     EXPECT_EQ(question->getButton(2).getButtonText(), "64-127");
     EXPECT_EQ(question->getButton(3).getButtonText(), "Cancel");
     clickOn(*window, question->getButton(3));
-    toolkittest::pump();
+    vlm::test::flushMessages();
     EXPECT_TRUE(requests.empty()) << "Cancel asks for no file";
 
     press(vlm::rer::tapeButton);
@@ -417,7 +417,7 @@ TEST_F(PanelOverlayTest, ATapeWrittenWithThePanelsKeysReadsBackIntoTheProcessor)
     EXPECT_EQ(requests.back().patterns, "*.wav");
     answer(tape);
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return tape.existsAsFile(); }));
-    toolkittest::pump(30);
+    vlm::test::flushMessages();
     EXPECT_EQ(openAlert(), nullptr) << "no message after a good write";
     {
         juce::WavAudioFormat wav;
@@ -445,7 +445,8 @@ TEST_F(PanelOverlayTest, ATapeWrittenWithThePanelsKeysReadsBackIntoTheProcessor)
     question = waitForAlert("Confirm overwrite");
     ASSERT_NE(question, nullptr);
     clickOn(*window, question->getButton(1)); // OK
-    toolkittest::pump(30);
+    ASSERT_TRUE(toolkittest::pumpUntil(
+        [&] { return std::memcmp(engine().getProgram(5).bytes(), expected.programs[5].bytes(), ProgramRecord::size) == 0; }));
 
     for (int p = 0; p < 64; ++p)
         EXPECT_EQ(std::memcmp(engine().getProgram(p).bytes(), expected.programs[(size_t)p].bytes(), ProgramRecord::size),

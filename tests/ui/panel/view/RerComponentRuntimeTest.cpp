@@ -293,7 +293,7 @@ TEST_F(PanelRuntimeTest, AQuickClickIsOnePressThoughTheButtonFlashesAfterIt)
     auto& tape = panel->getPanelButton(tapeButton);
     clickOn(*window, tape);
     EXPECT_EQ(model().mode(), PanelMode::Tape) << "TAPE turned on and straight off again";
-    toolkittest::pump(150); // the flash ends
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return tape.getState() != juce::Button::buttonDown; })); // the flash ends
     EXPECT_EQ(model().mode(), PanelMode::Tape);
     clickOn(*window, tape);
     EXPECT_EQ(model().mode(), PanelMode::Play);
@@ -302,7 +302,7 @@ TEST_F(PanelRuntimeTest, AQuickClickIsOnePressThoughTheButtonFlashesAfterIt)
     ASSERT_EQ(engine().getCurrentProgram(), 0);
     clickOn(*window, panel->getPanelButton(bank1));
     EXPECT_EQ(engine().getCurrentProgram(), 64);
-    toolkittest::pump(150);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return panel->getPanelButton(bank1).getState() != juce::Button::buttonDown; }));
     clickOn(*window, panel->getPanelButton(bank1));
     EXPECT_EQ(engine().getCurrentProgram(), 0);
 

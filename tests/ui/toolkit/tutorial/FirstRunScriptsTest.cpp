@@ -83,7 +83,7 @@ TEST(FirstRunScripts, EachRunsToTheEndOnItsLayout)
 
             EXPECT_EQ(shown, numSteps) << firstRun.id;
             EXPECT_EQ(host.pagesShown, juce::StringArray({"vcf"}));
-            toolkittest::pump(50);
+            ASSERT_TRUE(toolkittest::pumpUntil([&] { return host.completions > 0; })) << firstRun.id;
             EXPECT_EQ(host.completions, 1);
             EXPECT_EQ(host.program, 7);
         }

@@ -214,28 +214,28 @@ TEST(TutorialOverlay, EndAsksFirstAndOnlyYesEnds)
     f.overlay.setCallbacks([&] { ++nexts; }, [&] { ++ends; });
 
     f.overlay.getEndButton().triggerClick();
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return findTextButton(f.overlay, "No") != nullptr; }));
     auto* no = findTextButton(f.overlay, "No");
     ASSERT_NE(no, nullptr);
     EXPECT_NE(findTextButton(f.overlay, "Yes"), nullptr);
     no->triggerClick();
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return findTextButton(f.overlay, "No") == nullptr; }));
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(findTextButton(f.overlay, "No"), nullptr);
 
     f.overlay.getEndButton().triggerClick();
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return findTextButton(f.overlay, "Yes") != nullptr; }));
     f.overlay.placeEndButton(); // as the host does when it moves the card
     EXPECT_NE(dynamic_cast<q7juce::Q7AlertComponent*>(f.overlay.getChildren().getLast()), nullptr);
     auto* yes = findTextButton(f.overlay, "Yes");
     ASSERT_NE(yes, nullptr);
     yes->triggerClick();
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return ends > 0; }));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(nexts, 0);
 
     f.overlay.getNextButton().triggerClick();
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return nexts > 0; }));
     EXPECT_EQ(nexts, 1);
 
     // Detached callbacks: nothing runs.

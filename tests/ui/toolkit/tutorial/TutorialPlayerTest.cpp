@@ -1,4 +1,5 @@
 #include "TestTutorialHost.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ TEST(TutorialPlayer, LastStepCompletesOnceAfterTheOverlayIsGone)
     EXPECT_EQ(overlay->getNextButton().getButtonText(), "Done");
 
     overlay->getNextButton().triggerClick();
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return host.completions > 0; }));
 
     EXPECT_FALSE(host.player->isRunning());
     EXPECT_EQ(host.player->getOverlay(), nullptr);
@@ -201,7 +202,7 @@ TEST(TutorialPlayer, LastStepCompletesOnceAfterTheOverlayIsGone)
     host.player->notifyEvent("settings.opened");
     host.player->advanceStep();
     host.player->complete();
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return host.completions > 0; }));
     EXPECT_EQ(host.completions, 1);
 }
 
@@ -220,7 +221,7 @@ TEST(TutorialPlayer, CompletionIsDetachedAtOnceAndDeliveredLater)
     // The shown steps stay readable until the next start or stop.
     EXPECT_EQ(host.player->getActiveSteps().size(), 2u);
 
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return overlay == nullptr && host.completions > 0; }));
     EXPECT_EQ(overlay, nullptr);
     EXPECT_EQ(host.completions, 1);
 }
@@ -233,7 +234,7 @@ TEST(TutorialPlayer, StopRightAfterCompleteSuppressesTheCallback)
 
     host.player->complete();
     host.player->stop();
-    toolkittest::pump(50);
+    vlm::test::flushMessages();
 
     EXPECT_EQ(host.completions, 0);
     EXPECT_EQ(overlay, nullptr);
@@ -249,7 +250,7 @@ TEST(TutorialPlayer, RestartDropsTheOldCompletion)
     juce::String error;
     ASSERT_TRUE(host.player->start(host, parseTutorialScript(scriptWith(step("b")), error),
                                    [&] { ++secondCompletions; }));
-    toolkittest::pump(50);
+    vlm::test::flushMessages();
     EXPECT_EQ(host.completions, 0);
     EXPECT_EQ(secondCompletions, 0);
     EXPECT_TRUE(host.player->isRunning());
@@ -323,7 +324,7 @@ TEST(TutorialPlayer, HostDestroyedWhileAStepShowsEndsCleanly)
 
     host->player->getOverlay()->getNextButton().triggerClick(); // a click still in flight
     host.reset();
-    toolkittest::pump(50);
+    vlm::test::flushMessages();
 
     EXPECT_EQ(overlay, nullptr);
     EXPECT_EQ(restores, 1);
@@ -341,7 +342,7 @@ TEST(TutorialPlayer, HostDestroyedWithACompletionPendingSkipsTheCallback)
         overlay = host.player->getOverlay();
         host.player->complete();
     }
-    toolkittest::pump(50);
+    vlm::test::flushMessages();
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(overlay, nullptr);
 }

@@ -3,6 +3,7 @@
 // from the view, the end confirmation and the completion.
 
 #include "TestTutorialHost.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/gui/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -74,23 +75,23 @@ TEST(TutorialWalkthrough, UserWalksThroughAndEndsTheTutorial)
 
     // End, then No: the tutorial goes on.
     clickOn(window, overlay->getEndButton());
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return findTextButton(*overlay, "No") != nullptr; }));
     auto* no = findTextButton(*overlay, "No");
     ASSERT_NE(no, nullptr);
     clickOn(window, *no);
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return findTextButton(*overlay, "No") == nullptr; }));
     EXPECT_TRUE(player.isRunning());
     EXPECT_EQ(host.completions, 0);
 
     // End, then Yes: completed, program back, overlay gone.
     clickOn(window, overlay->getEndButton());
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return findTextButton(*overlay, "Yes") != nullptr; }));
     auto* yes = findTextButton(*overlay, "Yes");
     ASSERT_NE(yes, nullptr);
     clickOn(window, *yes);
     EXPECT_FALSE(player.isRunning());
     EXPECT_EQ(host.program, 7);
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return host.completions > 0; }));
 
     EXPECT_EQ(host.completions, 1);
     EXPECT_TRUE(host.overlayGoneAtCompletion);
@@ -114,12 +115,12 @@ TEST(TutorialWalkthrough, ViewClosedWhileTheEndQuestionShows)
     toolkittest::savePreview(toolkittest::snapshot(*host), "tutorial-portrait.png");
 
     clickOn(*window, host->player->getOverlay()->getEndButton());
-    toolkittest::pump(50);
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return findTextButton(*host, "Yes") != nullptr; }));
     ASSERT_NE(findTextButton(*host, "Yes"), nullptr);
 
     host.reset();
     window.reset();
-    toolkittest::pump(50);
+    vlm::test::flushMessages();
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(completions, 0);
 }
