@@ -136,13 +136,16 @@ void YSK3_WrapperAudioProcessor::completeCreation(std::unique_ptr<juce::AudioPlu
         loadState.store(ready, std::memory_order_release);
     }
     // Told after the lock is let go: a host may ask for the program or the
-    // state while it hears of the change, on this thread.
+    // state while it hears of the change, on this thread. A parameter it
+    // sets meanwhile, here or on any other thread, keeps its value and is
+    // relayed after the instrument's values have been told.
     updateHostDisplay(ChangeDetails()
                           .withLatencyChanged(true)
                           .withParameterInfoChanged(true)
                           .withProgramChanged(true)
                           .withNonParameterStateChanged(false));
     tellHostOfInstrumentValues();
+    relayingHostChanges.store(true);
     relayLateLoadingChanges();
 }
 
