@@ -297,9 +297,9 @@ TEST_F(WrapperRelayTest, AfterAStateKeptWhileLoadingTheHostHearsEveryValueOfTheI
 TEST_F(WrapperRelayTest, AValueTheHostSetsDuringTheHandOverWinsOnBothSides)
 {
     // A host that sets parameters while it hears of the new instance: one
-    // while it is told that the display changed, and two while it is told
-    // the instrument's value of another (the one told before, and the one
-    // told itself).
+    // while it is told that the display changed, and three while it is told
+    // the instrument's value of one of them (one told before it, that one
+    // itself, and one still to be told).
     struct MeddlingHost : juce::AudioProcessorListener
     {
         explicit MeddlingHost(YSK3_WrapperAudioProcessor& p) : wrapper(p) {}
@@ -314,6 +314,7 @@ TEST_F(WrapperRelayTest, AValueTheHostSetsDuringTheHandOverWinsOnBothSides)
             {
                 set(30);
                 set(31);
+                set(32);
             }
         }
         // The other end of the range from the instrument's value.
@@ -334,7 +335,7 @@ TEST_F(WrapperRelayTest, AValueTheHostSetsDuringTheHandOverWinsOnBothSides)
     AudioUnitStandInFormat::releaseHeldCreations();
     ASSERT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
     wrapper->removeListener(&host);
-    ASSERT_EQ(host.values.size(), 3u);
+    ASSERT_EQ(host.values.size(), 4u);
     runBlockOnAudioThread(*wrapper);
     pumpFor(50);
 
