@@ -136,14 +136,18 @@ void YSK3_WrapperAudioProcessor::completeCreation(std::unique_ptr<juce::AudioPlu
         loadState.store(ready, std::memory_order_release);
     }
     // Told after the lock is let go: a host may ask for the program or the
-    // state while it hears of the change, on this thread.
+    // state while it hears of a change, on this thread. The values first, so
+    // that a host that reads them again when it hears of the rest reads the
+    // instrument's. A parameter the host sets meanwhile, on any thread,
+    // keeps its value and is relayed once they have been told.
+    tellHostOfInstrumentValues();
+    relayingHostChanges.store(true);
+    relayLateLoadingChanges();
     updateHostDisplay(ChangeDetails()
                           .withLatencyChanged(true)
                           .withParameterInfoChanged(true)
                           .withProgramChanged(true)
                           .withNonParameterStateChanged(false));
-    tellHostOfInstrumentValues();
-    relayLateLoadingChanges();
 }
 
 void YSK3_WrapperAudioProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)

@@ -18,7 +18,9 @@
     keeps what the host sets (rate, block size, program, state, parameter
     changes) to hand it over when the instance arrives; when it cannot be
     created (loadState -1) the plug-in stays silent and keeps answering from
-    the kept values.
+    the kept values. Parameter changes are kept a little longer, until the
+    host has been told the instrument's values: a change the host makes
+    during the hand-over, on any thread, wins over them on both sides.
 
     Threads: the host's audio thread runs processBlock and drains the
     host-to-instrument queue; the message thread creates the instance,
@@ -125,7 +127,8 @@ private:
     /** Message thread: the instance arrived, or none did. */
     void completeCreation(std::unique_ptr<juce::AudioPluginInstance> instance);
     /** Parameter changes the host made while loading that the completion
-        did not see: relayed through the queue once ready. */
+        did not see: relayed through the queue once the host's changes go
+        straight to the instrument. */
     void relayLateLoadingChanges() noexcept;
     /** Audio thread: the host's changes into the hosted parameters. */
     void relayHostChanges() noexcept;
@@ -133,8 +136,12 @@ private:
     void deliverInstrumentChanges();
     /** Message thread, once ready: every parameter of the host takes the
         instrument's value, which a state or program handed over may have
-        changed before the instrument was observed. */
+        changed before the instrument was observed; except those the host
+        has changed since loading began, which the instrument takes. */
     void tellHostOfInstrumentValues();
+    /** Whether a report of the host's parameter is the instrument's value
+        that tellHostOfInstrumentValues is setting. */
+    bool isInstrumentValueBeingTold(int parameterIndex, float value) const noexcept;
     /** Posts the editor-size change of a restored state to an open editor. */
     void resizeOpenEditor(int width, int height);
     /** The instrument's state, taken whole, by loadState. Under keptValuesLock. */
@@ -146,8 +153,17 @@ private:
     juce::AudioPluginFormatManager formatManager;
     std::unique_ptr<juce::AudioPluginInstance> hostedInstance;
     std::atomic<int> loadState{loading};
-    /** Set on the message thread while tellHostOfInstrumentValues runs. */
-    std::atomic<bool> tellingHostOfInstrumentValues{false};
+    /** Set once the host has been told the instrument's values: from then on
+        the host's changes go straight into the queue. Until then, also
+        after loadState is ready, they are marked in
+        parametersChangedWhileLoading, win over the instrument's values and
+        are relayed afterwards. */
+    std::atomic<bool> relayingHostChanges{false};
+    /** The parameter tellHostOfInstrumentValues is setting (-1 for none),
+        and the value; the value is read and written on the message thread
+        only. */
+    std::atomic<int> parameterBeingTold{-1};
+    float valueBeingTold = 0.0f;
     AUParameterObserver observer{*this};
     /** Read only for its parameter table. */
     const ZefManager engine;
@@ -160,7 +176,7 @@ private:
     int lastBlockSize = 512;
     juce::MemoryBlock pendingState;
     /** One per parameter, made in the constructor: changed by the host while
-        loading. */
+        loading, or during the hand-over before relayingHostChanges. */
     std::unique_ptr<std::atomic<bool>[]> parametersChangedWhileLoading;
 
     const std::shared_ptr<LifeToken> lifeToken = std::make_shared<LifeToken>();

@@ -38,20 +38,28 @@ void YSK3_WrapperAudioProcessor::parameterValueChanged(int parameterIndex, float
 {
     if (parameterIndex < 0 || parameterIndex >= ZefManager::numParameters)
         return;
-    // The instrument's own values, told to the host: nothing to send back.
-    if (tellingHostOfInstrumentValues.load() && juce::MessageManager::existsAndIsCurrentThread())
+    // The instrument's own value, told to the host: nothing to send back.
+    if (isInstrumentValueBeingTold(parameterIndex, newValue))
         return;
-    if (getLoadState() == ready)
+    if (relayingHostChanges.load())
     {
         hostToInstrumentFifo.push({parameterIndex, newValue});
         return;
     }
 
     parametersChangedWhileLoading[parameterIndex] = true;
-    // Loading may have ended since the test above, after the completion
-    // looked at this flag: whoever takes the flag first relays it.
-    if (getLoadState() == ready && parametersChangedWhileLoading[parameterIndex].exchange(false))
-        hostToInstrumentFifo.push({parameterIndex, getParameters()[parameterIndex]->getValue()});
+    // The hand-over may have ended since the test above, after it looked at
+    // this flag: whoever takes the flag first relays it.
+    if (relayingHostChanges.load() && parametersChangedWhileLoading[parameterIndex].exchange(false))
+        hostToInstrumentFifo.push({parameterIndex, 0.0f, true});
+}
+
+bool YSK3_WrapperAudioProcessor::isInstrumentValueBeingTold(int parameterIndex, float value) const noexcept
+{
+    // A host that sets the parameter again while it hears of it is reported
+    // with its own value, and relayed.
+    return parameterBeingTold.load() == parameterIndex && juce::MessageManager::existsAndIsCurrentThread() &&
+           value == valueBeingTold;
 }
 
 void YSK3_WrapperAudioProcessor::parameterGestureChanged(int, bool)
@@ -61,14 +69,14 @@ void YSK3_WrapperAudioProcessor::parameterGestureChanged(int, bool)
 
 void YSK3_WrapperAudioProcessor::relayLateLoadingChanges() noexcept
 {
-    const auto& parameters = getParameters();
     for (int i = 0; i < ZefManager::numParameters; ++i)
         if (parametersChangedWhileLoading[i].exchange(false))
-            hostToInstrumentFifo.push({i, parameters[i]->getValue()});
+            hostToInstrumentFifo.push({i, 0.0f, true});
 }
 
 void YSK3_WrapperAudioProcessor::relayHostChanges() noexcept
 {
+    const auto& ownParameters = getParameters();
     const auto& hostedParameters = hostedInstance->getParameters();
     hostToInstrumentFifo.drain(
         [&](const ParameterUpdate& update)
@@ -76,7 +84,7 @@ void YSK3_WrapperAudioProcessor::relayHostChanges() noexcept
             // The instrument's report of this set is its echo.
             echoFlags[update.index].exchange(true);
             if (auto* hosted = hostedParameters[update.index])
-                hosted->setValue(update.value);
+                hosted->setValue(update.valueWhenRelayed ? ownParameters[update.index]->getValue() : update.value);
         });
 }
 
@@ -119,17 +127,22 @@ void YSK3_WrapperAudioProcessor::tellHostOfInstrumentValues()
 {
     const auto& parameters = getParameters();
     const auto& hostedParameters = hostedInstance->getParameters();
-    tellingHostOfInstrumentValues = true;
     for (int i = 0; i < ZefManager::numParameters && i < hostedParameters.size(); ++i)
     {
-        // A change the host made late in loading is replayed to the
-        // instrument instead; the host already holds it.
+        // A change the host made late in loading or during the hand-over is
+        // relayed to the instrument instead; the host already holds it. (One
+        // the host makes on another thread just as its parameter is set here
+        // is relayed too, with whichever value came last.)
         if (parametersChangedWhileLoading[i].load())
             continue;
         if (auto* parameter = parameters[i])
-            parameter->setValueNotifyingHost(hostedParameters[i]->getValue());
+        {
+            valueBeingTold = hostedParameters[i]->getValue();
+            parameterBeingTold.store(i);
+            parameter->setValueNotifyingHost(valueBeingTold);
+        }
     }
-    tellingHostOfInstrumentValues = false;
+    parameterBeingTold.store(-1);
 }
 
 void YSK3_WrapperAudioProcessor::AUParameterGestureChanged(int parameterIndex, bool gestureIsStarting)

@@ -4,6 +4,7 @@
 #include "tests/wrapper/WrapperTestSupport.h"
 #include "wrapper/ParameterUpdateQueue.h"
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,6 +294,59 @@ TEST_F(WrapperRelayTest, AfterAStateKeptWhileLoadingTheHostHearsEveryValueOfTheI
     EXPECT_TRUE(instrumentSide.takeReports().empty());
 }
 
+TEST_F(WrapperRelayTest, AValueTheHostSetsDuringTheHandOverWinsOnBothSides)
+{
+    // A host that sets parameters while it hears of the new instance: one
+    // while it is told that the display changed, and three while it is told
+    // the instrument's value of one of them (one told before it, that one
+    // itself, and one still to be told).
+    struct MeddlingHost : juce::AudioProcessorListener
+    {
+        explicit MeddlingHost(YSK3_WrapperAudioProcessor& p) : wrapper(p) {}
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override
+        {
+            if (wrapper.getHostedInstance() != nullptr && std::exchange(displayPending, false))
+                set(20);
+        }
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+        {
+            if (index == 31 && std::exchange(toldPending, false))
+            {
+                set(30);
+                set(31);
+                set(32);
+            }
+        }
+        // The other end of the range from the instrument's value.
+        void set(int index)
+        {
+            const float value = wrapper.getHostedInstance()->getParameters()[index]->getValue() < 0.5f ? 1.0f : 0.0f;
+            wrapper.getParameters()[index]->setValueNotifyingHost(value);
+            values[index] = value;
+        }
+        YSK3_WrapperAudioProcessor& wrapper;
+        bool displayPending = true, toldPending = true;
+        std::map<int, float> values;
+    };
+
+    auto wrapper = makeLoadingWrapper();
+    MeddlingHost host(*wrapper);
+    wrapper->addListener(&host);
+    AudioUnitStandInFormat::releaseHeldCreations();
+    ASSERT_EQ(wrapper->getLoadState(), YSK3_WrapperAudioProcessor::ready);
+    wrapper->removeListener(&host);
+    ASSERT_EQ(host.values.size(), 4u);
+    runBlockOnAudioThread(*wrapper);
+    pumpFor(50);
+
+    const auto& hosted = wrapper->getHostedInstance()->getParameters();
+    for (const auto& [index, value] : host.values)
+    {
+        EXPECT_FLOAT_EQ(wrapper->getParameters()[index]->getValue(), value) << "host, parameter " << index;
+        EXPECT_FLOAT_EQ(hosted[index]->getValue(), value) << "instrument, parameter " << index;
+    }
+}
+
 TEST_F(WrapperRelayTest, AGestureOnAnotherThreadReachesTheHostInOrderOnTheMessageThread)
 {
     auto wrapper = makeReadyWrapper();
@@ -322,6 +376,50 @@ TEST_F(WrapperRelayTest, AGestureOnAnotherThreadReachesTheHostInOrderOnTheMessag
     wrapper->getParameters()[40]->beginChangeGesture();
     wrapper->getParameters()[40]->endChangeGesture();
     EXPECT_TRUE(instrumentSide.takeGestures().empty());
+}
+
+TEST_F(WrapperRelayTest, ThreadStressHostAutomationDuringTheHandOverEndsTheSameOnBothSides)
+{
+    // The host's automation sets parameters from the moment the instance is
+    // ready, while the hand-over tells the host the instrument's values and
+    // the audio thread relays.
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::atomic<bool> running{true};
+        auto wrapper = makeLoadingWrapper();
+        wrapper->prepareToPlay(48000.0, 256);
+        auto audio = vlm::test::startAudioThread(*wrapper, running);
+        std::thread automation(
+            [&]
+            {
+                while (wrapper->getLoadState() != YSK3_WrapperAudioProcessor::ready)
+                    std::this_thread::yield();
+                for (int i = 108; i >= 9; --i)
+                {
+                    auto* parameter = wrapper->getParameters()[i];
+                    parameter->setValueNotifyingHost(parameter->getValue() < 0.5f ? 1.0f : 0.0f);
+                }
+            });
+        AudioUnitStandInFormat::releaseHeldCreations();
+        automation.join();
+        const auto apart = [&]
+        {
+            const auto& hosted = wrapper->getHostedInstance()->getParameters();
+            std::vector<int> indices;
+            for (int i = 0; i < ZefManager::numParameters; ++i)
+                if (wrapper->getParameters()[i]->getValue() != hosted[i]->getValue())
+                    indices.push_back(i);
+            return indices;
+        };
+        pumpUntil([&] { return apart().empty(); });
+        running = false;
+        audio.join();
+        // Whatever was still on its way.
+        runBlock(*wrapper);
+        vlm::test::flushMessages();
+        ASSERT_EQ(apart(), std::vector<int>{});
+    }
 }
 
 TEST_F(WrapperRelayTest, ThreadStressHostAudioAndInstrumentThreadsAtOnce)

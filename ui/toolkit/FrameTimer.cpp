@@ -1,6 +1,7 @@
 #include "ui/toolkit/FrameTimer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -71,6 +72,9 @@ void FrameTimer::startTimer(int newIntervalMs)
         refreshes = std::make_unique<juce::VBlankAttachment>(&owner, [this] { refreshed(); });
     intervalMs = newIntervalMs;
     lastCallbackMs = juce::Time::getMillisecondCounterHiRes();
+    // The stand-in counts again from now too, also with the same interval.
+    if (standIn != nullptr)
+        standIn->stopTimer();
     choosePacer();
 }
 
@@ -97,8 +101,22 @@ void FrameTimer::choosePacer()
     }
     if (standIn == nullptr)
         standIn = std::make_unique<StandIn>(*this);
-    if (standIn->getTimerInterval() != intervalMs)
-        standIn->startTimer(intervalMs);
+    if (!standIn->isTimerRunning())
+        standIn->startTimer(msUntilDue());
+}
+
+double FrameTimer::earlinessAllowedMs(double gapBetweenRefreshesMs) const
+{
+    // Half a refresh of slack, so that a refresh arriving a little early
+    // does not postpone the callback by a whole refresh. (A long gap, a
+    // stall, does not widen it beyond half of a 50 Hz refresh.)
+    return std::min({gapBetweenRefreshesMs, (double)intervalMs, maxRefreshGapMs}) * 0.5;
+}
+
+int FrameTimer::msUntilDue() const
+{
+    const double sinceLast = juce::Time::getMillisecondCounterHiRes() - lastCallbackMs;
+    return std::max(1, (int)std::ceil(intervalMs - sinceLast));
 }
 
 void FrameTimer::refreshed()
@@ -110,11 +128,7 @@ void FrameTimer::refreshed()
     // The attachment keeps listening to a window the owner has left.
     if (!isTimerRunning() || !ownerIsInAWindow())
         return;
-    // Half a refresh of slack, so that a refresh arriving a little early
-    // does not postpone the callback by a whole refresh. (A long gap, a
-    // stall, does not widen it beyond half of a 50 Hz refresh.)
-    const double slack = std::min({refreshGapMs, (double)intervalMs, maxRefreshGapMs}) * 0.5;
-    if (now - lastCallbackMs + slack < intervalMs)
+    if (now - lastCallbackMs + earlinessAllowedMs(refreshGapMs) < intervalMs)
         return;
     lastCallbackMs = now;
     timerCallback();
@@ -130,6 +144,18 @@ void FrameTimer::standInFired()
         choosePacer();
         return;
     }
-    lastCallbackMs = juce::Time::getMillisecondCounterHiRes();
+    // The framework's timer thread counts a timer from its own last wake-up,
+    // which may be long before the timer started: the stand-in then fires
+    // early, and waits out the rest of the interval.
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastCallbackMs + earlinessAllowedMs(maxRefreshGapMs) < intervalMs)
+    {
+        standIn->startTimer(msUntilDue());
+        return;
+    }
+    lastCallbackMs = now;
+    // Set before the callback, which may restart, stop or delete this timer.
+    if (standIn->getTimerInterval() != intervalMs)
+        standIn->startTimer(intervalMs);
     timerCallback();
 }

@@ -16,7 +16,8 @@
     least time between two callbacks, rounded up to whole refreshes.
 
     Before the component is in a window (or when a test drives a component
-    alone) an ordinary timer with the same interval stands in. */
+    alone) an ordinary timer with the same interval stands in, kept to the
+    same least interval. */
 class FrameTimer
 {
 public:
@@ -42,6 +43,10 @@ private:
     void standInFired();
     void choosePacer();
     bool ownerIsInAWindow() const;
+    /** How much earlier than the interval a callback may come. */
+    double earlinessAllowedMs(double gapBetweenRefreshesMs) const;
+    /** The time left of the interval since the last callback (or start). */
+    int msUntilDue() const;
 
     juce::Component& owner;
     std::unique_ptr<juce::VBlankAttachment> refreshes;

@@ -85,6 +85,37 @@ TEST(FrameTimer, AnIntervalOfSeveralRefreshesKeepsItsLeastGap)
     EXPECT_GT(probe.refreshes, timer.refreshOfCallback.back() - timer.refreshOfCallback.front());
 }
 
+TEST(FrameTimer, StartingAgainWithTheSameIntervalCountsItFromThenOnAndOffScreen)
+{
+    constexpr int interval = 300;
+    // Half of a 50 Hz refresh, and a millisecond for the clocks' rounding.
+    constexpr double earliestMs = interval - 10.0 - 1.0;
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    for (const bool inAWindow : {false, true})
+    {
+        SCOPED_TRACE(inAWindow ? "in a window" : "off screen");
+        toolkittest::TestWindow window;
+        juce::Component view;
+        view.setBounds(0, 0, 50, 50);
+        if (inAWindow)
+            window.content().addAndMakeVisible(view);
+        RecordingTimer timer(view);
+        timer.startTimer(interval);
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return !timer.callbackTimes.empty(); }));
+
+        // Half-way between two callbacks: the old count would call back
+        // after half the interval.
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return now() - timer.callbackTimes.back() >= interval / 2; }));
+        const double restartedAt = now();
+        timer.startTimer(interval);
+        const auto first = timer.callbackTimes.size();
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return timer.callbackTimes.size() >= first + 2; }));
+        // Lower bounds only: a late callback on a busy machine passes.
+        EXPECT_GE(timer.callbackTimes[first] - restartedAt, earliestMs);
+        EXPECT_GE(timer.callbackTimes[first + 1] - timer.callbackTimes[first], earliestMs);
+    }
+}
+
 TEST(FrameTimer, FollowsItsComponentIntoAWindowAndOutAgain)
 {
     toolkittest::TestWindow window;
