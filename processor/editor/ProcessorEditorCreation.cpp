@@ -11,7 +11,8 @@
 juce::AudioProcessorEditor* ZEFAudioProcessor::createEditor()
 {
     // Read first: laying out the first view records the editor's size.
-    const int savedWidth = savedEditorWidth.load(), savedHeight = savedEditorHeight.load();
+    const int savedWidth = savedEditorWidth.load(), savedHeight = savedEditorHeight.load(),
+              savedLayout = savedUiType.load();
 
     auto* editor = new ZEFAudioProcessorEditor(*this);
     q7juce::uiScale = 1.5f;
@@ -22,7 +23,7 @@ juce::AudioProcessorEditor* ZEFAudioProcessor::createEditor()
                          !(kind == vlm::WrapperKind::standalone || kind == vlm::WrapperKind::audioUnitV3));
     editor->setUIType(ZEFAudioProcessorEditor::desktop, false);
 
-    const auto size = editor->sizeForSaved(savedWidth, savedHeight);
+    const auto size = editor->sizeForSaved(savedWidth, savedHeight, savedLayout);
     editor->setBounds(editor->getX(), editor->getY(), size.x, size.y);
 
     ZefUserBankNotice::showPendingOver(*this, *editor);

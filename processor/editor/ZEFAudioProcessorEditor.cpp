@@ -199,10 +199,11 @@ void ZEFAudioProcessorEditor::getPreferredSize(int& width, int& height)
     height = preferredFits ? preferred.y : fit.y;
 }
 
-juce::Point<int> ZEFAudioProcessorEditor::sizeForSaved(int savedWidth, int savedHeight)
+juce::Point<int> ZEFAudioProcessorEditor::sizeForSaved(int savedWidth, int savedHeight, int savedLayout)
 {
     const auto area = displayArea();
-    if (savedWidth > 0 && savedHeight > 0 && savedWidth <= area.getWidth() && savedHeight <= area.getHeight())
+    if (savedLayout <= desktop && savedWidth > 0 && savedHeight > 0 && savedWidth <= area.getWidth() &&
+        savedHeight <= area.getHeight())
         return {savedWidth, savedHeight};
     int width = 0, height = 0;
     getPreferredSize(width, height);
@@ -215,9 +216,9 @@ void ZEFAudioProcessorEditor::refreshAfterStateLoad()
         return;
     // Read before the switch: resizing the editor records its own size.
     const int savedWidth = processor.savedEditorWidth.load(),
-              savedHeight = processor.savedEditorHeight.load();
+              savedHeight = processor.savedEditorHeight.load(), savedLayout = processor.savedUiType.load();
     setUIType(desktop, false);
-    const auto size = sizeForSaved(savedWidth, savedHeight);
+    const auto size = sizeForSaved(savedWidth, savedHeight, savedLayout);
     setBounds(getX(), getY(), size.x, size.y);
 }
 

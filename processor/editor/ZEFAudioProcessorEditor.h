@@ -38,8 +38,11 @@ public:
         display when that is smaller. */
     void getPreferredSize(int& width, int& height);
 
-    /** A saved size when it fits the display, else the preferred size. */
-    juce::Point<int> sizeForSaved(int savedWidth, int savedHeight);
+    /** For the desktop layout: a saved size when it fits the display and
+        was saved in the desktop layout (or with no layout recorded), else
+        the preferred size. A size saved in the landscape or portrait layout
+        has that layout's proportions. */
+    juce::Point<int> sizeForSaved(int savedWidth, int savedHeight, int savedLayout);
 
     /** After a state load: a desktop editor shows the view the restored
         UI-mode flag asks for, at the restored size. */

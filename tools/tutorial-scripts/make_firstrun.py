@@ -38,7 +38,7 @@ STEPS = [
         "en": ("Click a program to select it and hear it at once. Press Next when you have found one you like.",
                "Tap a program to select it and hear it at once. Press Next when you have found one you like."),
         "ja": "プログラムを選ぶと、すぐにその音を確かめられます。"
-              "気に入ったものが見つかったら「Next」を押してください。",
+              "気に入ったものが見つかったら「次へ」を押してください。",
     },
     {
         "id": "close-programs",
@@ -78,7 +78,7 @@ STEPS = [
         "en": "A smaller buffer size lowers the latency, a larger one avoids clicks. "
               "Press Next when you are done.",
         "ja": "バッファサイズを小さくすると遅延が減り、大きくするとノイズが出にくくなります。"
-              "終わったら「Next」を押してください。",
+              "終わったら「次へ」を押してください。",
     },
     {
         "id": "close-settings",

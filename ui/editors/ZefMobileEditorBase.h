@@ -250,7 +250,8 @@ public:
     /** The control a step asks for, in view coordinates, grown by 2 on
         every side: "preset-list" the open program list's list box;
         "buffer-size" the open audio device panel's buffer-size control (grown
-        by 4 at the sides); "open-programs" the program list button and
+        by 4 at the sides); "close-programs" the open program list's close
+        button; "open-programs" the program list button and
         "open-settings" the settings button while no overlay covers them;
         "open-audio" the settings page's audio device button (else its AUDIO
         page button) while the panel is closed; "close-settings" the close

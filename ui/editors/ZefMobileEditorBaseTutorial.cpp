@@ -221,6 +221,10 @@ juce::Rectangle<int> ZefMobileEditorBase::getHighlightAreaForStep(const juce::St
         target = settingsPage->getBufferSizeControl();
         growX = 4;
     }
+    else if (stepId == "close-programs" && programList != nullptr)
+    {
+        target = programList->getCloseButton();
+    }
     else if (stepId == "open-programs" && programList == nullptr && settingsPage == nullptr)
     {
         target = programListButton;

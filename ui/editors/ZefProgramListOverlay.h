@@ -10,8 +10,8 @@
     view builds its list through ZefMobileEditorBase::createProgramList
     (processor, writeMode), owns it, covers the whole view with it and
     deletes it when it closes (ZefMobileEditorBase::showProgramList). The
-    view reads the two components below for the tutorial's "preset-list"
-    target; both may be null. Message thread only. */
+    view reads the components below for the tutorial's "preset-list" and
+    "close-programs" targets; each may be null. Message thread only. */
 class ZefProgramListOverlay : public juce::Component
 {
 public:
@@ -23,6 +23,9 @@ public:
 
     /** The on-screen keyboard of the list's layout, or null. */
     virtual juce::Component* getKeyboardComponent() = 0;
+
+    /** The button that closes the list, or null. */
+    virtual juce::Button* getCloseButton() = 0;
 
 protected:
     /** The list's own close action: the editing view that holds the list

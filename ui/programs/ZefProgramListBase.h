@@ -117,6 +117,7 @@ public:
     /** Null in a list that has no list box (the tape overlay). */
     juce::ListBox* getProgramListBox() override { return listBox; }
     juce::MidiKeyboardComponent* getKeyboardComponent() override { return keyboard; }
+    juce::Button* getCloseButton() override { return closeButton; }
     juce::TextEditor* getNameEditor() const noexcept { return nameEditor; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
 

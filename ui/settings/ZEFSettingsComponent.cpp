@@ -73,8 +73,8 @@ ZEFSettingsComponent::ZEFSettingsComponent(ZEFAudioProcessor& p) : ZefSettingsCo
     resetMidiSettingsButton = &addTextButton("MIDI CONTROL SETTINGS", at(384, 408, 272, 24));
     resetAllSettingsButton = &addTextButton("ALL SETTINGS", at(384, 448, 272, 24));
 
-    // Right column: user interface; below it the groups no page offers,
-    // built and kept in step but hidden by the base.
+    // Right column: user interface. The size and the groups below it are
+    // offered by no page: built and kept in step, but hidden by the base.
     addLabel("USER INTERFACE", 20, at(704, 32, 272, 24));
     addLabel("KNOB MODE", 15, at(704, 64, 168, 24));
     rotaryKnobModeButton = &addToggle("ROTARY", at(704, 88, 120, 24));

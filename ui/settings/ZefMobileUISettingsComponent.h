@@ -3,9 +3,10 @@
 #include "ui/settings/ZefSettingsComponentBase.h"
 
 /** The small-screen menus' user-interface page, 320 x 320. It shows the
-    knob mode (ROTARY or LINEAR, global 6); its layout and size combos, test
-    title and vibrato return and smoothing sliders are built, bound and kept
-    in step but hidden by the base.
+    knob mode (ROTARY or LINEAR, global 6) and the UI MODE combo that
+    switches the editor's layout; its size combo, test title and vibrato
+    return and smoothing sliders are built, bound and kept in step but
+    hidden by the base.
 
     Owners: a settings menu creates it for its UI tab, places it at its page
     area and owns it. It follows the engine's globals from the end of its

@@ -128,12 +128,16 @@ const juce::StringArray& ZefSettingsComponentBase::getControllerNames()
 void ZefSettingsComponentBase::initialiseSettingsControls()
 {
     for (juce::Component* c : std::initializer_list<juce::Component*>{
-             uiModeLabel, uiModeCombo, uiSizeLabel, uiSizeCombo, testSectionLabel, apfFrequencySlider,
+             uiSizeLabel, uiSizeCombo, testSectionLabel, apfFrequencySlider,
              apfFrequencyLabel, apfResonanceSlider, apfResonanceLabel, apfGainSlider, apfGainLabel,
              bpfFrequencySlider, bpfFrequencyLabel, bpfBandwidthSlider, bpfBandwidthLabel, bpfGainSlider,
              bpfGainLabel, vibratoReturnSpeedSlider, vibratoReturnSpeedLabel, vibratoSmoothingSlider,
              vibratoSmoothingLabel})
         setVisibleIfSet(c, false);
+
+    // The one way to the other layouts, on every page that has the role.
+    setVisibleIfSet(uiModeLabel, true);
+    setVisibleIfSet(uiModeCombo, true);
 
     if (audioDeviceButton != nullptr)
     {
@@ -450,8 +454,8 @@ void ZefSettingsComponentBase::handleComboBox(juce::ComboBox* combo)
     if (combo == uiModeCombo)
     {
         const int index = combo->getSelectedItemIndex();
-        if (auto* shell = activeShell(processor); shell != nullptr && index >= 0)
-            shell->setUIType(index, true);
+        if (index >= 0)
+            switchLayoutLater(index);
         return;
     }
 
@@ -463,6 +467,22 @@ void ZefSettingsComponentBase::handleComboBox(juce::ComboBox* combo)
 
     if (combo == presetSaveLocationCombo)
         handlePresetSaveLocationCombo();
+}
+
+void ZefSettingsComponentBase::switchLayoutLater(int layout)
+{
+    // The switch deletes the view that shows this page, and the page with
+    // it: it runs on a later pass of the message loop, once the combo's
+    // notification has returned, and only while the editor still exists.
+    juce::Component::SafePointer<ZEFAudioProcessorEditor> shell(activeShell(processor));
+    if (shell == nullptr)
+        return;
+    juce::MessageManager::callAsync(
+        [shell, layout]
+        {
+            if (auto* editor = shell.getComponent())
+                editor->setUIType(layout, true);
+        });
 }
 
 void ZefSettingsComponentBase::handleRemoteDeviceCombo()

@@ -217,6 +217,9 @@ private:
     void fillUiModeCombo();
     void fillUiSizeCombo();
     void fillPresetSaveLocationCombo();
+    /** Shows the editor in the layout (0 desktop, 1 landscape, 2 portrait)
+        at its preferred size, after the current message returns. */
+    void switchLayoutLater(int layout);
     void handleRemoteDeviceCombo();
     void handlePresetSaveLocationCombo();
     void askICloudQuestion(int previous);

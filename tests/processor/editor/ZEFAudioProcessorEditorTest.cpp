@@ -162,6 +162,24 @@ TEST_F(EditorShellTest, SavedSizesThatDoNotFitGiveThePreferredSize)
     }
 }
 
+TEST_F(EditorShellTest, ASizeSavedInASmallScreenLayoutGivesTheDesktopItsPreferredSize)
+{
+    // The player left the editor in a small-screen layout; it opens again
+    // in the desktop layout, which must not take that layout's proportions.
+    for (const auto layout : {ZEFAudioProcessorEditor::landscape, ZEFAudioProcessorEditor::portrait})
+    {
+        {
+            HostedEditor editor(*processor);
+            editor->setUIType(layout, true);
+        }
+        ASSERT_EQ(processor->savedUiType.load(), static_cast<int>(layout));
+        HostedEditor editor(*processor);
+        ASSERT_NE(editor->getFullEditor(), nullptr) << layout;
+        EXPECT_EQ(sizeOf(*editor), expectedDesktopSize()) << layout;
+        EXPECT_EQ(shownArea(*editor, *editor->getFullEditor()), editor->getLocalBounds()) << layout;
+    }
+}
+
 TEST_F(EditorShellTest, SmallScreenLayoutsAreShownOneAndAHalfTimesLarger)
 {
     HostedEditor editor(*processor);

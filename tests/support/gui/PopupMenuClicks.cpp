@@ -53,7 +53,9 @@ bool clickPopupMenuItem(const juce::String& text)
     // for a moment.
     const auto centre = item->getScreenBounds().getCentre();
     juce::Desktop::setMousePosition(centre);
-    const auto local = window->getLocalPoint(nullptr, centre).toFloat();
+    // A menu over a scaled component is drawn at that scale: its peer
+    // measures positions in scaled units.
+    const auto local = window->getLocalPoint(nullptr, centre).toFloat() * window->getDesktopScaleFactor();
     juce::int64 time = juce::Time::currentTimeMillis();
     juce::Component::SafePointer<juce::Component> menu(window);
     sendTo(*window, local, {}, time);

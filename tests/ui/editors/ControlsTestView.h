@@ -18,7 +18,8 @@ struct RowsModel : juce::ListBoxModel
     void paintListBoxItem(int, juce::Graphics&, int, int, bool) override {}
 };
 
-/** A program list as the views' own will be: a list box and a keyboard. */
+/** A program list as the views' own are: a list box, a keyboard and a
+    close button. */
 class TestProgramList : public ZefProgramListOverlay
 {
 public:
@@ -28,14 +29,17 @@ public:
         model.rows = 128;
         addAndMakeVisible(listBox);
         addAndMakeVisible(keyboard);
+        addAndMakeVisible(closeButton);
     }
     ~TestProgramList() override { ++destroyed; }
 
     juce::ListBox* getProgramListBox() override { return &listBox; }
     juce::Component* getKeyboardComponent() override { return &keyboard; }
+    juce::Button* getCloseButton() override { return &closeButton; }
     void resized() override
     {
         listBox.setBounds(10, 10, 200, 150);
+        closeButton.setBounds(getWidth() - 40, 8, 32, 32);
         keyboard.setBounds(10, getHeight() - 60, getWidth() - 20, 50);
     }
     bool close() { return closeThroughParentView(); }
@@ -44,6 +48,7 @@ public:
     RowsModel model;
     juce::ListBox listBox;
     juce::Component keyboard;
+    juce::TextButton closeButton{"X"};
     static inline int destroyed = 0;
 };
 

@@ -227,6 +227,25 @@ juce::String cutCardText(Q7TutorialOverlay& overlay, juce::Component& view)
     return {};
 }
 
+/** The names of buttons a card's text asks the user to press: in English
+    the word after "Press ", in Japanese what stands in 「」. */
+juce::StringArray buttonsNamedIn(const juce::String& text)
+{
+    juce::StringArray names;
+    for (auto rest = text; rest.contains("Press ");)
+    {
+        rest = rest.fromFirstOccurrenceOf("Press ", false, false);
+        names.add(rest.upToFirstOccurrenceOf(" ", false, false).trimCharactersAtEnd(".,!"));
+    }
+    const auto open = juce::String::fromUTF8("「"), close = juce::String::fromUTF8("」");
+    for (auto rest = text; rest.contains(open);)
+    {
+        rest = rest.fromFirstOccurrenceOf(open, false, false);
+        names.add(rest.upToFirstOccurrenceOf(close, false, false));
+    }
+    return names;
+}
+
 /** The component name of a view's open section page, or "(none)". */
 juce::String openPageOf(ZefMobileEditorBase& view)
 {
@@ -538,6 +557,7 @@ TEST_F(TutorialHostTest, TheControlAStepAsksForIsFramedWhileTheUserCanReachIt)
     expect("open-settings", framed(view.settings));
     expect("open-audio", {});
     expect("close-settings", {});
+    expect("close-programs", {});
     view.listButton.setVisible(false);
     expect("open-programs", {});
     view.listButton.setVisible(true);
@@ -545,6 +565,9 @@ TEST_F(TutorialHostTest, TheControlAStepAsksForIsFramedWhileTheUserCanReachIt)
     view.showProgramList(true, false);
     expect("open-programs", {});
     expect("open-settings", {}); // under the list
+    expect("close-programs", framed(view.list()->closeButton));
+    view.list()->closeButton.setVisible(false);
+    expect("close-programs", {});
     view.showProgramList(false, false);
 
     view.showSettings(true);
@@ -747,6 +770,16 @@ TEST_F(TutorialHostTest, TheButtonAStepAsksForBlinksInItsFrameOnEveryMainView)
         window.click(*view, frame.getCentre());
         EXPECT_NE(view->getProgramList(), nullptr);
         EXPECT_EQ(player->getCurrentStep()->id, "preset-list");
+
+        // The step after it frames the list's close button, which leads on.
+        player->advanceStep();
+        ASSERT_EQ(player->getCurrentStep()->id, "close-programs");
+        const auto closeFrame = overlay->getHighlightToDraw().getSmallestIntegerContainer();
+        ASSERT_FALSE(closeFrame.isEmpty());
+        window.click(*view, closeFrame.getCentre());
+        ASSERT_TRUE(toolkittest::pumpUntil(
+            [&] { return player->getCurrentStep() != nullptr && player->getCurrentStep()->id == "section-page"; }));
+        EXPECT_EQ(view->getProgramList(), nullptr);
         player->stop();
     }
 }
@@ -781,6 +814,13 @@ TEST_F(TutorialHostTest, EveryStepOfTheEmbeddedScriptsShowsItsWholeTextOnEveryVi
                     const auto step = *player->getCurrentStep();
                     player->refreshHostAreas();
                     EXPECT_EQ(cutCardText(*player->getOverlay(), *view), "") << step.id;
+                    // A button the text asks for is the card's, by the label it shows.
+                    auto& next = player->getOverlay()->getNextButton();
+                    for (const auto& named : buttonsNamedIn(player->getOverlay()->getBodyLabel().getText()))
+                    {
+                        EXPECT_TRUE(next.isVisible()) << step.id;
+                        EXPECT_EQ(named, next.getButtonText()) << step.id;
+                    }
                     if (step.advance != "events")
                     {
                         player->advanceStep();

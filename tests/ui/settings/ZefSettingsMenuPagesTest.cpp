@@ -1,6 +1,10 @@
+#include "tests/support/gui/CaptionLayout.h"
 #include "tests/support/gui/PopupMenuClicks.h"
 #include "tests/ui/settings/SettingsMenuTestSupport.h"
 
+#include "ui/desktop/ZefMainLargeComponent.h"
+#include "ui/panel/view/PlayComponent.h"
+#include "ui/panel/view/RerComponent.h"
 #include "ui/settings/ZefMobileMidiSettingsComponent.h"
 #include "ui/settings/ZefMobileResetSettingsComponent.h"
 #include "ui/settings/ZefMobileTuningSettingsComponent.h"
@@ -238,7 +242,7 @@ TEST_F(MenuPagesTest, TheTuningPageShowsTheDefaultsAndSetsItsGlobals)
     EXPECT_EQ(echoedGlobals(), (std::set<int>{7, 19}));
 }
 
-TEST_F(MenuPagesTest, TheUserInterfacePageShowsOnlyTheKnobMode)
+TEST_F(MenuPagesTest, TheUserInterfacePageShowsTheKnobModeAndTheLayout)
 {
     auto& menu = openLandscape();
     click(*menu.uiTabButton);
@@ -246,14 +250,17 @@ TEST_F(MenuPagesTest, TheUserInterfacePageShowsOnlyTheKnobMode)
     juce::StringArray shown;
     for (auto* child : page.getChildren())
         if (child->isVisible())
-            shown.add(textOf(*child));
+            shown.add(kindOf(*child) + " " + textOf(*child));
     shown.sort(false);
-    EXPECT_EQ(shown, (juce::StringArray{"KNOB MODE", "LINEAR", "ROTARY"}));
+    EXPECT_EQ(shown, (juce::StringArray{"combo ", "label KNOB MODE", "label UI MODE", "toggle LINEAR",
+                                        "toggle ROTARY"}));
     EXPECT_EQ(page.getNumChildComponents(), 12);
-
-    // The hidden controls are built, bound and kept in step.
+    EXPECT_EQ(page.uiModeLabel->getBounds(), juce::Rectangle<int>(16, 48, 72, 24));
+    EXPECT_EQ(page.uiModeCombo->getBounds(), juce::Rectangle<int>(88, 48, 168, 24));
     EXPECT_EQ(page.uiModeCombo->getNumItems(), 3);
     EXPECT_EQ(page.uiModeCombo->getText(), "LANDSCAPE");
+
+    // The hidden controls are built, bound and kept in step.
     EXPECT_EQ(page.uiSizeCombo->getNumItems(), 5);
     processor->getEngine().setGlobalParameter(21, 2.5f);
     EXPECT_DOUBLE_EQ(page.vibratoReturnSpeedSlider->getValue(), 2.5);
@@ -268,6 +275,112 @@ TEST_F(MenuPagesTest, TheUserInterfacePageShowsOnlyTheKnobMode)
     EXPECT_EQ(global(6), 1.0f);
     EXPECT_FALSE(page.rotaryKnobModeButton->getToggleState());
     EXPECT_EQ(shell->getLayout(), ZEFAudioProcessorEditor::landscape);
+}
+
+/** The editor shell as a player meets it, switched between its layouts by
+    the settings pages' UI MODE combo. */
+class LayoutSwitchTest : public MenuPagesTest
+{
+protected:
+    void openDesktopEditor()
+    {
+        makeInstrument();
+        markFirstRunTutorialsSeen(*processor);
+        editor.reset(processor->createEditorIfNeeded());
+        shell = dynamic_cast<ZEFAudioProcessorEditor*>(editor.get());
+        ASSERT_NE(shell, nullptr);
+        window->content().addAndMakeVisible(*shell);
+    }
+
+    /** Opens the settings of the view shown, as its gear or settings button
+        does, and returns the page that holds the UI MODE combo: the desktop
+        page, or the UI page of a small-screen menu. */
+    ZefSettingsComponentBase* openPageWithLayoutCombo()
+    {
+        if (auto* play = shell->getPlayView())
+        {
+            play->getPanel().onSettingsClicked();
+            return dynamic_cast<ZefSettingsComponentBase*>(play->getSettingsOverlay());
+        }
+        view().showSettings(true);
+        for (auto* child : view().getChildren())
+        {
+            if (auto* menu = dynamic_cast<ZefMobileSettingsMenu*>(child))
+            {
+                click(*menu->uiTabButton);
+                return menu->getCurrentPage();
+            }
+            if (auto* page = dynamic_cast<ZEFSettingsComponent*>(child))
+                return page;
+        }
+        return nullptr;
+    }
+
+    /** The view the layout shows: in the desktop layout the full editor or
+        the play view, by the processor's UI-mode flag. */
+    juce::Component* expectedView(ZEFAudioProcessorEditor::Layout layout) const
+    {
+        if (layout == ZEFAudioProcessorEditor::landscape)
+            return shell->getLandscapeView();
+        if (layout == ZEFAudioProcessorEditor::portrait)
+            return shell->getPortraitView();
+        return processor->uiModeFlag.load() != 0 ? static_cast<juce::Component*>(shell->getFullEditor())
+                                                 : static_cast<juce::Component*>(shell->getPlayView());
+    }
+};
+
+TEST_F(LayoutSwitchTest, TheUiModeComboTakesEveryViewThroughEveryLayoutAndBack)
+{
+    openDesktopEditor();
+    ASSERT_NE(shell->getFullEditor(), nullptr) << "the editor opens in the desktop layout";
+
+    struct Switch
+    {
+        const char* choice;
+        ZEFAudioProcessorEditor::Layout layout;
+        juce::Point<int> editorSize;
+    };
+    const Switch round[] = {{"LANDSCAPE", ZEFAudioProcessorEditor::landscape, {852, 480}},
+                            {"PORTRAIT", ZEFAudioProcessorEditor::portrait, {480, 852}},
+                            {"DESKTOP", ZEFAudioProcessorEditor::desktop, {1024, 768}}};
+    // Round from the full editor, then from the play view.
+    for (const std::uint8_t uiMode : {std::uint8_t(1), std::uint8_t(0)})
+    {
+        processor->uiModeFlag.store(uiMode);
+        shell->setUIType(ZEFAudioProcessorEditor::desktop, false);
+        for (const auto& step : round)
+        {
+            SCOPED_TRACE(juce::String(uiMode == 1 ? "full editor" : "play view") + ", to " + step.choice);
+            auto* page = openPageWithLayoutCombo();
+            ASSERT_NE(page, nullptr);
+            auto& combo = *page->uiModeCombo;
+            ASSERT_TRUE(combo.isShowing());
+            ASSERT_TRUE(page->uiModeLabel->isShowing());
+            EXPECT_EQ(page->uiModeLabel->getText(), "UI MODE");
+            EXPECT_EQ(combo.getItemText(static_cast<int>(shell->getLayout())), combo.getText());
+            // Nothing else on the page lies over the label or the combo.
+            for (auto* other : page->getChildren())
+                if (other != &combo && other != page->uiModeLabel && other->isVisible())
+                    for (auto* shown : {static_cast<juce::Component*>(&combo),
+                                        static_cast<juce::Component*>(page->uiModeLabel)})
+                        EXPECT_FALSE(other->getBounds().intersects(shown->getBounds()))
+                            << textOf(*other).toStdString() << " " << other->getBounds().toString();
+            EXPECT_EQ(toolkittest::captionFaults(*page), std::vector<std::string>{});
+
+            // The switch deletes the view and its open page.
+            juce::Component::SafePointer<juce::Component> shownPage(page);
+            ASSERT_TRUE(toolkittest::chooseInComboByClicks(combo, step.choice));
+            ASSERT_TRUE(pumpUntil([&] { return shell->getLayout() == step.layout && shownPage == nullptr; }))
+                << "layout " << shell->getLayout() << (shownPage != nullptr ? ", the page still open" : "");
+            auto* shownView = shell->getCurrentView();
+            ASSERT_NE(shownView, nullptr);
+            EXPECT_EQ(shownView, expectedView(step.layout));
+            EXPECT_EQ(juce::Point<int>(shell->getWidth(), shell->getHeight()), step.editorSize);
+            EXPECT_EQ(shell->getLocalArea(shownView, shownView->getLocalBounds()), shell->getLocalBounds())
+                << "the view fills the editor";
+            EXPECT_EQ(processor->savedUiType.load(), static_cast<int>(step.layout));
+        }
+    }
 }
 
 TEST_F(MenuPagesTest, KeyboardParentsAreTheComponentHoldingTheMenu)

@@ -52,8 +52,12 @@ TEST_F(SettingsPageTest, ANewPageShowsTheEnginesValuesAndHidesWhatNoPageOffers)
              page.remoteSectionLabel, page.remoteNoteLabel, page.remoteDeviceLabel, page.remoteDeviceCombo,
              page.sendAllProgramsButton, page.receiveAllProgramsButton, page.testSectionLabel,
              page.apfFrequencySlider, page.bpfGainLabel, page.vibratoReturnSpeedSlider,
-             page.vibratoSmoothingLabel, page.uiModeCombo, page.uiSizeCombo, page.signOutButton})
+             page.vibratoSmoothingLabel, page.uiSizeCombo, page.signOutButton})
         EXPECT_FALSE(hidden->isVisible());
+    EXPECT_TRUE(page.uiModeLabel->isVisible());
+    EXPECT_TRUE(page.uiModeCombo->isVisible());
+    EXPECT_EQ(page.uiModeLabel->getBounds(), juce::Rectangle<int>(704, 136, 72, 24));
+    EXPECT_EQ(page.uiModeCombo->getBounds(), juce::Rectangle<int>(776, 136, 200, 24));
     EXPECT_TRUE(page.audioDeviceButton->isVisible());
     EXPECT_TRUE(page.audioDeviceButton->isEnabled());
     // The hidden extras are kept in step all the same.
@@ -126,8 +130,8 @@ TEST_F(SettingsPageTest, ThePageHasItsBoundsFillAndColumnLines)
     EXPECT_EQ(image.getPixelAt(360, 400), juce::Colours::white);
     EXPECT_EQ(image.getPixelAt(680, 30), juce::Colours::white);
     EXPECT_EQ(image.getPixelAt(680, 760), juce::Colour(0xff323e44));
-    // The right column shows nothing below the knob mode.
-    EXPECT_EQ(toolkittest::countPixels(image, {700, 130, 300, 600}, juce::Colour(0xff323e44)), 300 * 600);
+    // The right column shows nothing below the knob mode and the layout.
+    EXPECT_EQ(toolkittest::countPixels(image, {700, 168, 300, 560}, juce::Colour(0xff323e44)), 300 * 560);
 }
 
 TEST_F(SettingsPageTest, ClickedTogglesSetTheirGlobalAndEchoIt)
