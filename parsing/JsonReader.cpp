@@ -202,6 +202,8 @@ private:
                 return '\\';
             case '/':
                 return '/';
+            case 'a': // BEL, as the framework's JSON writer escapes it
+                return '\a';
             case 'b':
                 return '\b';
             case 'f':

@@ -40,6 +40,25 @@ juce::var ZefSoundFontAssignmentJson::writePrograms(const ProgramMap& programs)
     return juce::var(root.release());
 }
 
+juce::var ZefSoundFontAssignmentJson::writeState(const ProgramMap& programs,
+                                                 const std::optional<EditEntry>& edit)
+{
+    auto state = writePrograms(programs);
+    auto* root = state.getDynamicObject();
+    root->setProperty("version", 2); // stays the first member
+
+    if (edit.has_value())
+    {
+        auto editObject = std::make_unique<juce::DynamicObject>();
+        editObject->setProperty("program", edit->program);
+        editObject->setProperty("file", edit->assignment.file);
+        editObject->setProperty("preset", edit->assignment.preset);
+        root->setProperty("edit", juce::var(editObject.release()));
+    }
+
+    return state;
+}
+
 juce::var ZefSoundFontAssignmentJson::parse(const juce::String& text)
 {
     juce::var value;

@@ -3,6 +3,7 @@
 #include "soundfont/library/ZefSoundFontPresetRef.h"
 
 #include <map>
+#include <optional>
 
 /** The JSON that stores which SoundFont preset each program uses: the
     programs form {"version": 1, "programs": {"<program>": {"file", "preset"}}}
@@ -32,4 +33,14 @@ public:
     /** The version 1 object, with one member per entry that names a file. */
     static juce::var writePrograms(const ProgramMap& programs);
 
+    /** The edit buffer's assignment and the program it was opened from. */
+    struct EditEntry
+    {
+        int program = 0;
+        ZefSoundFontPresetRef assignment;
+    };
+
+    /** The state form: the programs form with "version" 2 and, when there
+        is one, the edit buffer's {"program", "file", "preset"} as "edit". */
+    static juce::var writeState(const ProgramMap& programs, const std::optional<EditEntry>& edit);
 };

@@ -1,8 +1,10 @@
 #include "soundfont/library/ZefSoundFontFileFilter.h"
 
 #include "parsing/UntrustedText.h"
+#include "platform/ICloudFiles.h"
 #include "soundfont/JuceSoundFontSource.h"
 #include "soundfont/library/ZefReplacingFileWriter.h"
+#include "soundfont/library/ZefSoundFontPresetRef.h"
 
 #include <cstring>
 
@@ -18,11 +20,14 @@ bool ZefSoundFontFileFilter::matches(const juce::String& fileName)
     if (ZefReplacingFileWriter::isTemporaryName(fileName))
         return false;
 
+    // A name that could not be assigned (ZefSoundFontPresetRef::isPlainFileName)
+    // is no SoundFont of the library either: the folder's path joined with
+    // "~x.sf2" would lead to a home folder.
     for (const auto* pattern : {".*.sf2.icloud", ".*.dls.icloud"})
         if (fileName.matchesWildcard(pattern, true))
-            return true;
+            return ZefSoundFontPresetRef::isPlainFileName(vlm::iCloudItemNameOfPlaceholder(fileName));
 
-    if (fileName.startsWithChar('.'))
+    if (fileName.startsWithChar('.') || !ZefSoundFontPresetRef::isPlainFileName(fileName))
         return false;
 
     for (const auto* pattern : {"*.sf2", "*.dls"})

@@ -2,6 +2,8 @@
 
 #include "soundfont/JuceSoundFontSource.h"
 #include "soundfont/library/ZefReplacingFileWriter.h"
+#include "soundfont/library/ZefSoundFontFileFilter.h"
+#include "soundfont/library/ZefSoundFontPresetRef.h"
 #include "soundfont/SoundFont.h"
 
 #include <filesystem>
@@ -15,6 +17,9 @@ juce::Result ZefSoundFontImporter::importFile(const juce::File& folder, const ju
     // A named pipe would hold the import up until someone writes to it.
     if (!hasSoundFontExtension(source.getFileName()) || !vlm::JuceSoundFontSource::isRegularFile(source))
         return juce::Result::fail("Not a SoundFont 2 or DLS file");
+
+    if (!hasUsableName(source.getFileName()))
+        return unusableNameResult(source.getFileName());
 
     const vlm::JuceSoundFontSource reader(source);
     std::string message;
@@ -83,6 +88,10 @@ juce::Result ZefSoundFontImporter::importUrl(const juce::File& folder, const juc
     if (name.isEmpty())
         name = "Download"; // fails the name check below, as it should
 
+    // Checked before the download: the name places it in the temporary folder.
+    if (!hasUsableName(name))
+        return unusableNameResult(name);
+
     const auto temporary = temporaryFolder().getChildFile(name);
     temporaryFolder().createDirectory();
     temporary.deleteFile();
@@ -121,6 +130,17 @@ juce::File ZefSoundFontImporter::temporaryFolder()
 bool ZefSoundFontImporter::hasSoundFontExtension(const juce::String& fileName)
 {
     return fileName.endsWithIgnoreCase(".sf2") || fileName.endsWithIgnoreCase(".dls");
+}
+
+bool ZefSoundFontImporter::hasUsableName(const juce::String& fileName)
+{
+    return ZefSoundFontPresetRef::isPlainFileName(ZefSoundFontFileFilter::readableName(fileName));
+}
+
+juce::Result ZefSoundFontImporter::unusableNameResult(const juce::String& fileName)
+{
+    return juce::Result::fail("The name " + ZefSoundFontFileFilter::readableName(fileName).quoted() +
+                              " cannot be used for a SoundFont: rename the file and import it again");
 }
 
 bool ZefSoundFontImporter::isSameFile(const juce::File& a, const juce::File& b)

@@ -42,11 +42,18 @@ public:
     /** Whether the name ends in ".sf2" or ".dls", letter case ignored. */
     static bool hasSoundFontExtension(const juce::String& fileName);
 
+    /** Whether a file of that name may join the folder: it could be assigned
+        (ZefSoundFontPresetRef::isPlainFileName, judged on the readable form
+        of a name that is not UTF-8). */
+    static bool hasUsableName(const juce::String& fileName);
+
     /** Whether two paths name one file, also through links or letter case
         on a file system that ignores it. */
     static bool isSameFile(const juce::File& a, const juce::File& b);
 
 private:
+    static juce::Result unusableNameResult(const juce::String& fileName);
+
     /** Moves the source to the destination in one step where the file system
         can, else copies it through a temporary file (and then deletes the
         source when moving). */

@@ -557,8 +557,9 @@ void ZefSoundFontLibrary::copyProgramAssignment(int from, int to)
     }
 }
 
-void ZefSoundFontLibrary::setProgramAssignment(int program, const PresetRef& assignment)
+void ZefSoundFontLibrary::setProgramAssignment(int program, const PresetRef& given)
 {
+    const auto assignment = given.storable();
     const juce::ScopedLock sl(lock);
 
     programAssignments[program] = assignment;
@@ -621,8 +622,13 @@ ZefSoundFontLibrary::EditAssignment ZefSoundFontLibrary::getEditAssignment() con
     return editAssignment;
 }
 
-void ZefSoundFontLibrary::setEditAssignment(const EditAssignment& assignment)
+void ZefSoundFontLibrary::setEditAssignment(const EditAssignment& given)
 {
+    auto assignment = given;
+    const auto chosen = PresetRef{given.file, given.preset}.storable();
+    assignment.file = chosen.file;
+    assignment.preset = chosen.preset;
+
     const juce::ScopedLock sl(lock);
     editAssignment = assignment;
 }
@@ -643,23 +649,13 @@ juce::var ZefSoundFontLibrary::createProgramsVar() const
 juce::var ZefSoundFontLibrary::createStateVar() const
 {
     const juce::ScopedLock sl(lock);
-    auto state = createProgramsVar();
+    std::optional<ZefSoundFontAssignmentJson::EditEntry> edit;
 
-    if (auto* object = state.getDynamicObject())
-    {
-        object->setProperty("version", 2); // stays the first member
+    if (editAssignment.valid)
+        edit = ZefSoundFontAssignmentJson::EditEntry{editAssignment.program,
+                                                     {editAssignment.file, editAssignment.preset}};
 
-        if (editAssignment.valid)
-        {
-            auto edit = std::make_unique<juce::DynamicObject>();
-            edit->setProperty("program", editAssignment.program);
-            edit->setProperty("file", editAssignment.file);
-            edit->setProperty("preset", editAssignment.preset);
-            object->setProperty("edit", juce::var(edit.release()));
-        }
-    }
-
-    return state;
+    return ZefSoundFontAssignmentJson::writeState(programAssignments, edit);
 }
 
 void ZefSoundFontLibrary::restoreProgramsVar(const juce::var& value)
@@ -758,7 +754,7 @@ bool ZefSoundFontLibrary::isFavorite(const juce::String& file, int preset) const
 
 void ZefSoundFontLibrary::toggleFavorite(const juce::String& file, int preset)
 {
-    if (file.isEmpty())
+    if (!PresetRef{file, preset}.isAcceptable())
         return;
 
     if (favoritesUnreadable)

@@ -155,7 +155,8 @@ public:
     void copyProgramAssignment(int from, int to);
 
     /** Stores the pair as the program's assignment (an empty file name as it
-        comes). When the edit assignment belongs to the program and was not
+        comes; one that may not be stored, ZefSoundFontPresetRef::storable, as
+        no assignment). When the edit assignment belongs to the program and was not
         chosen for the edit buffer, it follows. Loads nothing: the load comes
         when the current program is announced as changed. */
     void setProgramAssignment(int program, const PresetRef& assignment);
@@ -169,7 +170,8 @@ public:
     EditAssignment getEditAssignment() const;
 
     /** Sets the edit assignment; for the processor's choice of a SoundFont
-        (valid and modified) before it calls loadForCurrentProgram. */
+        (valid and modified) before it calls loadForCurrentProgram. A file
+        that may not be stored is taken as none. */
     void setEditAssignment(const EditAssignment& assignment);
 
     /** Removes every stored assignment and resets the edit assignment. */

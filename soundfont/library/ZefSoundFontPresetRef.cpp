@@ -20,5 +20,5 @@ ZefSoundFontPresetRef ZefSoundFontPresetRef::fromVar(const juce::var& value)
         ref.preset = vlm::saturateToInt(object->getProperty("preset"));
     }
 
-    return ref.file.isEmpty() || ref.isAcceptable() ? ref : ZefSoundFontPresetRef{};
+    return ref.storable();
 }

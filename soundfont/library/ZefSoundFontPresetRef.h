@@ -26,14 +26,37 @@ struct ZefSoundFontPresetRef
     static ZefSoundFontPresetRef fromVar(const juce::var& value);
 
     /** Whether the text names a file directly inside the SoundFont folder:
-        not empty, no folder separator, not "." or "..". An
+        not empty, no folder separator, not "." or "..", no leading "~" (which
+        the framework's paths take for a home folder: "~" or "~user"), no
+        control character (U+0001..U+001F, U+007F) and nothing that is no
+        Unicode character (a surrogate or a value beyond U+10FFFF). An
         absolute path or one that climbs out is never one. */
     static bool isPlainFileName(const juce::String& name)
     {
-        return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\");
+        if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar('~') ||
+            name.containsAnyOf("/\\"))
+            return false;
+
+        for (auto t = name.getCharPointer(); !t.isEmpty();)
+        {
+            // The C1 controls (U+0080..U+009F) stay: the readable form of a
+            // name that is not UTF-8 holds them for its bytes, and they read back.
+            const auto c = t.getAndAdvance();
+            if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
+                return false;
+        }
+
+        return true;
     }
 
     /** Whether the reference may be stored: a plain file name and a preset
         index that is not negative. */
     bool isAcceptable() const { return isPlainFileName(file) && preset >= 0; }
+
+    /** Itself when it names no file or may be stored, else the empty
+        reference: a refused file is no assignment, as a missing one. */
+    ZefSoundFontPresetRef storable() const
+    {
+        return file.isEmpty() || isAcceptable() ? *this : ZefSoundFontPresetRef{};
+    }
 };

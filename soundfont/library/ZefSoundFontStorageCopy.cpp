@@ -71,11 +71,11 @@ juce::Array<juce::File> ZefSoundFontStorageCopy::filesToCopy(const juce::File& f
 
     for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
     {
-        // What the library lists: no temporary or hidden files, no pipes.
+        // What the library lists: no temporary or hidden files, no pipes, no
+        // names that lead out of the folder.
         const auto file = entry.getFile();
 
-        if (!ZefSoundFontFileFilter::matches(file.getFileName()) ||
-            !vlm::JuceSoundFontSource::isRegularFile(file))
+        if (!ZefSoundFontFileFilter().isFileSuitable(file))
             continue;
 
         if (const auto target = placeholderTarget(file); target == juce::File())

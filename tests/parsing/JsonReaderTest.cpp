@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using vlm::readJson;
 
@@ -103,6 +104,11 @@ TEST(JsonReader, RejectsMalformedTextWithAPlace)
         "[tru]",
         "['x']",
         "[\"\\x\"]",
+        "[\"\\x07\"]",
+        "[\"\\v\"]",
+        "[\"\\0\"]",
+        "[\"\\'\"]",
+        "[\"\\A\"]",
         "[\"\\u12\"]",
         "[\"\\ud800\"]",
         "[\"unterminated]",
@@ -156,4 +162,53 @@ TEST(JsonReader, ReadsALongStringWhole)
     juce::var v;
     ASSERT_TRUE(readJson(text.toString(), v).wasOk());
     EXPECT_EQ(v[0].toString(), expected.toUTF8()); // the escaped zero adds nothing, as before
+}
+
+TEST(JsonReader, ReadsBackEveryStringTheFrameworksWriterWrites)
+{
+    // The framework writes BEL as \a, which strict JSON does not know.
+    ASSERT_EQ(juce::JSON::toString(juce::String("\a"), true), "\"\\a\"");
+
+    // The characters a text can hold: the controls, quote, backslash and
+    // slash, the rest of the ASCII range and the whole Basic Multilingual
+    // Plane, and a spread over the astral planes up to the last, which are
+    // written as surrogate pairs.
+    std::u32string characters;
+    for (char32_t c = 1; c <= 0xffff; ++c)
+        if (c < 0xd800 || c > 0xdfff)
+            characters += c;
+    for (char32_t c = 0x10000; c <= 0x10ffff; c += 0xff)
+        characters += c;
+    characters += 0x10ffff;
+    const juce::String all(
+        juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(characters.c_str())));
+    ASSERT_EQ(all.length(), (int)characters.size());
+
+    juce::StringArray texts{all, "A\a.sf2", "\"quoted\" \\ and /",
+                            juce::String(juce::CharPointer_UTF8("\xf4\x8f\xbf\xbf"))};
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        texts.add(juce::String::charToString(c));
+    texts.add(juce::String::charToString(0x7f));
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE(text.substring(0, 8).toStdString());
+
+        // As a member's name and value, and as an array element.
+        const bool shortText = text.length() < 100;
+        auto* object = new juce::DynamicObject();
+        const juce::var written(object);
+        object->setProperty(shortText ? text : juce::String("long"), text);
+        object->setProperty("list", juce::Array<juce::var>{text, 1});
+
+        for (const bool allOnOneLine : {true, false})
+        {
+            juce::var read;
+            const auto result = readJson(juce::JSON::toString(written, allOnOneLine), read);
+            ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+            EXPECT_TRUE(read[shortText ? juce::Identifier(text) : juce::Identifier("long")].toString() ==
+                        text);
+            EXPECT_TRUE(read["list"][0].toString() == text);
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "engine/ZefGlobals.h"
+#include "soundfont/library/ZefSoundFontAssignmentJson.h"
 #include "soundfont/library/ZefSoundFontLibrary.h"
 #include "tests/processor/ProcessorTestSupport.h"
 
@@ -263,6 +264,11 @@ TEST_F(ProcessorTest, SoundFontChunksOfAStateAreReadStrictlyAndConfinedToTheLibr
         {"absolute path", edit(outside, "3", "2"), false},
         {"climbing out", edit("../../Tim.sf2", "3", "2"), false},
         {"Latin-1 bytes", edit("Tim\xE9.sf2", "3", "2"), true},
+        {"home folder", edit("~", "3", "2"), false},
+        {"another user's home folder", edit("~root", "3", "2"), false},
+        {"leading tilde", edit("~Tim.sf2", "3", "2"), false},
+        {"escaped BEL", edit("Tim\\a.sf2", "3", "2"), false},
+        {"raw control character", edit("Tim\x01.sf2", "3", "2"), false},
     };
     for (const auto& c : cases)
     {
@@ -292,4 +298,33 @@ TEST_F(ProcessorTest, SoundFontChunksOfAStateAreReadStrictlyAndConfinedToTheLibr
     library->loadForCurrentProgram();
     EXPECT_EQ(library->getLoadState(), ZefSoundFontLibrary::LoadState::Missing);
     EXPECT_EQ(library->getSoundFontOsc().pending.load(), false);
+}
+
+TEST_F(ProcessorTest, AnOddSoundFontNameInAStateLosesOnlyItsOwnAssignment)
+{
+    auto processor = makeProcessor();
+    auto* library = processor->getSoundFontLibrary();
+    const auto good = stateOf(*processor);
+    const ZefSoundFontPresetRef valid{"b.sf2", 2};
+
+    for (const juce::String name : {"A\a.sf2", "\001A.sf2", "A\x7f.sf2", "~", "~root", "~A.sf2"})
+    {
+        SCOPED_TRACE(juce::JSON::toString(name, true));
+        // Written as the framework writes the state: program 0 assigned
+        // validly, program 1 and the edit buffer the odd name.
+        const ZefSoundFontPresetRef odd{name, 1};
+        const auto json = ZefSoundFontAssignmentJson::writeState(
+            {{0, valid}, {1, odd}}, ZefSoundFontAssignmentJson::EditEntry{1, odd});
+
+        library->clearAssignments();
+        load(*processor, withSoundFontJson(good, juce::JSON::toString(json).toStdString()));
+        EXPECT_EQ(library->getProgramAssignment(0), valid);
+        EXPECT_EQ(library->getProgramAssignment(1), ZefSoundFontPresetRef{});
+        EXPECT_FALSE(library->getEditAssignment().valid);
+
+        // And what is kept survives the next round.
+        auto next = makeProcessor();
+        load(*next, stateOf(*processor));
+        EXPECT_EQ(next->getSoundFontLibrary()->getProgramAssignment(0), valid);
+    }
 }

@@ -47,6 +47,15 @@ std::string storedName(ZEFAudioProcessor& processor, int program)
     return processor.getEngine().getProgram(program).getName();
 }
 
+/** The programs chunk as the framework writes it: program 7 with "A.sf2",
+    program 8 with the given file name. */
+std::string frameworkWrittenPrograms(const juce::String& program8File)
+{
+    return juce::JSON::toString(
+               ZefSoundFontAssignmentJson::writePrograms({{7, {"A.sf2", 1}}, {8, {program8File, 1}}}))
+        .toStdString();
+}
+
 void writeLegacyFile(const juce::File& file, const Bank& bank, vlm::bankfile::Version version)
 {
     juce::FileOutputStream out(file);
@@ -167,6 +176,11 @@ TEST_F(ProcessorTest, ADamagedSoundFontChunkAtStartUpKeepsTheProgramsAndTheBankA
         {"files outside the library",
          R"({"version": 1, "programs": {"7": {"file": "../A.sf2", "preset": 1}, "8": {"file": "/tmp/A.sf2", "preset": 1}}})",
          false, ""},
+        // Odd names beside a valid one, written as the framework writes them:
+        // only the odd entries go.
+        {"a control character", frameworkWrittenPrograms("B\a.sf2"), false, "A.sf2"},
+        {"the home folder", frameworkWrittenPrograms("~"), false, "A.sf2"},
+        {"another user's home folder", frameworkWrittenPrograms("~root"), false, "A.sf2"},
     };
     for (const auto& c : cases)
     {

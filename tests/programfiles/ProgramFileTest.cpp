@@ -248,6 +248,14 @@ TEST(ProgramFile, AnImportStoresTheRecordSetsTheAssignmentAndSaves)
         {"absolute path", fileBytes(record, R"({"file": "/usr/share/sounds/sf2/TimGM6mb.sf2", "preset": 1})"), {"", 0}},
         {"parent folder itself", fileBytes(record, R"({"file": "..", "preset": 1})"), {"", 0}},
         {"backslash folder", fileBytes(record, R"({"file": "..\\A.sf2", "preset": 1})"), {"", 0}},
+        // A leading "~" names a home folder, the user's or another's.
+        {"home folder", fileBytes(record, R"({"file": "~", "preset": 1})"), {"", 0}},
+        {"another user's home folder", fileBytes(record, R"({"file": "~root", "preset": 1})"), {"", 0}},
+        {"leading tilde", fileBytes(record, R"({"file": "~A.sf2", "preset": 1})"), {"", 0}},
+        // Control characters, as they stand or as the framework escapes them.
+        {"raw BEL", fileBytes(record, "{\"file\": \"A\a.sf2\", \"preset\": 1}"), {"", 0}},
+        {"escaped BEL", fileBytes(record, R"({"file": "A\a.sf2", "preset": 1})"), {"", 0}},
+        {"escaped unit separator", fileBytes(record, R"({"file": "A\u001f.sf2", "preset": 1})"), {"", 0}},
     };
 
     for (const auto& c : cases)
@@ -406,4 +414,25 @@ TEST(ProgramFile, TheProgramExportHoldsTheEditBufferAndTheBankExportTheStoredSlo
     EXPECT_TRUE(sameBank(*programs, stored));
     EXPECT_EQ(version.number(), vlm::bankfile::Version::current().number());
     EXPECT_EQ(vlm::bankfile::readSoundFontChunk(bankIn), host.soundFontChunkText);
+}
+
+TEST(ProgramFile, AnOddFileNameExportsToAFileThatImportsWithoutIt)
+{
+    const tapetest::TemporaryFolder root;
+    for (const juce::String name : {"A\a.sf2", "\001A.sf2", "A\x7f.sf2", "~", "~root"})
+    {
+        SCOPED_TRACE(juce::JSON::toString(name, true));
+        FakeProgramFileHost host;
+        host.engine.setCurrentProgram(3);
+        host.assignments[3] = {name, 1};
+        const auto exported = stageProgramExport(host, root.file(""));
+        ASSERT_TRUE(exported.isReady());
+
+        ImportFixture fixture;
+        juce::FileInputStream in(exported.file);
+        const auto outcome = importProgramFile(fixture.host, &in);
+        EXPECT_TRUE(outcome.imported);
+        EXPECT_TRUE(outcome.alert.isEmpty());
+        EXPECT_EQ(fixture.host.assignments[7], ZefSoundFontPresetRef{});
+    }
 }
