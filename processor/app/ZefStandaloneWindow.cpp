@@ -99,10 +99,24 @@ void ZefStandaloneWindow::fitAroundNotice()
             shrunkForNotice = ShrunkView{wanted, editor->getBounds()};
     }
 
+    keepOnScreen();
+    resized(); // places the notice when the window's size stayed the same
+}
+
+void ZefStandaloneWindow::childBoundsChanged(juce::Component* child)
+{
+    juce::StandaloneFilterWindow::childBoundsChanged(child);
+    // The window has followed its content's new size (a layout switch, say),
+    // growing from its top left corner: it may now run past the screen.
+    if (child != nullptr && child == getContentComponent() && isOnDesktop())
+        keepOnScreen();
+}
+
+void ZefStandaloneWindow::keepOnScreen()
+{
+    const auto screen = availableScreenArea();
     if (!screen.isEmpty())
         setTopLeftPosition(
             juce::jlimit(screen.getX(), juce::jmax(screen.getX(), screen.getRight() - getWidth()), getX()),
             juce::jlimit(screen.getY(), juce::jmax(screen.getY(), screen.getBottom() - getHeight()), getY()));
-
-    resized(); // places the notice when the window's size stayed the same
 }

@@ -31,6 +31,7 @@ public:
         it shows: the view and the window's size limits leave it out. */
     juce::BorderSize<int> getContentComponentBorder() override;
     void resized() override;
+    void childBoundsChanged(juce::Component* child) override;
 
 private:
     void componentVisibilityChanged(juce::Component& component) override;
@@ -38,6 +39,8 @@ private:
         strip, and keeps the whole window on the screen: called when the
         notice comes or goes. */
     void fitAroundNotice();
+    /** Moves the window back onto the screen where it runs past an edge. */
+    void keepOnScreen();
     /** The screen area the window may take, without its native frame. */
     juce::Rectangle<int> availableScreenArea() const;
 

@@ -183,9 +183,17 @@ void ZEFAudioProcessorEditor::getPreferredSize(int& width, int& height)
 
     auto available = displayArea();
     if (auto* window = getTopLevelComponent(); window != nullptr && window->isOnDesktop())
+    {
         if (auto* peer = window->getPeer())
             if (const auto frame = peer->getFrameSizeIfPresent()) // a missing frame counts as none
                 available = frame->subtractedFrom(available);
+        // The window around the editor keeps what it adds (title bar, the
+        // framework's and the application's notice bars) at the new size too.
+        const auto shown = window->getLocalArea(this, getLocalBounds());
+        available = juce::BorderSize<int>(shown.getY(), shown.getX(), window->getHeight() - shown.getBottom(),
+                                          window->getWidth() - shown.getRight())
+                        .subtractedFrom(available);
+    }
 
     juce::Point<int> fit;
     if (available.getHeight() <= 0 ||

@@ -35,7 +35,8 @@ public:
 
     /** The design size of the view (1.5 times it for the small-screen
         views), or the largest size of the view's proportions that fits the
-        display when that is smaller. */
+        display when that is smaller. What the window adds around the editor
+        (its frame, title bar and notice bars) counts as taken. */
     void getPreferredSize(int& width, int& height);
 
     /** For the desktop layout: a saved size when it fits the display and

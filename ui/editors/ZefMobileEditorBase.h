@@ -190,8 +190,9 @@ public:
     bool isTutorialActionAllowed(const juce::String& event) override;
     /** Enables the open settings page's controls that a running tutorial
         gates: its close button always; the AUDIO page and the audio-device
-        button where the tutorial allows "audio.opened"; the other pages only
-        without a running tutorial; the audio panel's close button always. */
+        button where the tutorial allows "audio.opened"; the other pages and
+        the layout switch only without a running tutorial; the audio panel's
+        close button always. */
     void updateTutorialGatedControls();
 
     /** The tutorial overlay covers the view; the picker takes its area. */

@@ -440,6 +440,7 @@ void ZefMobileEditorBase::updateTutorialGatedControls()
     enable(settingsPage->getAudioDeviceButton(), audioAllowed);
     for (auto* tab : settingsPage->getOtherTabButtons())
         enable(tab, !running);
+    enable(settingsPage->getLayoutControl(), !running);
     if (settingsPage->getAudioDevicePanel() != nullptr)
         enable(settingsPage->getAudioDevicePanelCloseButton(), true);
 }

@@ -36,6 +36,11 @@ public:
         nulls are skipped. */
     virtual std::vector<juce::Button*> getOtherTabButtons() = 0;
 
+    /** The control that switches the editor's layout (the UI MODE combo),
+        when the page shows one: the switch deletes the view a tutorial runs
+        on. */
+    virtual juce::Component* getLayoutControl() = 0;
+
     /** The audio device panel while it is open, else null. */
     virtual juce::Component* getAudioDevicePanel() = 0;
 

@@ -531,6 +531,13 @@ std::vector<juce::Button*> ZefSettingsComponentBase::getOtherTabButtons()
     return {midiTabButton, tuningTabButton, uiTabButton, resetTabButton, cloudTabButton, testTabButton, miscTabButton};
 }
 
+juce::Component* ZefSettingsComponentBase::getLayoutControl()
+{
+    if (uiModeCombo == nullptr && currentPage != nullptr)
+        return currentPage->uiModeCombo;
+    return uiModeCombo;
+}
+
 juce::Component* ZefSettingsComponentBase::getAudioDevicePanel()
 {
     return audioSettingsPanel.get();

@@ -104,6 +104,8 @@ public:
     juce::Button* getAudioTabButton() override { return audioTabButton; }
     juce::Button* getAudioDeviceButton() override { return audioDeviceButton; }
     std::vector<juce::Button*> getOtherTabButtons() override;
+    /** The page's UI MODE combo, or that of the page the menu shows. */
+    juce::Component* getLayoutControl() override;
     juce::Component* getAudioDevicePanel() override;
     juce::Button* getAudioDevicePanelCloseButton() override;
     juce::Component* getBufferSizeControl() override;

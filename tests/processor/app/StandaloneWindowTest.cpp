@@ -227,3 +227,43 @@ TEST_F(StandaloneWindowTest, TheWholeWindowStaysOnTheScreenWithTheNotice)
     }
     EXPECT_EQ(instrument().savedEditorHeight.load(), with.getHeight());
 }
+
+TEST_F(StandaloneWindowTest, EveryLayoutSwitchKeepsTheWholeWindowAndViewOnTheScreen)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(display, nullptr);
+    const auto screen = display->userArea;
+    const auto expectWholeAndOnScreen = [&](const char* what)
+    {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(screen.contains(window->getScreenBounds()))
+            << window->getScreenBounds().toString() << " on " << screen.toString();
+        const auto viewArea = window->getLocalArea(&editor(), editor().getLocalBounds());
+        EXPECT_TRUE(window->getLocalBounds().contains(viewArea)) << viewArea.toString();
+        if (notice().isVisible())
+            EXPECT_EQ(viewArea.getBottom(), notice().getY()) << "the view right above the strip, whole";
+        // The view, scaled to the editor's width, fills the editor's height.
+        auto* view = editor().getCurrentView();
+        ASSERT_NE(view, nullptr);
+        const auto scaled = editor().getLocalArea(view, view->getLocalBounds().toFloat());
+        EXPECT_NEAR(scaled.getBottom(), editor().getHeight(), 1.0);
+        EXPECT_NEAR(scaled.getRight(), editor().getWidth(), 1.0);
+    };
+
+    using Layout = ZEFAudioProcessorEditor::Layout;
+    for (const auto layout : {Layout::landscape, Layout::portrait, Layout::desktop, Layout::portrait,
+                              Layout::landscape, Layout::desktop})
+    {
+        SCOPED_TRACE(static_cast<int>(layout));
+        // From the screen's far corner, a window that grows runs past it
+        // unless it moves back.
+        window->setTopLeftPosition(screen.getRight() - window->getWidth(), screen.getBottom() - window->getHeight());
+        editor().setUIType(layout, true); // as the UI MODE combo switches
+        ASSERT_EQ(editor().getLayout(), layout);
+        expectWholeAndOnScreen("with the notice");
+        notice().setVisible(false);
+        expectWholeAndOnScreen("without the notice");
+        notice().setVisible(true);
+        expectWholeAndOnScreen("with the notice again");
+    }
+}

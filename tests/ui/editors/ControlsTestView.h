@@ -61,6 +61,7 @@ public:
     {
         for (auto* button : {&close, &audioTab, &audioDevice, &midiTab, &uiTab, &panelClose})
             addAndMakeVisible(button);
+        addAndMakeVisible(layoutCombo);
         addChildComponent(panel);
         panel.addAndMakeVisible(bufferSize);
     }
@@ -69,6 +70,7 @@ public:
     juce::Button* getAudioTabButton() override { return &audioTab; }
     juce::Button* getAudioDeviceButton() override { return &audioDevice; }
     std::vector<juce::Button*> getOtherTabButtons() override { return {&midiTab, nullptr, &uiTab}; }
+    juce::Component* getLayoutControl() override { return &layoutCombo; }
     juce::Component* getAudioDevicePanel() override { return panelOpen ? &panel : nullptr; }
     juce::Button* getAudioDevicePanelCloseButton() override { return panelOpen ? &panelClose : nullptr; }
     juce::Component* getBufferSizeControl() override { return panelOpen ? &bufferSize : nullptr; }
@@ -86,6 +88,7 @@ public:
 
     juce::TextButton close{"CLOSE"}, audioTab{"AUDIO"}, audioDevice{"DEVICE"}, midiTab{"MIDI"}, uiTab{"UI"},
         panelClose{"PANEL CLOSE"};
+    juce::ComboBox layoutCombo;
     juce::Component panel, bufferSize;
     bool panelOpen = false;
 };

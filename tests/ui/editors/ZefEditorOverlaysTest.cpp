@@ -321,6 +321,7 @@ TEST_F(EditorOverlaysTest, ARunningTutorialGatesTheSettingsAndTheProgramList)
     EXPECT_TRUE(settings->audioDevice.isEnabled());
     EXPECT_FALSE(settings->midiTab.isEnabled());
     EXPECT_FALSE(settings->uiTab.isEnabled());
+    EXPECT_FALSE(settings->layoutCombo.isEnabled()) << "a layout switch would delete the view";
     settings->showAudioSettingsComponent(true);
     settings->panelClose.setEnabled(false);
     view->postTutorialEvent("audio.opened");
@@ -333,5 +334,6 @@ TEST_F(EditorOverlaysTest, ARunningTutorialGatesTheSettingsAndTheProgramList)
     view->updateTutorialGatedControls();
     for (auto* b : {&settings->close, &settings->audioTab, &settings->audioDevice, &settings->midiTab, &settings->uiTab})
         EXPECT_TRUE(b->isEnabled());
+    EXPECT_TRUE(settings->layoutCombo.isEnabled());
     EXPECT_TRUE(view->isTutorialActionAllowed("anything"));
 }

@@ -5,6 +5,7 @@
 #include "processor/editor/ZEFAudioProcessorEditor.h"
 #include "ui/desktop/ZefMainLargeComponent.h"
 #include "ui/settings/ZefRaspiAudioSettingsLSComponent.h"
+#include "ui/toolkit/tutorial/Q7TutorialPlayer.h"
 
 using namespace vlm::test;
 
@@ -17,6 +18,36 @@ juce::Label* findLabel(juce::Component& root, const juce::String& text)
             return label;
     return nullptr;
 }
+
+/** The instrument's editor in the desktop layout, shown in the test window,
+    with the full editor as its view; the instrument forgets it at the end. */
+class ShownDesktopEditor
+{
+public:
+    ShownDesktopEditor(ZEFAudioProcessor& owner, juce::Component& content)
+        : processor(owner), editor(owner.createEditorIfNeeded())
+    {
+        if (auto* shell = dynamic_cast<ZEFAudioProcessorEditor*>(editor.get()))
+        {
+            content.addAndMakeVisible(*shell);
+            view = shell->getFullEditor();
+        }
+    }
+    ~ShownDesktopEditor() { processor.editorBeingDeleted(editor.get()); }
+
+    /** The desktop settings page the view shows, or null. */
+    ZEFSettingsComponent* settingsPage() const
+    {
+        for (auto* child : view->getChildren())
+            if (auto* page = dynamic_cast<ZEFSettingsComponent*>(child))
+                return page;
+        return nullptr;
+    }
+
+    ZEFAudioProcessor& processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    ZefMainLargeComponent* view = nullptr;
+};
 } // namespace
 
 TEST_F(SettingsPageTest, ANewPageShowsTheEnginesValuesAndHidesWhatNoPageOffers)
@@ -360,27 +391,45 @@ TEST_F(SettingsPageTest, InTheDesktopShellTheLayoutAndSizeCombosFollowTheEditor)
 TEST_F(SettingsPageTest, TheDesktopViewOpensTheDesktopPageAndClosesIt)
 {
     makeInstrument();
-    std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
-    auto* shell = dynamic_cast<ZEFAudioProcessorEditor*>(editor.get());
-    ASSERT_NE(shell, nullptr);
-    window->content().addAndMakeVisible(*shell);
-    auto* view = shell->getFullEditor();
-    ASSERT_NE(view, nullptr);
-    view->showSettings(true);
-    ZEFSettingsComponent* page = nullptr;
-    for (auto* child : view->getChildren())
-        if (auto* found = dynamic_cast<ZEFSettingsComponent*>(child))
-            page = found;
+    ShownDesktopEditor shown(*processor, window->content());
+    ASSERT_NE(shown.view, nullptr);
+    shown.view->showSettings(true);
+    auto* page = shown.settingsPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->getBounds(), view->getLocalBounds());
+    EXPECT_EQ(page->getBounds(), shown.view->getLocalBounds());
     EXPECT_TRUE(page->isShowing());
     juce::Component::SafePointer<juce::Component> alive(page);
     systemSettingsFile().deleteFile();
     click(*page->closeButton);
     EXPECT_EQ(alive, nullptr) << "the view deletes it";
     EXPECT_TRUE(systemSettingsFile().existsAsFile());
-    processor->editorBeingDeleted(editor.get());
-    editor.reset();
+}
+
+TEST_F(SettingsPageTest, ARunningTutorialDisablesTheLayoutSwitchOfTheDesktopPage)
+{
+    makeInstrument();
+    processor->addSeenTutorial("ftue"); // only the tutorial started below
+    ShownDesktopEditor shown(*processor, window->content());
+    auto* view = shown.view;
+    ASSERT_NE(view, nullptr);
+
+    // The tutorial leads into the settings and waits there.
+    juce::TemporaryFile script(".json");
+    ASSERT_TRUE(script.getFile().replaceWithText(
+        R"({"id": "layout-gate", "layouts": ["desktop"], "steps": [{"id": "wait", "advance": "events",
+            "place": "settings", "events": ["never"],
+            "desktop": {"card": {"x": 700, "y": 620, "w": 300, "h": 120}}}]})"));
+    view->startTutorial("layout-gate", script.getFile());
+    ASSERT_TRUE(view->getTutorialPlayer() != nullptr && view->getTutorialPlayer()->isRunning());
+    view->showSettings(true);
+    auto* page = shown.settingsPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->uiModeCombo->isEnabled()) << "a layout switch would delete the view the tutorial runs on";
+    EXPECT_TRUE(page->closeButton->isEnabled());
+
+    view->getTutorialPlayer()->stop();
+    view->updateTutorialGatedControls();
+    EXPECT_TRUE(page->uiModeCombo->isEnabled());
 }
 
 class PageSavingTest : public SettingsPageTest, public testing::WithParamInterface<bool>
