@@ -107,10 +107,12 @@ wrapper_components() { # APPLICATION
 
 # ardour 7.3's headless sessions abort now and then on a corrupted heap
 # (with its own synthesizer as much as with ours, in its export and port
-# code), as does adding a track when it races to register a port twice. A
-# run that ardour aborts (SIGABRT) with no assertion of ours is made again,
-# up to five times, each abort's log kept; any other failure, a hang or an
-# abort that repeats fails the check.
+# code), as does adding a track when it races to register a port twice. The
+# same corruption ends a run with SIGSEGV instead when the freed block lands
+# elsewhere (seen in ExportGraphBuilder::reset, on a loaded machine). A run
+# that ardour ends so (SIGABRT or SIGSEGV) with no assertion of ours is made
+# again, up to five times, each crash's log kept; any other failure, a hang
+# or a crash that repeats fails the check.
 ardour_lua() { # NAME RESET SCRIPT ARGS...
     local name=$1 reset=$2 attempt
     shift 2
@@ -118,7 +120,7 @@ ardour_lua() { # NAME RESET SCRIPT ARGS...
         $reset
         timeout 180 ardour7-lua "$@" >"$work/$name.log" 2>&1
         status=$?
-        [ $status -eq 134 ] && ! assertions "$work/$name.log" >/dev/null || break
+        { [ $status -eq 134 ] || [ $status -eq 139 ]; } && ! assertions "$work/$name.log" >/dev/null || break
         cp "$work/$name.log" "$work/$name-aborted-$attempt.log"
     done
 }
