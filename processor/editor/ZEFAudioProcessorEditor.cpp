@@ -134,6 +134,18 @@ void ZEFAudioProcessorEditor::fitToView(juce::Component& view, bool resize)
         int width = 0, height = 0;
         getPreferredSize(width, height);
         setBounds(getX(), getY(), width, height);
+
+        // The window grows after its content asked to be repainted, and on
+        // X that request was clipped to the old window size: what the larger
+        // window adds stayed unpainted until the next mouse move. Once the
+        // window has its new size, everything is painted again.
+        juce::Component::SafePointer<juce::Component> window(getTopLevelComponent());
+        juce::MessageManager::callAsync(
+            [window]
+            {
+                if (auto* component = window.getComponent())
+                    component->repaint();
+            });
     }
 }
 
