@@ -110,10 +110,7 @@ void Q7TutorialOverlay::setDesignSize(int width, int height)
 
 void Q7TutorialOverlay::setHighlightArea(juce::Rectangle<int> designArea)
 {
-    if (designArea == highlightArea)
-        return;
     highlightArea = designArea;
-    repaintHighlight();
 }
 
 void Q7TutorialOverlay::setCardArea(juce::Rectangle<int> designArea)
@@ -123,10 +120,7 @@ void Q7TutorialOverlay::setCardArea(juce::Rectangle<int> designArea)
 
 void Q7TutorialOverlay::setHostHighlightArea(juce::Rectangle<int> overlayArea)
 {
-    if (overlayArea == hostHighlightArea)
-        return;
     hostHighlightArea = overlayArea;
-    repaintHighlight();
 }
 
 void Q7TutorialOverlay::setHostCardArea(juce::Rectangle<int> overlayArea)
@@ -306,18 +300,14 @@ void Q7TutorialOverlay::confirmEnd()
 void Q7TutorialOverlay::timerCallback()
 {
     blinkOn = !blinkOn;
-    repaintHighlight();
-    toFront(false);
-}
-
-void Q7TutorialOverlay::repaintHighlight()
-{
-    // Only the frame: a whole repaint would redraw the view beneath at every
-    // blink. The frame drawn last goes too, should the highlight have moved.
+    // Only the frame blinks: a whole repaint would redraw the view beneath
+    // four times a second. The frame drawn last goes too, should the
+    // highlight have moved since.
     repaint(paintedHighlight);
     const auto area = getHighlightToDraw();
     if (area.getWidth() > 0.0f && area.getHeight() > 0.0f)
         repaint(frameBounds(area));
+    toFront(false);
 }
 
 void Q7TutorialOverlay::buttonClicked(juce::Button* button)

@@ -98,7 +98,6 @@ public:
 private:
     void timerCallback() override;
     void buttonClicked(juce::Button* button) override;
-    void repaintHighlight();
     static juce::Rectangle<int> frameBounds(juce::Rectangle<float> area);
 
     int designWidth = 1;

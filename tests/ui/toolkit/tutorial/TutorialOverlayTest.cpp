@@ -1,10 +1,13 @@
-#include "PaintRecorder.h"
-#include "tests/support/gui/UiTestHelpers.h"
 #include "TestTutorialHost.h"
 #include "ui/toolkit/Q7AlertComponent.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
+#include "tests/support/gui/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -116,8 +119,8 @@ TEST(TutorialOverlay, ACardGrowsWhereItStandsUntilItsTextFits)
         const auto cardBounds = f.overlay.getCard().getBounds();
         auto& body = f.overlay.getBodyText();
         toolkittest::savePreview(toolkittest::snapshot(f.overlay.getCard()),
-                                 "tutorial-card-" +
-                                     juce::String(c.what).replace(" ", "-").removeCharacters(",") + ".png");
+                                 "tutorial-card-" + juce::String(c.what).replace(" ", "-").removeCharacters(",") +
+                                     ".png");
 
         EXPECT_TRUE(f.overlay.getLocalBounds().reduced(8).contains(cardBounds)) << cardBounds.toString();
         EXPECT_TRUE(f.overlay.getCard().getLocalBounds().contains(body.getBounds()));
@@ -204,6 +207,28 @@ TEST(TutorialOverlay, HighlightBlinksBetweenFullAndFaint)
     EXPECT_EQ(alphaOnFrame(), 0);
 }
 
+namespace
+{
+/** Records each paint's area, as a view under the overlay would see it. */
+struct PaintRecorder : juce::Component
+{
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colours::darkgrey);
+        painted.push_back(g.getClipBounds());
+    }
+
+    std::vector<juce::Rectangle<int>> takePainted() { return std::exchange(painted, {}); }
+
+    bool paintedOver(juce::Rectangle<int> area) const
+    {
+        return std::any_of(painted.begin(), painted.end(), [&](auto p) { return p.intersects(area); });
+    }
+
+    std::vector<juce::Rectangle<int>> painted;
+};
+} // namespace
+
 TEST(TutorialOverlay, ItsBlinkRepaintsTheFrameAndNotTheViewBeneath)
 {
     toolkittest::TestWindow window(600, 400);
@@ -234,7 +259,11 @@ TEST(TutorialOverlay, ItsBlinkRepaintsTheFrameAndNotTheViewBeneath)
     // An expose from the display may still repaint the whole window once;
     // every blink doing so is the fault.
     const auto frame = juce::Rectangle<int>(100, 100, 80, 40).expanded(4);
-    EXPECT_LE(view.takePaintsOutside(frame), 1);
+    int wholeRepaints = 0;
+    for (const auto& area : view.takePainted())
+        if (!frame.contains(area))
+            ++wholeRepaints;
+    EXPECT_LE(wholeRepaints, 1);
 
     // A highlight that moves leaves no frame behind at its old place.
     f.overlay.setHighlightArea({300, 200, 60, 60});
