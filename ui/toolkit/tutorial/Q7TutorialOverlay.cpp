@@ -176,21 +176,10 @@ void Q7TutorialOverlay::paint(juce::Graphics& g)
 {
     const auto area = getHighlightToDraw();
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
-    {
-        paintedHighlight = {};
         return;
-    }
 
     g.setColour(highlightColour.withAlpha(blinkOn ? 1.0f : 0.35f));
     g.drawRoundedRectangle(area, 4.0f, 3.0f);
-    paintedHighlight = frameBounds(area);
-}
-
-juce::Rectangle<int> Q7TutorialOverlay::frameBounds(juce::Rectangle<float> area)
-{
-    // The frame's stroke reaches half its width outside the area, and
-    // antialiasing one pixel more.
-    return area.expanded(3.0f).getSmallestIntegerContainer();
 }
 
 void Q7TutorialOverlay::resized()
@@ -300,13 +289,7 @@ void Q7TutorialOverlay::confirmEnd()
 void Q7TutorialOverlay::timerCallback()
 {
     blinkOn = !blinkOn;
-    // Only the frame blinks: a whole repaint would redraw the view beneath
-    // four times a second. The frame drawn last goes too, should the
-    // highlight have moved since.
-    repaint(paintedHighlight);
-    const auto area = getHighlightToDraw();
-    if (area.getWidth() > 0.0f && area.getHeight() > 0.0f)
-        repaint(frameBounds(area));
+    repaint();
     toFront(false);
 }
 

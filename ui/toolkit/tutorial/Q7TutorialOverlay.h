@@ -98,7 +98,6 @@ public:
 private:
     void timerCallback() override;
     void buttonClicked(juce::Button* button) override;
-    static juce::Rectangle<int> frameBounds(juce::Rectangle<float> area);
 
     int designWidth = 1;
     int designHeight = 1;
@@ -107,7 +106,6 @@ private:
     juce::Rectangle<int> hostCardArea;
     juce::Rectangle<int> cardArea;
     bool blinkOn = false;
-    juce::Rectangle<int> paintedHighlight;
     bool nextVisible = true;
     std::function<void()> onNext;
     std::function<void()> onEnd;

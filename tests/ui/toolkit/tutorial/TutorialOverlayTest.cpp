@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 namespace
 {
 /** An overlay of the given size with a design size, as the player sets it up. */
@@ -205,71 +201,6 @@ TEST(TutorialOverlay, HighlightBlinksBetweenFullAndFaint)
 
     f.overlay.setHighlightArea({10, 10, 0, 50});
     EXPECT_EQ(alphaOnFrame(), 0);
-}
-
-namespace
-{
-/** Records each paint's area, as a view under the overlay would see it. */
-struct PaintRecorder : juce::Component
-{
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(juce::Colours::darkgrey);
-        painted.push_back(g.getClipBounds());
-    }
-
-    std::vector<juce::Rectangle<int>> takePainted() { return std::exchange(painted, {}); }
-
-    bool paintedOver(juce::Rectangle<int> area) const
-    {
-        return std::any_of(painted.begin(), painted.end(), [&](auto p) { return p.intersects(area); });
-    }
-
-    std::vector<juce::Rectangle<int>> painted;
-};
-} // namespace
-
-TEST(TutorialOverlay, ItsBlinkRepaintsTheFrameAndNotTheViewBeneath)
-{
-    toolkittest::TestWindow window(600, 400);
-    PaintRecorder view;
-    view.setBounds(0, 0, 600, 400);
-    window.content().addAndMakeVisible(view);
-    OverlayFixture f(600, 400, 600, 400);
-    window.content().addAndMakeVisible(f.overlay);
-    f.overlay.setHighlightArea({100, 100, 80, 40});
-
-    // The window's first paint covers everything; what follows is the blink's.
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !view.takePainted().empty(); }));
-    const auto blinks = [&](int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            const bool was = f.overlay.isBlinkOn();
-            if (!toolkittest::pumpUntil([&] { return f.overlay.isBlinkOn() != was; }))
-                return false;
-        }
-        return true;
-    };
-    ASSERT_TRUE(blinks(1)); // the window may repaint whole once more as it settles
-    view.takePainted();
-    ASSERT_TRUE(blinks(4));
-    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !view.painted.empty(); }));
-
-    // An expose from the display may still repaint the whole window once;
-    // every blink doing so is the fault.
-    const auto frame = juce::Rectangle<int>(100, 100, 80, 40).expanded(4);
-    int wholeRepaints = 0;
-    for (const auto& area : view.takePainted())
-        if (!frame.contains(area))
-            ++wholeRepaints;
-    EXPECT_LE(wholeRepaints, 1);
-
-    // A highlight that moves leaves no frame behind at its old place.
-    f.overlay.setHighlightArea({300, 200, 60, 60});
-    view.takePainted();
-    ASSERT_TRUE(blinks(1));
-    EXPECT_TRUE(toolkittest::pumpUntil([&] { return view.paintedOver({100, 100, 80, 40}); }));
 }
 
 TEST(TutorialOverlay, EndAsksFirstAndOnlyYesEnds)
