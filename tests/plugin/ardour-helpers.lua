@@ -261,7 +261,7 @@ local function recordRegion(track, keyboard, notes, breath, timing)
     Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
     if not waitFor(function()
         return Session:actively_recording()
-    end, 30000) then
+    end, 5000) then
         return nil, "the host does not record"
     end
     waitMs(timing.leadInMs)
@@ -277,13 +277,13 @@ local function recordRegion(track, keyboard, notes, breath, timing)
     Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
     waitFor(function()
         return not Session:transport_rolling()
-    end, 30000)
+    end, 5000)
     Session:disable_record(false, false)
     track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
     -- The host adds the region to the playlist once the capture is written.
     if not waitFor(function()
         return recordedNotes(track) == table.concat(notes, " ")
-    end, 30000) then
+    end, 5000) then
         return nil, "the region holds " .. recordedNotes(track)
     end
     return recordedNotePositions(track)

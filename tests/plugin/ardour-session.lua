@@ -72,22 +72,22 @@ local function saveSnapshot(snapshot)
 end
 
 -- Saves the snapshot until the state it holds passes the test, for up to
--- 30 s: what the host set reaches the plug-in in the host's next processing
+-- 20 s: what the host set reaches the plug-in in the host's next processing
 -- cycles, which a busy machine may delay. The last state saved.
 local function saveSnapshotOnceItHolds(snapshot, test)
     local state
     helpers.waitFor(function()
         state = saveSnapshot(snapshot)
         return state ~= nil and test(state)
-    end, 30000)
+    end, 20000)
     return state
 end
 
--- The track's level once it is above a floor, or after 30 s as it is then.
+-- The track's level once it is above a floor, or after 5 s as it is then.
 local function levelAbove(track, floor)
     helpers.waitFor(function()
         return trackLevel(track) > floor
-    end, 30000)
+    end, 5000)
     return trackLevel(track)
 end
 
@@ -170,7 +170,6 @@ if check(keyboard ~= nil, "the virtual keyboard plays into the track") then
     send(keyboard, {0xB0, 2, 0})
     waitMs(1500)
     send(keyboard, {0x90, 60, 100})
-    helpers.waitForTwoCycles()
     waitMs(400)
     local notBlowing = trackLevel(track)
     send(keyboard, {0xB0, 2, 110})

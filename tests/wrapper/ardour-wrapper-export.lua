@@ -73,7 +73,7 @@ local function liveNoteSounds()
     return helpers.noteSounds(track, keyboard, notes[1], breath)
 end
 if installed then
-    if not check(helpers.waitFor(liveNoteSounds, 30000), "a live note sounds once the instrument has loaded") then
+    if not check(helpers.waitFor(liveNoteSounds, 20000), "a live note sounds once the instrument has loaded") then
         return
     end
 else

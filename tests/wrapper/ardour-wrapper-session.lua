@@ -61,7 +61,7 @@ local function waitForTheInstrumentState(test)
         Session:save_state("probe")
         local instrument = savedInstrument("probe")
         return instrument ~= nil and test(instrument)
-    end, 30000)
+    end, 20000)
 end
 
 local function keyboardInto(track)
@@ -78,7 +78,7 @@ local function waitForTheInstrument(track, keyboard)
         return helpers.noteSounds(track, keyboard, notes[1], breath)
     end
     if installed then
-        return check(helpers.waitFor(noteSounds, 30000), "a note sounds once the instrument has loaded")
+        return check(helpers.waitFor(noteSounds, 20000), "a note sounds once the instrument has loaded")
     end
     waitMs(1500)
     local silent = not noteSounds()
