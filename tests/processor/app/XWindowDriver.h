@@ -49,6 +49,9 @@ public:
 
     /** What a window manager sends when the user closes the window. */
     void requestClose(WindowId window);
+    /** What the server sends when the whole window needs drawing again (as
+        when it is uncovered). */
+    void expose(WindowId window);
 
     /** The colour of one pixel of the window as 0xRRGGBB. */
     std::uint32_t pixel(WindowId window, int x, int y);
