@@ -5,10 +5,12 @@
 
 namespace vlm::test
 {
-/** Drives another process's windows on the (virtual) display as a user
-    would: finds a process's window, clicks into it through the XTEST
-    extension, asks it to close as a window manager does, and reads its
-    pixels. Kept free of X11's headers, whose macros clash with JUCE. */
+/** Drives windows on the (virtual) display from a connection of its own,
+    as a user would: finds a process's window, clicks into it through the
+    XTEST extension, asks it to close as a window manager does, sends it an
+    expose as the server does, and reads its pixels. The window may be
+    another process's or the framework's own in this process. Kept free of
+    X11's headers, whose macros clash with JUCE. */
 class XWindowDriver
 {
 public:
