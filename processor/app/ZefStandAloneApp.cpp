@@ -151,9 +151,13 @@ void ZefStandAloneApp::shutdown()
             instrument->setStandaloneDeviceManager(nullptr);
         mainWindow->pluginHolder->savePluginState();
     }
-    mainWindow = nullptr;
+    // Written before the instrument goes: its workers get a moment to stop,
+    // and whatever ends the process meanwhile finds the state saved.
     if (settings != nullptr)
         settings->saveIfNeeded();
+    mainWindow = nullptr;
+    if (settings != nullptr)
+        settings->saveIfNeeded(); // what the window wrote as it went
     // The lock stays until the application object goes: the next start on
     // this folder must not read the settings before they are written.
     signals.reset();

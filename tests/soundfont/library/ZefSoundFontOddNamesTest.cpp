@@ -139,7 +139,7 @@ TEST_F(OddNamesTest, FilesSoNamedAreNeitherListedNorCopiedNorImported)
             << result.getErrorMessage();
     }
 
-    LocalHttpServer server({{"/fonts/~A.sf2", {}}});
+    LocalHttpServer server(std::map<juce::String, juce::MemoryBlock>{{"/fonts/~A.sf2", {}}});
     std::optional<juce::Result> downloaded;
     library->importUrlAsync(server.urlFor("/fonts/~A.sf2"),
                             [&downloaded](juce::Result r) { downloaded = r; });
