@@ -25,12 +25,12 @@ namespace vlm
     no PROPERTIES root, more than maxKeys values, or a value the framework
     could read as XML that the strict reader refuses) is renamed to a free
     name beside it ending in ".unreadable", so that nothing in it is lost,
-    and the store starts empty. Loading takes time in proportion to the
-    file's size.
+    and the store starts empty. Loading looks no key up among all the
+    others: its time grows with the file's size, not with its square.
 
     Every change is saved after a delay, at once with a delay of 0, and
-    pending changes when the store goes. The holder's lock (getLock) guards
-    the values; the delayed save runs on the message thread. */
+    pending changes when the store goes. The set's lock (getLock) guards the
+    values; the delayed save runs on the message thread. */
 class SettingsStore : public juce::PropertySet, private juce::Timer
 {
 public:
