@@ -108,8 +108,17 @@ bool passInBlocks(std::uint64_t frames, int sampleRate, TapeAudioSink& sink, juc
     return true;
 }
 
-bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavFormat& format,
-                 TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
+/** Reads exactly count bytes at the stream's position; false when fewer are
+    there (a file cut short, or shortened while it is read). */
+bool readExactly(juce::InputStream& in, std::uint8_t* into, juce::int64 count)
+{
+    return count >= 0 && count <= std::numeric_limits<int>::max() &&
+           in.read(into, static_cast<int>(count)) == static_cast<int>(count);
+}
+
+/** The data chunk's samples, dataSize bytes from the stream's position. */
+bool readPcmData(juce::InputStream& in, std::uint64_t dataSize, const WavFormat& format, TapeAudioSink& sink,
+                 juce::String& error, const TapeJobControl& control)
 {
     if (dataSize == 0)
         return fail(error, "WAV missing data chunk");
@@ -129,11 +138,14 @@ bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavForm
     if (isLongerThanAnyTape(static_cast<double>(frames), format.sampleRate))
         return fail(error, "WAV longer than 20 minutes");
 
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(std::min<std::uint64_t>(frames, framesPerBlock) * frameBytes));
     return passInBlocks(
         frames, truncatedRate(format.sampleRate), sink, error, control,
-        [&](std::uint64_t start, int count, std::int16_t* block)
+        [&](std::uint64_t, int count, std::int16_t* block)
         {
-            const auto* frame = data + start * frameBytes;
+            if (!readExactly(in, bytes.data(), static_cast<juce::int64>(count * frameBytes)))
+                return false;
+            const auto* frame = bytes.data();
             for (int i = 0; i < count; ++i, frame += frameBytes)
             {
                 const int left = static_cast<std::int16_t>(readLittleEndian16(frame));
@@ -145,9 +157,52 @@ bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavForm
         });
 }
 
+/** parseWavPcm16 on a stream that knows its length and goes to any
+    position in it. */
+bool parseWav(juce::InputStream& in, TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
+{
+    constexpr std::uint64_t chunkHeaderSize = 8;
+    const juce::int64 length = in.getTotalLength();
+    if (length < 44)
+        return fail(error, "WAV too small");
+    const auto total = static_cast<std::uint64_t>(length);
+
+    WavFormat format;
+    std::uint64_t offset = 12;
+    for (;;)
+    {
+        if (offset + chunkHeaderSize > total)
+            return fail(error, "WAV missing data chunk");
+
+        std::uint8_t header[chunkHeaderSize];
+        if (!in.setPosition(static_cast<juce::int64>(offset)) || !readExactly(in, header, chunkHeaderSize))
+            return fail(error, "could not read audio data");
+        const std::uint64_t chunkSize = readLittleEndian32(header + 4);
+        const std::uint64_t body = offset + chunkHeaderSize;
+
+        if (hasTag(header, "data"))
+            return readPcmData(in, std::min(chunkSize, total - body), format, sink, error, control);
+
+        if (hasTag(header, "fmt "))
+        {
+            if (chunkSize < 16 || body + 16 > total)
+                return fail(error, "invalid fmt chunk");
+            std::uint8_t fmt[16];
+            if (!readExactly(in, fmt, sizeof(fmt)))
+                return fail(error, "could not read audio data");
+            format.present = true;
+            format.tag = readLittleEndian16(fmt);
+            format.channels = readLittleEndian16(fmt + 2);
+            format.sampleRate = readLittleEndian32(fmt + 4);
+            format.bitsPerSample = readLittleEndian16(fmt + 14);
+        }
+        offset = body + chunkSize + (chunkSize & 1);
+    }
+}
+
 /** The framework's readers that may take non-RIFF data, in the order they are
-    tried. */
-std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(const void* data, size_t size)
+    tried, each reading the stream from its start. */
+std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(juce::InputStream& in)
 {
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
@@ -155,8 +210,9 @@ std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(const void* data,
     juce::OggVorbisAudioFormat ogg;
     for (juce::AudioFormat* format : std::initializer_list<juce::AudioFormat*>{&wav, &aiff, &flac, &ogg})
     {
-        // A fresh stream for each: a reader that refuses deletes the one it was given.
-        if (auto* reader = format->createReaderFor(new juce::MemoryInputStream(data, size, false), true))
+        // A view of the stream for each, which a reader deletes when it
+        // refuses or goes, leaving the stream itself to its owner.
+        if (auto* reader = format->createReaderFor(new juce::SubregionStream(&in, 0, -1, false), true))
             return std::unique_ptr<juce::AudioFormatReader>(reader);
     }
     return nullptr;
@@ -220,39 +276,8 @@ bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String
 bool parseWavPcm16(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
                    const TapeJobControl& control)
 {
-    constexpr std::uint64_t chunkHeaderSize = 8;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::uint64_t total = size;
-    if (bytes == nullptr || total < 44)
-        return fail(error, "WAV too small");
-
-    WavFormat format;
-    std::uint64_t offset = 12;
-    for (;;)
-    {
-        if (offset + chunkHeaderSize > total)
-            return fail(error, "WAV missing data chunk");
-
-        const auto* header = bytes + offset;
-        const std::uint64_t chunkSize = readLittleEndian32(header + 4);
-        const std::uint64_t body = offset + chunkHeaderSize;
-
-        if (hasTag(header, "data"))
-            return readPcmData(bytes + body, std::min(chunkSize, total - body), format, sink, error, control);
-
-        if (hasTag(header, "fmt "))
-        {
-            if (chunkSize < 16 || body + 16 > total)
-                return fail(error, "invalid fmt chunk");
-            const auto* fmt = bytes + body;
-            format.present = true;
-            format.tag = readLittleEndian16(fmt);
-            format.channels = readLittleEndian16(fmt + 2);
-            format.sampleRate = readLittleEndian32(fmt + 4);
-            format.bitsPerSample = readLittleEndian16(fmt + 14);
-        }
-        offset = body + chunkSize + (chunkSize & 1);
-    }
+    juce::MemoryInputStream in(data, data != nullptr ? size : 0, false);
+    return parseWav(in, sink, error, control);
 }
 
 bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error,
@@ -265,13 +290,27 @@ bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String
 bool readTapeAudio(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
                    const TapeJobControl& control)
 {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (bytes != nullptr && size >= 12 && hasTag(bytes, "RIFF") && hasTag(bytes + 8, "WAVE"))
-        return parseWavPcm16(data, size, sink, error, control);
+    juce::MemoryInputStream in(data, data != nullptr ? size : 0, false);
+    return readTapeAudio(in, sink, error, control);
+}
 
-    auto reader = size > 0 && bytes != nullptr ? createFrameworkReader(data, size) : nullptr;
+bool readTapeAudio(juce::InputStream& in, TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
+{
+    const juce::int64 length = in.getTotalLength();
+    std::uint8_t head[12];
+    if (in.setPosition(0) && readExactly(in, head, sizeof(head)) && hasTag(head, "RIFF") && hasTag(head + 8, "WAVE"))
+        return parseWav(in, sink, error, control);
+
+    auto reader = length > 0 ? createFrameworkReader(in) : nullptr;
     if (reader == nullptr)
         return fail(error, "unsupported audio format");
-    return readWithFramework(*reader, sink, error, control);
+    if (!readWithFramework(*reader, sink, error, control))
+        return false;
+    // The framework's readers fill what they find no data for with
+    // silence: a file cut short (or grown) while it was read shows only in
+    // its length.
+    if (in.getTotalLength() != length)
+        return fail(error, "could not read audio data");
+    return true;
 }
 } // namespace vlm::tape

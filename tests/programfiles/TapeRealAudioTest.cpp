@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 using namespace vlm::tape;
 
 namespace
@@ -46,6 +48,34 @@ bool sameprograms(const RerBankImage& a, const RerBankImage& b)
     const auto second = applyRerBank(b, 0);
     return std::memcmp(first.programs.data(), second.programs.data(), sizeof(first.programs)) == 0;
 }
+
+/** A file's stream that cuts the file itself to a quarter of its size once
+    a quarter of it has been read: a file that changes while the import
+    reads it. */
+class FileCutWhileRead final : public juce::InputStream
+{
+public:
+    explicit FileCutWhileRead(const juce::File& file) : file(file), in(file), cutAt(file.getSize() / 4) {}
+
+    bool isCut() const { return cut; }
+
+    juce::int64 getTotalLength() override { return in.getTotalLength(); }
+    bool isExhausted() override { return in.isExhausted(); }
+    juce::int64 getPosition() override { return in.getPosition(); }
+    bool setPosition(juce::int64 position) override { return in.setPosition(position); }
+    int read(void* destination, int count) override
+    {
+        if (!cut && in.getPosition() >= cutAt)
+            cut = ::truncate(file.getFullPathName().toRawUTF8(), cutAt) == 0;
+        return in.read(destination, count);
+    }
+
+private:
+    const juce::File file;
+    juce::FileInputStream in;
+    const juce::int64 cutAt;
+    bool cut = false;
+};
 
 /** The encoder's dump of the varied bank, written once per test. */
 class TapeRealAudio : public ::testing::Test
@@ -170,6 +200,22 @@ TEST_F(TapeRealAudio, FailuresNameTheirReason)
         EXPECT_EQ(decoded.message, expected) << c.what;
     }
     EXPECT_EQ(decodeTapeDump(nullptr, 0).title, "Failed to import RER tape");
+}
+
+TEST_F(TapeRealAudio, AFileCutShortWhileItIsReadEndsWithItsReason)
+{
+    // The WAV parser's path and each of the framework readers'.
+    for (const char* name : {"cut.wav", "cut.flac", "cut.aiff", "cut.ogg"})
+    {
+        SCOPED_TRACE(name);
+        const auto file = converted(name, "IN OUT");
+        FileCutWhileRead in(file);
+        const auto decoded = decodeTapeDump(in);
+        EXPECT_TRUE(in.isCut());
+        EXPECT_FALSE(decoded.decoded);
+        EXPECT_EQ(decoded.message,
+                  "The file could not be decoded as an RER2000 tape dump.\n(could not read audio data)");
+    }
 }
 
 TEST_F(TapeRealAudio, MinimodemReadsOurDumpsAndWeReadItsOwn)

@@ -1,5 +1,6 @@
 #include "tests/support/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -23,6 +24,7 @@ namespace
 thread_local int openScopes = 0;
 thread_local long allocations = 0;
 thread_local std::size_t largestAllowed = SIZE_MAX;
+std::atomic<std::size_t> largestAllowedOnEveryThread{SIZE_MAX};
 
 #if VLM_COUNT_THROUGH_SANITIZER_HOOK
 void countAllocation(const volatile void*, std::size_t)
@@ -39,7 +41,7 @@ void* allocate(std::size_t size)
 {
     if (openScopes > 0)
         ++allocations;
-    if (size > largestAllowed)
+    if (size > largestAllowed || size > largestAllowedOnEveryThread.load(std::memory_order_relaxed))
         throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
@@ -48,20 +50,27 @@ void* allocate(std::size_t size)
 #endif
 } // namespace
 
-AllocationCounter::AllocationCounter() noexcept : startCount(allocations), formerLimit(largestAllowed)
+AllocationCounter::AllocationCounter() noexcept
+    : startCount(allocations), formerLimit(largestAllowed),
+      formerLimitOnEveryThread(largestAllowedOnEveryThread.load())
 {
     ++openScopes;
 }
 
-AllocationCounter::AllocationCounter(std::size_t refuseLargerThan) noexcept : AllocationCounter()
+AllocationCounter::AllocationCounter(std::size_t refuseLargerThan, Threads threads) noexcept : AllocationCounter()
 {
-    largestAllowed = refuseLargerThan < formerLimit ? refuseLargerThan : formerLimit;
+    if (threads == Threads::every)
+        largestAllowedOnEveryThread = refuseLargerThan < formerLimitOnEveryThread ? refuseLargerThan
+                                                                                  : formerLimitOnEveryThread;
+    else
+        largestAllowed = refuseLargerThan < formerLimit ? refuseLargerThan : formerLimit;
 }
 
 AllocationCounter::~AllocationCounter()
 {
     --openScopes;
     largestAllowed = formerLimit;
+    largestAllowedOnEveryThread = formerLimitOnEveryThread;
 }
 
 long AllocationCounter::count() const noexcept
