@@ -1,6 +1,5 @@
 #include "tests/support/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -24,7 +23,6 @@ namespace
 thread_local int openScopes = 0;
 thread_local long allocations = 0;
 thread_local std::size_t largestAllowed = SIZE_MAX;
-std::atomic<std::size_t> largestAllowedOnEveryThread{SIZE_MAX};
 
 #if VLM_COUNT_THROUGH_SANITIZER_HOOK
 void countAllocation(const volatile void*, std::size_t)
@@ -41,7 +39,7 @@ void* allocate(std::size_t size)
 {
     if (openScopes > 0)
         ++allocations;
-    if (size > largestAllowed || size > largestAllowedOnEveryThread.load(std::memory_order_relaxed))
+    if (size > largestAllowed)
         throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
@@ -50,27 +48,20 @@ void* allocate(std::size_t size)
 #endif
 } // namespace
 
-AllocationCounter::AllocationCounter() noexcept
-    : startCount(allocations), formerLimit(largestAllowed),
-      formerLimitOnEveryThread(largestAllowedOnEveryThread.load())
+AllocationCounter::AllocationCounter() noexcept : startCount(allocations), formerLimit(largestAllowed)
 {
     ++openScopes;
 }
 
-AllocationCounter::AllocationCounter(std::size_t refuseLargerThan, Threads threads) noexcept : AllocationCounter()
+AllocationCounter::AllocationCounter(std::size_t refuseLargerThan) noexcept : AllocationCounter()
 {
-    if (threads == Threads::every)
-        largestAllowedOnEveryThread = refuseLargerThan < formerLimitOnEveryThread ? refuseLargerThan
-                                                                                  : formerLimitOnEveryThread;
-    else
-        largestAllowed = refuseLargerThan < formerLimit ? refuseLargerThan : formerLimit;
+    largestAllowed = refuseLargerThan < formerLimit ? refuseLargerThan : formerLimit;
 }
 
 AllocationCounter::~AllocationCounter()
 {
     --openScopes;
     largestAllowed = formerLimit;
-    largestAllowedOnEveryThread = formerLimitOnEveryThread;
 }
 
 long AllocationCounter::count() const noexcept

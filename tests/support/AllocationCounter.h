@@ -11,17 +11,8 @@
 class AllocationCounter
 {
 public:
-    /** Where a refusal holds: on this thread, or on every thread of the
-        process (for work that runs on threads of its own, such as a worker
-        an import starts). */
-    enum class Threads
-    {
-        thisOne,
-        every
-    };
-
     AllocationCounter() noexcept;
-    explicit AllocationCounter(std::size_t refuseLargerThan, Threads threads = Threads::thisOne) noexcept;
+    explicit AllocationCounter(std::size_t refuseLargerThan) noexcept;
     ~AllocationCounter();
 
     AllocationCounter(const AllocationCounter&) = delete;
@@ -37,5 +28,4 @@ public:
 private:
     long startCount;
     std::size_t formerLimit;
-    std::size_t formerLimitOnEveryThread;
 };

@@ -1,7 +1,7 @@
 #include "programfiles/tape/RerBankApplication.h"
 #include "programfiles/tape/RerBankImage.h"
 #include "tests/programfiles/TapeTestSupport.h"
-#include "tests/support/AllocationCounter.h"
+#include "tests/support/LargestAllocationWatch.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/ui/programs/ProgramListFixture.h"
 #include "ui/programs/ZefProgramListLarge.h"
@@ -474,19 +474,19 @@ TEST_F(ProgramListFileCommandsTest, EveryOfferedTapeFormatDecodesADumpWrittenByS
 
 TEST_F(ProgramListFileCommandsTest, ALongTapeFileIsReadAsItIsDecodedNeverHeldWhole)
 {
-    if (!AllocationCounter::canRefuse())
-        GTEST_SKIP() << "this build cannot refuse an allocation";
+    if (!LargestAllocationWatch::canWatch())
+        GTEST_SKIP() << "this build cannot watch the heap";
     open<ZefProgramListLarge>(false);
-    // A dump followed by five minutes of noise, which FLAC cannot shrink
-    // much either: files of some 30 MB, read to the end while nothing on any
-    // thread may take more than 4 MiB at once.
-    constexpr size_t largestAllocation = 4 << 20;
+    // A dump followed by three minutes of noise, which FLAC cannot shrink
+    // much either: files of over 20 MB, read to the end while nothing on
+    // any thread takes a block of 1 MiB.
+    constexpr size_t largestAllocation = 1 << 20;
     const auto scratch = folders.scratch();
     const auto dump = scratch.getChildFile("dump.wav");
     const auto wav = tapetest::encodeToWav(tapetest::variedImage());
     ASSERT_TRUE(dump.replaceWithData(wav.getData(), wav.getSize()));
     const auto noise = scratch.getChildFile("noise.wav");
-    tapetest::sox("-n -r 44100 -b 16 -c 1 '" + noise.getFullPathName() + "' synth 300 whitenoise vol 0.5");
+    tapetest::sox("-n -r 44100 -b 16 -c 1 '" + noise.getFullPathName() + "' synth 180 whitenoise vol 0.5");
 
     for (const char* name : {"long.wav", "long.flac"})
     {
@@ -494,12 +494,13 @@ TEST_F(ProgramListFileCommandsTest, ALongTapeFileIsReadAsItIsDecodedNeverHeldWho
         const auto tape = scratch.getChildFile(name);
         tapetest::sox("'" + dump.getFullPathName() + "' '" + noise.getFullPathName() + "' '" +
                       tape.getFullPathName() + "'");
-        ASSERT_GT(tape.getSize(), juce::int64(6 * largestAllocation));
+        ASSERT_GT(tape.getSize(), juce::int64(16 * largestAllocation));
         importTape();
         {
-            const AllocationCounter refusing(largestAllocation, AllocationCounter::Threads::every);
+            const LargestAllocationWatch watch;
             answer(tape);
             waitForDecode(*list);
+            EXPECT_LT(watch.largest(), largestAllocation);
         }
         auto* question = alertOver(*list);
         ASSERT_NE(question, nullptr) << "no question: " << shownMessage();
