@@ -100,7 +100,7 @@ std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int
     if (item.isLocalFile())
     {
         const auto file = item.getLocalFile();
-        if (file.getSize() > largestBytes)
+        if (!file.existsAsFile() || file.getSize() > largestBytes)
             return nullptr;
         return file.createInputStream();
     }

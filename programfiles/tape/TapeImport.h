@@ -43,9 +43,9 @@ TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobContro
     other item (a URL that is no local file) is first copied through its
     stream into a temporary file, a block at a time, because the audio
     readers go back in what they read. The temporary file goes with the
-    stream. Null when the item cannot be opened or copied, or holds more
-    than largestBytes (a local file is refused by its size before a byte is
-    read). Blocks while it copies: call it on the worker. */
+    stream. Null when the item cannot be opened or copied, is a folder, or
+    holds more than largestBytes (a local file is refused by its size before
+    a byte is read). Blocks while it copies: call it on the worker. */
 std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int64 largestBytes);
 
 /** The import's whole work on a detached worker thread, so that the message

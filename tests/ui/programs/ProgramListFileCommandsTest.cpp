@@ -581,6 +581,8 @@ TEST_F(ProgramListFileCommandsTest, RejectedFilesShowTheirAlertAndChangeNothing)
     const auto huge = scratch.getChildFile("huge.wav");
     huge.create();
     ASSERT_EQ(::truncate(huge.getFullPathName().toRawUTF8(), 300LL * 1024 * 1024), 0);
+    const auto folder = scratch.getChildFile("folder.wav");
+    ASSERT_TRUE(folder.createDirectory());
 
     const juce::String programTitle = "Failed to load a program",
                        programText = "The specified file is unable to load or not a VELMORA program file.",
@@ -602,6 +604,8 @@ TEST_F(ProgramListFileCommandsTest, RejectedFilesShowTheirAlertAndChangeNothing)
         {"bank: a program file", 1, badProgram, bankTitle, bankText},
         {"tape: empty", 2, empty, tapeTitle, unreadable},
         {"tape: 300 MiB", 2, huge, tapeTitle, unreadable},
+        {"tape: a folder", 2, folder, tapeTitle, unreadable},
+        {"tape: gone before it is read", 2, scratch.getChildFile("gone.wav"), tapeTitle, unreadable},
         {"tape: a plain tone", 2, tone, tapeTitle,
          "The file could not be decoded as an RER2000 tape dump.\n(could not decode FSK stream)"},
     };
