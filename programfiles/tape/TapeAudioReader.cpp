@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -200,9 +201,53 @@ bool parseWav(juce::InputStream& in, TapeAudioSink& sink, juce::String& error, c
     }
 }
 
+/** The caller's stream as a framework reader takes it: the reader deletes
+    its view, never the stream. A read that finds no data before the end the
+    stream counts is a failed read (a disk's error, or a file that another
+    took the name of): it is noted in readFailed, and the stream ends for the
+    reader until it goes elsewhere in it, since a file's stream still counts
+    bytes to come and the FLAC reader would ask for them for ever. */
+class ReaderView final : public juce::InputStream
+{
+public:
+    ReaderView(juce::InputStream& source, bool& readFailed) : source(source), readFailed(readFailed)
+    {
+        source.setPosition(0);
+    }
+
+    juce::int64 getTotalLength() override { return source.getTotalLength(); }
+    bool isExhausted() override { return foundNoData || source.isExhausted(); }
+    juce::int64 getPosition() override { return source.getPosition(); }
+    bool setPosition(juce::int64 position) override
+    {
+        foundNoData = false;
+        return source.setPosition(position);
+    }
+    int read(void* destination, int count) override
+    {
+        const int got = source.read(destination, count);
+        foundNoData = count > 0 && got <= 0;
+        if (foundNoData && !source.isExhausted())
+        {
+            readFailed = true;
+            // The Ogg reader's library tells a failed read from the end of
+            // the data by errno, and without it would seek back for a page
+            // for ever.
+            errno = EIO;
+        }
+        return got;
+    }
+
+private:
+    juce::InputStream& source;
+    bool& readFailed;
+    bool foundNoData = false;
+};
+
 /** The framework's readers that may take non-RIFF data, in the order they are
-    tried, each reading the stream from its start. */
-std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(juce::InputStream& in)
+    tried, each reading the stream from its start through a view that notes
+    a failed read in readFailed. */
+std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(juce::InputStream& in, bool& readFailed)
 {
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
@@ -210,9 +255,8 @@ std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(juce::InputStream
     juce::OggVorbisAudioFormat ogg;
     for (juce::AudioFormat* format : std::initializer_list<juce::AudioFormat*>{&wav, &aiff, &flac, &ogg})
     {
-        // A view of the stream for each, which a reader deletes when it
-        // refuses or goes, leaving the stream itself to its owner.
-        if (auto* reader = format->createReaderFor(new juce::SubregionStream(&in, 0, -1, false), true))
+        // A view for each: a reader that refuses deletes the one it was given.
+        if (auto* reader = format->createReaderFor(new ReaderView(in, readFailed), true))
             return std::unique_ptr<juce::AudioFormatReader>(reader);
     }
     return nullptr;
@@ -242,6 +286,25 @@ bool readWithFramework(juce::AudioFormatReader& reader, TapeAudioSink& sink, juc
                             }
                             return true;
                         });
+}
+
+/** readTapeAudio's choice of reader, and the read. */
+bool readAnyFormat(juce::InputStream& in, TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
+{
+    std::uint8_t head[12];
+    if (in.setPosition(0) && readExactly(in, head, sizeof(head)) && hasTag(head, "RIFF") && hasTag(head + 8, "WAVE"))
+        return parseWav(in, sink, error, control);
+
+    bool readFailed = false;
+    auto reader = in.getTotalLength() > 0 ? createFrameworkReader(in, readFailed) : nullptr;
+    if (reader == nullptr)
+        return fail(error, readFailed ? "could not read audio data" : "unsupported audio format");
+    if (!readWithFramework(*reader, sink, error, control))
+        return false;
+    // The framework's readers fill what they could not read with silence.
+    if (readFailed)
+        return fail(error, "could not read audio data");
+    return true;
 }
 
 /** Keeps every sample it is given. */
@@ -297,18 +360,10 @@ bool readTapeAudio(const void* data, size_t size, TapeAudioSink& sink, juce::Str
 bool readTapeAudio(juce::InputStream& in, TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
 {
     const juce::int64 length = in.getTotalLength();
-    std::uint8_t head[12];
-    if (in.setPosition(0) && readExactly(in, head, sizeof(head)) && hasTag(head, "RIFF") && hasTag(head + 8, "WAVE"))
-        return parseWav(in, sink, error, control);
-
-    auto reader = length > 0 ? createFrameworkReader(in) : nullptr;
-    if (reader == nullptr)
-        return fail(error, "unsupported audio format");
-    if (!readWithFramework(*reader, sink, error, control))
+    if (!readAnyFormat(in, sink, error, control))
         return false;
-    // The framework's readers fill what they find no data for with
-    // silence: a file cut short (or grown) while it was read shows only in
-    // its length.
+    // A file cut short or replaced while it was read may still have given
+    // every byte asked for: that it changed shows only in its length.
     if (in.getTotalLength() != length)
         return fail(error, "could not read audio data");
     return true;
