@@ -27,8 +27,8 @@ struct TapeAudio
     channels mixed to one. Audio longer than 20 minutes is refused before
     its samples are read (a tape dump lasts under two minutes). On failure
     returns false with one of the errors "unsupported audio format" or
-    "could not read audio data" (also when the stream ends early, as a file
-    cut short while it is read does), or one of parseWavPcm16's. The
+    "could not read audio data" (also when a read fails, or the file is cut
+    short or replaced while it is read), or one of parseWavPcm16's. The
     control's cancel flag is read before every block of 32768 frames (the
     error is then "cancelled"); its progress hears the share of frames
     read. */

@@ -6,6 +6,8 @@
 #include "programfiles/tape/TapeDecoder.h"
 #include "programfiles/tape/TapeWorker.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 namespace vlm::tape
@@ -111,7 +113,9 @@ std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int
     auto copy = std::make_unique<TemporaryFileStream>();
     {
         juce::FileOutputStream out(copy->getFile());
-        if (out.failedToOpen() || out.writeFromInputStream(*source, largestBytes + 1) > largestBytes)
+        // One byte more than may be taken shows an item that is too large.
+        const auto mostToCopy = std::min(largestBytes, std::numeric_limits<juce::int64>::max() - 1) + 1;
+        if (out.failedToOpen() || out.writeFromInputStream(*source, mostToCopy) > largestBytes)
             return nullptr;
         out.flush();
         if (out.getStatus().failed())
