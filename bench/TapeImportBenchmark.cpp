@@ -1,17 +1,19 @@
 // The tape import of a long file through a program list, as the player
 // runs it: the chooser's answer, the read and the decode on the worker, and
-// the result shown. Three files, made in a temporary folder at run time:
+// the result shown. Four files, made in a temporary folder at run time:
 // 255 MiB of 44.1 kHz mono WAV (50 minutes, refused for its length),
-// 19.9 minutes of repeated dumps (102 MiB, read, scanned and decoded) and
-// a 1.3 MB FLAC that holds 20 minutes of a quiet 72 kHz square wave at
-// 288 kHz (written by sox; read and scanned to the end, no tape).
+// 19.9 minutes of repeated dumps (102 MiB, read, scanned and decoded), a
+// 1.3 MB FLAC that holds 20 minutes of a quiet 72 kHz square wave at
+// 288 kHz, and a FLAC of some 140 MB that holds 20 minutes of quiet noise
+// at 288 kHz (both written by sox; read and scanned to the end, no tape).
 // Goals: the message thread never stalls more than 100 ms (stall_ms, the
 // longest gap between the ticks of a 5 ms timer on it), and the process's
-// peak memory grows by a few times the file's size at most
-// (peak_growth_per_file: the peak resident size, reset before the import,
-// over the size before it) and by a few tens of MiB whatever the audio's
-// length and rate (peak_growth_MiB). idle_stall_ms is the same meter over
-// an idle loop just before. Needs a display (run under xvfb-run) and sox.
+// peak memory grows by a few tens of MiB at most whatever the file's size
+// and the audio's length and rate (peak_growth_MiB: the peak resident
+// size, reset before the import, over the size before it;
+// peak_growth_per_file is the same over the file's size). idle_stall_ms is
+// the same meter over an idle loop just before. Needs a display (run under
+// xvfb-run) and sox.
 
 #include "bench/BenchDataFolder.h"
 #include "engine/ZefManager.h"
@@ -42,6 +44,7 @@ enum class TapeFile
     tooLongWav,
     longTape,
     denseFlac,
+    largeFlac,
 };
 
 /** A 16-bit mono 44.1 kHz WAV of the given data size: the encoder's dump of
@@ -72,18 +75,38 @@ juce::File writeLongTape(const juce::File& file, juce::int64 dataBytes, const Ze
     return file;
 }
 
-/** The compressed file whose decoded audio is the longest and densest the
-    import reads: 345 million frames of a square wave that crosses zero every
-    four of them. Empty when sox could not write it. */
-juce::File writeDenseFlac(const juce::File& file)
+/** 20 minutes at 288 kHz of what sox's synth makes of the arguments, as
+    FLAC: the longest and densest audio the import reads. Empty when sox
+    could not write it. */
+juce::File writeLongFlac(const juce::File& file, const juce::StringArray& synth)
 {
     juce::ChildProcess sox;
-    const juce::StringArray command{
-        "sox", "-D", "-n", "-r", "288000", "-b", "16", "-c", "1", file.getFullPathName(), "synth", "1199",
-        "square", "72000", "vol", "0.01"};
+    juce::StringArray command{"sox", "-D", "-n", "-r", "288000", "-b", "16", "-c", "1", file.getFullPathName(),
+                              "synth", "1199"};
+    command.addArray(synth);
     if (!sox.start(command, 0) || !sox.waitForProcessToFinish(600000) || sox.getExitCode() != 0)
         return {};
     return file;
+}
+
+/** The file of the benchmark's argument. */
+juce::File writeTapeFile(TapeFile kind, const juce::File& folder, const ZefManager& engine)
+{
+    switch (kind)
+    {
+        case TapeFile::tooLongWav:
+            return writeLongTape(folder.getChildFile("long tape.wav"), 255 * mebibyte - 44, engine);
+        case TapeFile::longTape:
+            return writeLongTape(folder.getChildFile("long tape.wav"), juce::int64(44100) * 2 * 1194, engine);
+        case TapeFile::denseFlac:
+            // 345 million frames of a square wave that crosses zero every
+            // four of them, compressed to almost nothing.
+            return writeLongFlac(folder.getChildFile("dense square.flac"), {"square", "72000", "vol", "0.01"});
+        case TapeFile::largeFlac:
+            // As many frames that the encoder can shrink only to a fifth.
+            return writeLongFlac(folder.getChildFile("quiet noise.flac"), {"whitenoise", "vol", "0.03"});
+    }
+    return {};
 }
 
 /** Starts the process's peak resident size afresh (Linux: "5" into
@@ -155,14 +178,10 @@ void tapeImportOfALongFile(benchmark::State& state)
     const bool decodable = file == TapeFile::longTape;
     auto processor = std::make_unique<ZEFAudioProcessor>();
     toolkittest::TestWindow window(568, 320);
-    const auto tape =
-        file == TapeFile::denseFlac
-            ? writeDenseFlac(folder.folder.getChildFile("dense square.flac"))
-            : writeLongTape(folder.folder.getChildFile("long tape.wav"),
-                            decodable ? juce::int64(44100) * 2 * 1194 : 255 * mebibyte - 44, processor->getEngine());
+    const auto tape = writeTapeFile(file, folder.folder, processor->getEngine());
     if (!tape.existsAsFile())
     {
-        state.SkipWithError("sox could not write the FLAC file");
+        state.SkipWithError("the tape file could not be written");
         return;
     }
 
@@ -217,5 +236,6 @@ BENCHMARK(tapeImportOfALongFile)
     ->Arg(static_cast<int>(TapeFile::tooLongWav))
     ->Arg(static_cast<int>(TapeFile::longTape))
     ->Arg(static_cast<int>(TapeFile::denseFlac))
+    ->Arg(static_cast<int>(TapeFile::largeFlac))
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

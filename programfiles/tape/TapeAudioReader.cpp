@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -108,8 +109,17 @@ bool passInBlocks(std::uint64_t frames, int sampleRate, TapeAudioSink& sink, juc
     return true;
 }
 
-bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavFormat& format,
-                 TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
+/** Reads exactly count bytes at the stream's position; false when fewer are
+    there (a file cut short, or shortened while it is read). */
+bool readExactly(juce::InputStream& in, std::uint8_t* into, juce::int64 count)
+{
+    return count >= 0 && count <= std::numeric_limits<int>::max() &&
+           in.read(into, static_cast<int>(count)) == static_cast<int>(count);
+}
+
+/** The data chunk's samples, dataSize bytes from the stream's position. */
+bool readPcmData(juce::InputStream& in, std::uint64_t dataSize, const WavFormat& format, TapeAudioSink& sink,
+                 juce::String& error, const TapeJobControl& control)
 {
     if (dataSize == 0)
         return fail(error, "WAV missing data chunk");
@@ -129,11 +139,14 @@ bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavForm
     if (isLongerThanAnyTape(static_cast<double>(frames), format.sampleRate))
         return fail(error, "WAV longer than 20 minutes");
 
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(std::min<std::uint64_t>(frames, framesPerBlock) * frameBytes));
     return passInBlocks(
         frames, truncatedRate(format.sampleRate), sink, error, control,
-        [&](std::uint64_t start, int count, std::int16_t* block)
+        [&](std::uint64_t, int count, std::int16_t* block)
         {
-            const auto* frame = data + start * frameBytes;
+            if (!readExactly(in, bytes.data(), static_cast<juce::int64>(count * frameBytes)))
+                return false;
+            const auto* frame = bytes.data();
             for (int i = 0; i < count; ++i, frame += frameBytes)
             {
                 const int left = static_cast<std::int16_t>(readLittleEndian16(frame));
@@ -145,9 +158,96 @@ bool readPcmData(const std::uint8_t* data, std::uint64_t dataSize, const WavForm
         });
 }
 
+/** parseWavPcm16 on a stream that knows its length and goes to any
+    position in it. */
+bool parseWav(juce::InputStream& in, TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
+{
+    constexpr std::uint64_t chunkHeaderSize = 8;
+    const juce::int64 length = in.getTotalLength();
+    if (length < 44)
+        return fail(error, "WAV too small");
+    const auto total = static_cast<std::uint64_t>(length);
+
+    WavFormat format;
+    std::uint64_t offset = 12;
+    for (;;)
+    {
+        if (offset + chunkHeaderSize > total)
+            return fail(error, "WAV missing data chunk");
+
+        std::uint8_t header[chunkHeaderSize];
+        if (!in.setPosition(static_cast<juce::int64>(offset)) || !readExactly(in, header, chunkHeaderSize))
+            return fail(error, "could not read audio data");
+        const std::uint64_t chunkSize = readLittleEndian32(header + 4);
+        const std::uint64_t body = offset + chunkHeaderSize;
+
+        if (hasTag(header, "data"))
+            return readPcmData(in, std::min(chunkSize, total - body), format, sink, error, control);
+
+        if (hasTag(header, "fmt "))
+        {
+            if (chunkSize < 16 || body + 16 > total)
+                return fail(error, "invalid fmt chunk");
+            std::uint8_t fmt[16];
+            if (!readExactly(in, fmt, sizeof(fmt)))
+                return fail(error, "could not read audio data");
+            format.present = true;
+            format.tag = readLittleEndian16(fmt);
+            format.channels = readLittleEndian16(fmt + 2);
+            format.sampleRate = readLittleEndian32(fmt + 4);
+            format.bitsPerSample = readLittleEndian16(fmt + 14);
+        }
+        offset = body + chunkSize + (chunkSize & 1);
+    }
+}
+
+/** The caller's stream as a framework reader takes it: the reader deletes
+    its view, never the stream. A read that finds no data before the end the
+    stream counts is a failed read (a disk's error, or a file that another
+    took the name of): it is noted in readFailed, and the stream ends for the
+    reader until it goes elsewhere in it, since a file's stream still counts
+    bytes to come and the FLAC reader would ask for them for ever. */
+class ReaderView final : public juce::InputStream
+{
+public:
+    ReaderView(juce::InputStream& source, bool& readFailed) : source(source), readFailed(readFailed)
+    {
+        source.setPosition(0);
+    }
+
+    juce::int64 getTotalLength() override { return source.getTotalLength(); }
+    bool isExhausted() override { return foundNoData || source.isExhausted(); }
+    juce::int64 getPosition() override { return source.getPosition(); }
+    bool setPosition(juce::int64 position) override
+    {
+        foundNoData = false;
+        return source.setPosition(position);
+    }
+    int read(void* destination, int count) override
+    {
+        const int got = source.read(destination, count);
+        foundNoData = count > 0 && got <= 0;
+        if (foundNoData && !source.isExhausted())
+        {
+            readFailed = true;
+            // The Ogg reader's library tells a failed read from the end of
+            // the data by errno, and without it would seek back for a page
+            // for ever.
+            errno = EIO;
+        }
+        return got;
+    }
+
+private:
+    juce::InputStream& source;
+    bool& readFailed;
+    bool foundNoData = false;
+};
+
 /** The framework's readers that may take non-RIFF data, in the order they are
-    tried. */
-std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(const void* data, size_t size)
+    tried, each reading the stream from its start through a view that notes
+    a failed read in readFailed. */
+std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(juce::InputStream& in, bool& readFailed)
 {
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
@@ -155,8 +255,8 @@ std::unique_ptr<juce::AudioFormatReader> createFrameworkReader(const void* data,
     juce::OggVorbisAudioFormat ogg;
     for (juce::AudioFormat* format : std::initializer_list<juce::AudioFormat*>{&wav, &aiff, &flac, &ogg})
     {
-        // A fresh stream for each: a reader that refuses deletes the one it was given.
-        if (auto* reader = format->createReaderFor(new juce::MemoryInputStream(data, size, false), true))
+        // A view for each: a reader that refuses deletes the one it was given.
+        if (auto* reader = format->createReaderFor(new ReaderView(in, readFailed), true))
             return std::unique_ptr<juce::AudioFormatReader>(reader);
     }
     return nullptr;
@@ -186,6 +286,25 @@ bool readWithFramework(juce::AudioFormatReader& reader, TapeAudioSink& sink, juc
                             }
                             return true;
                         });
+}
+
+/** readTapeAudio's choice of reader, and the read. */
+bool readAnyFormat(juce::InputStream& in, TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
+{
+    std::uint8_t head[12];
+    if (in.setPosition(0) && readExactly(in, head, sizeof(head)) && hasTag(head, "RIFF") && hasTag(head + 8, "WAVE"))
+        return parseWav(in, sink, error, control);
+
+    bool readFailed = false;
+    auto reader = in.getTotalLength() > 0 ? createFrameworkReader(in, readFailed) : nullptr;
+    if (reader == nullptr)
+        return fail(error, readFailed ? "could not read audio data" : "unsupported audio format");
+    if (!readWithFramework(*reader, sink, error, control))
+        return false;
+    // The framework's readers fill what they could not read with silence.
+    if (readFailed)
+        return fail(error, "could not read audio data");
+    return true;
 }
 
 /** Keeps every sample it is given. */
@@ -220,39 +339,8 @@ bool parseWavPcm16(const void* data, size_t size, TapeAudio& audio, juce::String
 bool parseWavPcm16(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
                    const TapeJobControl& control)
 {
-    constexpr std::uint64_t chunkHeaderSize = 8;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::uint64_t total = size;
-    if (bytes == nullptr || total < 44)
-        return fail(error, "WAV too small");
-
-    WavFormat format;
-    std::uint64_t offset = 12;
-    for (;;)
-    {
-        if (offset + chunkHeaderSize > total)
-            return fail(error, "WAV missing data chunk");
-
-        const auto* header = bytes + offset;
-        const std::uint64_t chunkSize = readLittleEndian32(header + 4);
-        const std::uint64_t body = offset + chunkHeaderSize;
-
-        if (hasTag(header, "data"))
-            return readPcmData(bytes + body, std::min(chunkSize, total - body), format, sink, error, control);
-
-        if (hasTag(header, "fmt "))
-        {
-            if (chunkSize < 16 || body + 16 > total)
-                return fail(error, "invalid fmt chunk");
-            const auto* fmt = bytes + body;
-            format.present = true;
-            format.tag = readLittleEndian16(fmt);
-            format.channels = readLittleEndian16(fmt + 2);
-            format.sampleRate = readLittleEndian32(fmt + 4);
-            format.bitsPerSample = readLittleEndian16(fmt + 14);
-        }
-        offset = body + chunkSize + (chunkSize & 1);
-    }
+    juce::MemoryInputStream in(data, data != nullptr ? size : 0, false);
+    return parseWav(in, sink, error, control);
 }
 
 bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String& error,
@@ -265,13 +353,19 @@ bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String
 bool readTapeAudio(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
                    const TapeJobControl& control)
 {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (bytes != nullptr && size >= 12 && hasTag(bytes, "RIFF") && hasTag(bytes + 8, "WAVE"))
-        return parseWavPcm16(data, size, sink, error, control);
+    juce::MemoryInputStream in(data, data != nullptr ? size : 0, false);
+    return readTapeAudio(in, sink, error, control);
+}
 
-    auto reader = size > 0 && bytes != nullptr ? createFrameworkReader(data, size) : nullptr;
-    if (reader == nullptr)
-        return fail(error, "unsupported audio format");
-    return readWithFramework(*reader, sink, error, control);
+bool readTapeAudio(juce::InputStream& in, TapeAudioSink& sink, juce::String& error, const TapeJobControl& control)
+{
+    const juce::int64 length = in.getTotalLength();
+    if (!readAnyFormat(in, sink, error, control))
+        return false;
+    // A file cut short or replaced while it was read may still have given
+    // every byte asked for: that it changed shows only in its length.
+    if (in.getTotalLength() != length)
+        return fail(error, "could not read audio data");
+    return true;
 }
 } // namespace vlm::tape

@@ -17,17 +17,25 @@ struct TapeAudio
     int sampleRate = 0;
 };
 
-/** Reads an audio file held in memory as mono 16-bit samples, handed to the
-    sink block by block as they are decoded: however long the audio, the read
-    itself holds one block. RIFF/WAVE data goes through parseWavPcm16 alone;
-    anything else through the WAV, AIFF, FLAC and Ogg Vorbis readers, the
-    first that accepts it, with two channels mixed to one. Audio longer than
-    20 minutes is refused before its samples are read (a tape dump lasts
-    under two minutes). On failure returns false with one of the errors
-    "unsupported audio format" or "could not read audio data", or one of
-    parseWavPcm16's. The control's cancel flag is read before every block of
-    32768 frames (the error is then "cancelled"); its progress hears the
-    share of frames read. */
+/** Reads an audio file from a stream as mono 16-bit samples, handed to the
+    sink block by block as they are decoded: however long the audio or large
+    the file, the read itself holds one block. The stream is read from its
+    start and must know its length and go to any position in it (a file's
+    stream, or one over memory): the readers go back in it. RIFF/WAVE data
+    goes through parseWavPcm16 alone; anything else through the WAV, AIFF,
+    FLAC and Ogg Vorbis readers, the first that accepts it, with two
+    channels mixed to one. Audio longer than 20 minutes is refused before
+    its samples are read (a tape dump lasts under two minutes). On failure
+    returns false with one of the errors "unsupported audio format" or
+    "could not read audio data" (also when a read fails, or the file is cut
+    short or replaced while it is read), or one of parseWavPcm16's. The
+    control's cancel flag is read before every block of 32768 frames (the
+    error is then "cancelled"); its progress hears the share of frames
+    read. */
+bool readTapeAudio(juce::InputStream& in, TapeAudioSink& sink, juce::String& error,
+                   const TapeJobControl& control = {});
+
+/** The same for a file held in memory. */
 bool readTapeAudio(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
                    const TapeJobControl& control = {});
 

@@ -24,24 +24,39 @@ struct TapeDumpDecode
     juce::String message;
 };
 
-/** Decodes the whole content of a chosen file (read by the caller) with the
-    import's fixed settings. An empty file gives "Could not read the selected
-    file."; any other failure "The file could not be decoded as an RER2000
-    tape dump." followed by the reason in parentheses on a new line (when
-    the samples find no room in memory: "not enough memory for the audio").
-    The control's cancel flag is read regularly while the audio is read and
-    scanned; a cancelled decode comes back cancelled. Its progress runs from
-    0 to 1 over the whole decode. Any thread. */
+/** Decodes a chosen file from a stream as readTapeAudio takes it, with the
+    import's fixed settings: the file is read a block at a time, so the
+    decode holds a few blocks whatever the file's size. An empty file gives
+    "Could not read the selected file."; any other failure "The file could
+    not be decoded as an RER2000 tape dump." followed by the reason in
+    parentheses on a new line (when the samples find no room in memory: "not
+    enough memory for the audio"). The control's cancel flag is read
+    regularly while the audio is read and scanned; a cancelled decode comes
+    back cancelled. Its progress runs from 0 to 1 over the whole decode. Any
+    thread. */
+TapeDumpDecode decodeTapeDump(juce::InputStream& in, const TapeJobControl& control = {});
+
+/** The same for a file's content held in memory. */
 TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobControl& control = {});
 
+/** Opens a chosen item for decodeTapeDump: a local file as itself; any
+    other item (a URL that is no local file) is first copied through its
+    stream into a temporary file, a block at a time, because the audio
+    readers go back in what they read. The temporary file goes with the
+    stream. Null when the item cannot be opened or copied, is a folder, or
+    holds more than largestBytes (a local file is refused by its size before
+    a byte is read). Blocks while it copies: call it on the worker. */
+std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int64 largestBytes);
+
 /** The import's whole work on a detached worker thread, so that the message
-    thread never waits for it: read fills a block with the chosen file's
-    bytes (false: it could not, which gives "Could not read the selected
-    file."), then decodeTapeDump with the cancel flag. The block goes as soon
-    as the decode is done. onProgress (may be empty) and onFinished run on
-    the message thread as encodeTapeWav's do, onFinished last; a worker that
-    runs out of memory finishes with the decoder's message for it. */
-void decodeTapeDumpInBackground(std::function<bool(juce::MemoryBlock&)> read,
+    thread never waits for it: open gives the chosen file's stream as
+    decodeTapeDump takes it (null: it could not, which gives "Could not read
+    the selected file."), then decodeTapeDump with the cancel flag. The
+    stream goes as soon as the decode is done, on the worker. onProgress (may
+    be empty) and onFinished run on the message thread as encodeTapeWav's
+    do, onFinished last; a worker that runs out of memory finishes with the
+    decoder's message for it. */
+void decodeTapeDumpInBackground(std::function<std::unique_ptr<juce::InputStream>()> open,
                                 std::shared_ptr<std::atomic<bool>> cancel, std::function<void(double)> onProgress,
                                 std::function<void(TapeDumpDecode)> onFinished);
 

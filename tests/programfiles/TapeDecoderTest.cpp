@@ -372,11 +372,12 @@ TEST(TapeDecoder, TheImportReadsAndDecodesOnAWorkerAndAnswersOnTheMessageThread)
         bool everyCallOnMessageThread = true;
         std::optional<TapeDumpDecode> finished;
         decodeTapeDumpInBackground(
-            [&, readable = c.readable](juce::MemoryBlock& data)
+            [&, readable = c.readable]() -> std::unique_ptr<juce::InputStream>
             {
                 readOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-                data = wav;
-                return readable;
+                if (!readable)
+                    return nullptr;
+                return std::make_unique<juce::MemoryInputStream>(wav, true);
             },
             cancel,
             [&](double v)

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 using namespace vlm::tape;
 
 namespace
@@ -46,6 +48,68 @@ bool sameprograms(const RerBankImage& a, const RerBankImage& b)
     const auto second = applyRerBank(b, 0);
     return std::memcmp(first.programs.data(), second.programs.data(), sizeof(first.programs)) == 0;
 }
+
+/** What happens to a file while the import reads it. */
+enum class Change
+{
+    /** Another program cuts it short. */
+    cutShort,
+    /** Another program puts a larger file in its place: the stream reads on
+        in the file it opened, while the name holds more. */
+    replacedByALargerFile,
+    /** The disk fails: every read from then on finds nothing, as a file
+        stream's do after an error. */
+    readsFail,
+};
+
+/** A file's stream that changes the file once a quarter of it has been
+    read. */
+class FileChangedWhileRead final : public juce::InputStream
+{
+public:
+    FileChangedWhileRead(const juce::File& file, Change change, const juce::File& larger)
+        : file(file), in(file), change(change), larger(larger), changeAt(file.getSize() / 4)
+    {
+    }
+
+    bool isChanged() const { return changed; }
+
+    juce::int64 getTotalLength() override { return in.getTotalLength(); }
+    bool isExhausted() override { return in.isExhausted(); }
+    juce::int64 getPosition() override { return in.getPosition(); }
+    bool setPosition(juce::int64 position) override { return in.setPosition(position); }
+    int read(void* destination, int count) override
+    {
+        if (!changed && in.getPosition() >= changeAt)
+            changed = makeChange();
+        if (changed && change == Change::readsFail)
+            return 0;
+        return in.read(destination, count);
+    }
+
+private:
+    bool makeChange()
+    {
+        const auto copy = file.getSiblingFile("copy");
+        switch (change)
+        {
+            case Change::cutShort:
+                return ::truncate(file.getFullPathName().toRawUTF8(), changeAt) == 0;
+            case Change::replacedByALargerFile:
+                return larger.copyFileTo(copy) && copy.moveFileTo(file);
+            case Change::readsFail:
+                return true;
+        }
+        return false;
+    }
+
+    const juce::File file;
+    juce::FileInputStream in;
+    const Change change;
+    const juce::File larger;
+    const juce::int64 changeAt;
+    bool changed = false;
+};
 
 /** The encoder's dump of the varied bank, written once per test. */
 class TapeRealAudio : public ::testing::Test
@@ -170,6 +234,28 @@ TEST_F(TapeRealAudio, FailuresNameTheirReason)
         EXPECT_EQ(decoded.message, expected) << c.what;
     }
     EXPECT_EQ(decodeTapeDump(nullptr, 0).title, "Failed to import RER tape");
+}
+
+TEST_F(TapeRealAudio, AFileChangedWhileItIsReadEndsWithItsReason)
+{
+    // The WAV parser's path and each of the framework readers' end with the
+    // same reason, and soon: nothing is left waiting for data that never
+    // comes.
+    const auto larger = converted("larger.wav", "IN OUT pad 0 10");
+    for (const char* name : {"changed.wav", "changed.flac", "changed.aiff", "changed.ogg"})
+    {
+        for (const auto change : {Change::cutShort, Change::replacedByALargerFile, Change::readsFail})
+        {
+            SCOPED_TRACE(juce::String(name) + ", change " + juce::String(static_cast<int>(change)));
+            const auto file = converted(name, "IN OUT");
+            FileChangedWhileRead in(file, change, larger);
+            const auto decoded = decodeTapeDump(in);
+            EXPECT_TRUE(in.isChanged());
+            EXPECT_FALSE(decoded.decoded);
+            EXPECT_EQ(decoded.message,
+                      "The file could not be decoded as an RER2000 tape dump.\n(could not read audio data)");
+        }
+    }
 }
 
 TEST_F(TapeRealAudio, MinimodemReadsOurDumpsAndWeReadItsOwn)

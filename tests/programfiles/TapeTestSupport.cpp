@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 
 namespace tapetest
 {
@@ -116,8 +117,13 @@ juce::MemoryBlock readFile(const juce::File& file)
 
 DecodedFile decodeFile(const juce::File& file)
 {
-    const auto bytes = readFile(file);
-    const auto decoded = vlm::tape::decodeTapeDump(bytes.getData(), bytes.getSize());
+    const auto in = vlm::tape::openTapeItem(juce::URL(file), std::numeric_limits<juce::int64>::max());
+    if (in == nullptr)
+    {
+        ADD_FAILURE() << "cannot open " << file.getFullPathName();
+        return {};
+    }
+    const auto decoded = vlm::tape::decodeTapeDump(*in);
     return {decoded.decoded, decoded.image, decoded.message};
 }
 

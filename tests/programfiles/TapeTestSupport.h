@@ -48,8 +48,8 @@ juce::MemoryBlock readFile(const juce::File& file);
     returns whether it holds. */
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 120000);
 
-/** The file decoded as the import does it; the image when it decoded, else the
-    failure's message. */
+/** The file decoded as the import does it, read as a stream from the file;
+    the image when it decoded, else the failure's message. */
 struct DecodedFile
 {
     bool decoded = false;

@@ -403,19 +403,6 @@ std::unique_ptr<juce::InputStream> openChosenItem(const juce::URL& chosen)
         return chosen.getLocalFile().createInputStream();
     return chosen.createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress));
 }
-
-/** Reads the whole item, refusing it unread when it is larger than limit
-    (and, for a stream of unknown length, as soon as it proves so). */
-bool readWholeItem(const juce::URL& chosen, juce::int64 limit, juce::MemoryBlock& data)
-{
-    if (chosen.isLocalFile() && chosen.getLocalFile().getSize() > limit)
-        return false;
-    auto in = openChosenItem(chosen);
-    if (in == nullptr || in->getTotalLength() > limit)
-        return false;
-    in->readIntoMemoryBlock(data, static_cast<ssize_t>(limit + 1));
-    return static_cast<juce::int64>(data.getSize()) <= limit;
-}
 } // namespace
 
 void ZefProgramListBase::openChooser(ZefFileChooser::Request request,
@@ -619,12 +606,12 @@ void ZefProgramListBase::importRerPrograms()
 void ZefProgramListBase::importTapeFile(const juce::URL& chosen)
 {
     // Reading and decoding may take seconds for a long file: a worker does
-    // both while the progress dialog offers Cancel.
+    // both, a block of the file at a time, while the progress dialog offers
+    // Cancel.
     const auto job = showTapeProgress("Import RER2000 tape", "Decoding tape audio...");
     juce::Component::SafePointer<ZefProgramListBase> list(this);
     vlm::tape::decodeTapeDumpInBackground(
-        [chosen](juce::MemoryBlock& data) { return readWholeItem(chosen, maxTapeFileBytes, data); }, job.cancel,
-        job.progress,
+        [chosen] { return vlm::tape::openTapeItem(chosen, maxTapeFileBytes); }, job.cancel, job.progress,
         [list, dialog = job.dialog, cancel = job.cancel](vlm::tape::TapeDumpDecode decoded)
         {
             if (dialog != nullptr)

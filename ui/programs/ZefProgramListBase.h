@@ -105,7 +105,7 @@ public:
     void exportRerPrograms();
 
     /** A chosen tape file larger than this is refused unread: a dump lasts
-        about two minutes, and the whole file is read into memory. */
+        about two minutes, and 20 minutes of 48 kHz 16-bit stereo fit. */
     static constexpr juce::int64 maxTapeFileBytes = juce::int64(256) * 1024 * 1024;
     /** The tape import's chooser offers exactly the formats it reads. */
     static constexpr const char* tapeFilePatterns = "*.wav;*.aif;*.aiff;*.flac;*.ogg";

@@ -1,6 +1,8 @@
 #include "programfiles/tape/RerBankApplication.h"
 #include "programfiles/tape/RerBankImage.h"
 #include "tests/programfiles/TapeTestSupport.h"
+#include "tests/support/LargestAllocationWatch.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/ui/programs/ProgramListFixture.h"
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/toolkit/ZefFileChooser.h"
@@ -147,10 +149,15 @@ protected:
         thread; an empty File cancels. */
     void answer(const juce::File& chosen)
     {
+        answerWithItem(chosen == juce::File() ? juce::URL() : juce::URL(chosen));
+    }
+
+    /** The same with an item that may be no local file. */
+    void answerWithItem(const juce::URL& chosen)
+    {
         ASSERT_TRUE(pendingAnswer != nullptr) << "no chooser open";
         auto reply = std::exchange(pendingAnswer, nullptr);
-        juce::MessageManager::callAsync([reply, chosen]
-                                        { reply(chosen == juce::File() ? juce::URL() : juce::URL(chosen)); });
+        juce::MessageManager::callAsync([reply, chosen] { reply(chosen); });
         vlm::test::flushMessages();
     }
 
@@ -177,6 +184,14 @@ protected:
         clickOn(*window, alert->getButton(buttonNumber));
         vlm::test::flushMessages();
         return true;
+    }
+
+    /** The text of the message shown over the window, for a failure's
+        report. */
+    juce::String shownMessage()
+    {
+        auto* shown = alertOver(*window->content().getTopLevelComponent());
+        return shown != nullptr ? shown->getMessageLabel().getText() : juce::String("no message");
     }
 
     void expectMessage(const juce::String& title, const juce::String& message)
@@ -457,6 +472,68 @@ TEST_F(ProgramListFileCommandsTest, EveryOfferedTapeFormatDecodesADumpWrittenByS
     }
 }
 
+TEST_F(ProgramListFileCommandsTest, ALongTapeFileIsReadAsItIsDecodedNeverHeldWhole)
+{
+    if (!LargestAllocationWatch::canWatch())
+        GTEST_SKIP() << "this build cannot watch the heap";
+    open<ZefProgramListLarge>(false);
+    // A dump followed by three minutes of noise, which FLAC cannot shrink
+    // much either: files of over 20 MB, read to the end while nothing on
+    // any thread takes a block of 1 MiB.
+    constexpr size_t largestAllocation = 1 << 20;
+    const auto scratch = folders.scratch();
+    const auto dump = scratch.getChildFile("dump.wav");
+    const auto wav = tapetest::encodeToWav(tapetest::variedImage());
+    ASSERT_TRUE(dump.replaceWithData(wav.getData(), wav.getSize()));
+    const auto noise = scratch.getChildFile("noise.wav");
+    tapetest::sox("-n -r 44100 -b 16 -c 1 '" + noise.getFullPathName() + "' synth 180 whitenoise vol 0.5");
+
+    for (const char* name : {"long.wav", "long.flac"})
+    {
+        SCOPED_TRACE(name);
+        const auto tape = scratch.getChildFile(name);
+        tapetest::sox("'" + dump.getFullPathName() + "' '" + noise.getFullPathName() + "' '" +
+                      tape.getFullPathName() + "'");
+        ASSERT_GT(tape.getSize(), juce::int64(16 * largestAllocation));
+        importTape();
+        {
+            const LargestAllocationWatch watch;
+            answer(tape);
+            waitForDecode(*list);
+            EXPECT_LT(watch.largest(), largestAllocation);
+        }
+        auto* question = alertOver(*list);
+        ASSERT_NE(question, nullptr) << "no question: " << shownMessage();
+        EXPECT_EQ(question->getTitleLabel().getText(), "Import RER2000 tape");
+        ASSERT_TRUE(answerAlert(*list, 3));
+    }
+}
+
+TEST_F(ProgramListFileCommandsTest, ATapeFromAUrlDecodesAndLeavesNoCopyBehind)
+{
+    open<ZefProgramListLarge>(false);
+    LocalHttpServer server({{"/tape.wav", tapetest::encodeToWav(tapetest::variedImage())}});
+    const auto copies = [this] { return temporaryFolder.findChildFiles(juce::File::findFiles, true).size(); };
+    ASSERT_EQ(copies(), 0);
+
+    importTape();
+    answerWithItem(server.urlFor("/tape.wav"));
+    waitForDecode(*list);
+    auto* question = alertOver(*list);
+    ASSERT_NE(question, nullptr) << "no question: " << shownMessage();
+    EXPECT_EQ(question->getTitleLabel().getText(), "Import RER2000 tape");
+    ASSERT_TRUE(answerAlert(*list, 3));
+    EXPECT_EQ(copies(), 0) << "the copy went with the decode";
+
+    // An item the server does not have reads as nothing.
+    importTape();
+    answerWithItem(server.urlFor("/missing.wav"));
+    waitForDecode(*list);
+    EXPECT_EQ(alertOver(*list), nullptr) << "no question";
+    expectMessage("Failed to import RER tape", "Could not read the selected file.");
+    EXPECT_EQ(copies(), 0);
+}
+
 TEST_F(ProgramListFileCommandsTest, TheTapeDecodeRunsUnderAProgressDialogThatCancels)
 {
     open<ZefProgramListLarge>(false);
@@ -504,6 +581,8 @@ TEST_F(ProgramListFileCommandsTest, RejectedFilesShowTheirAlertAndChangeNothing)
     const auto huge = scratch.getChildFile("huge.wav");
     huge.create();
     ASSERT_EQ(::truncate(huge.getFullPathName().toRawUTF8(), 300LL * 1024 * 1024), 0);
+    const auto folder = scratch.getChildFile("folder.wav");
+    ASSERT_TRUE(folder.createDirectory());
 
     const juce::String programTitle = "Failed to load a program",
                        programText = "The specified file is unable to load or not a VELMORA program file.",
@@ -525,6 +604,8 @@ TEST_F(ProgramListFileCommandsTest, RejectedFilesShowTheirAlertAndChangeNothing)
         {"bank: a program file", 1, badProgram, bankTitle, bankText},
         {"tape: empty", 2, empty, tapeTitle, unreadable},
         {"tape: 300 MiB", 2, huge, tapeTitle, unreadable},
+        {"tape: a folder", 2, folder, tapeTitle, unreadable},
+        {"tape: gone before it is read", 2, scratch.getChildFile("gone.wav"), tapeTitle, unreadable},
         {"tape: a plain tone", 2, tone, tapeTitle,
          "The file could not be decoded as an RER2000 tape dump.\n(could not decode FSK stream)"},
     };
