@@ -105,14 +105,22 @@ local function waitMs(ms)
     ARDOUR.LuaAPI.usleep(ms * 1000)
 end
 
--- Waits up to timeoutMs for a condition, polling every 20 ms.
+-- Milliseconds on the system's monotonic clock.
+local function clockMs()
+    return ARDOUR.LuaAPI.monotonic_time() // 1000
+end
+
+-- Waits up to timeoutMs, measured on the clock, for a condition, polling
+-- every 20 ms. (A count of polls is no deadline: a condition may take far
+-- longer than a poll's sleep, as noteSounds does.)
 local function waitFor(condition, timeoutMs)
-    for _ = 0, timeoutMs, 20 do
+    local deadline = clockMs() + timeoutMs
+    repeat
         if condition() then
             return true
         end
         waitMs(20)
-    end
+    until clockMs() >= deadline
     return condition()
 end
 
