@@ -115,7 +115,7 @@ if mode == "new" or mode == "new-missing" then
         return
     end
     if installed then
-        local played, notRecorded = helpers.recordRegion(track, keyboard, notes, breath, timing)
+        local played, notRecorded = helpers.recordRegion(track, keyboard, notes, breath, timing, say)
         if not check(played ~= nil, "the region holds the notes played", notRecorded) then
             return
         end
