@@ -371,14 +371,9 @@ local function exportMix(folder, name, endSample)
     if ok then
         ok, why = export:run_export(), "the host's export fails"
     end
-    -- ardour 7.3 frees memory of the export's port channels twice when it
-    -- destroys its export object, which aborts the host after a good
-    -- export: the objects are left to the end of the process. (Their class
-    -- shares one metatable, which refuses to clear a member twice.)
-    local class = debug.getmetatable(export)
-    if rawget(class, "__gc") ~= nil then
-        class.__gc = nil
-    end
+    -- The export object is Lua's to collect, destructor and all: the
+    -- destructor drops its connection to the session's going away, which
+    -- the session would otherwise call on the freed object when it closes.
     if not ok then
         return nil, why
     end

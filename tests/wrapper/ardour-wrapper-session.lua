@@ -17,9 +17,11 @@
 -- Where the component is registered the region's mix is exported into the
 -- export folder, and the report names each file: "export NAME FILE". A new
 -- session exports "default" (the instrument as it starts), "program"
--- (program 7 chosen), "chosen" (program 7 with the parameter set) and,
--- after reopening, "reopened"; the
--- mode "reopen" exports "restored". A new session also names the stretches
+-- (program 7 chosen) and "chosen" (program 7 with the parameter set); the
+-- mode "reopen" exports "restored", the sound of the state that went
+-- through a round without the component. (Each export is a chance for
+-- ardour 7.3's own export fault, see ardour-host-setup.sh: a session makes
+-- none that no comparison needs.) A new session also names the stretches
 -- the runner compares, each held note's: "note NUMBER FROM TO" in seconds
 -- from the session's start. One finding a line, flushed at once.
 
@@ -175,8 +177,10 @@ end
 if installed then
     local value = ARDOUR.LuaAPI.get_processor_param(insert, eqGain, true)
     check(math.abs(value - eqGainNormalised) < 1e-3, "the host shows the parameter restored", tostring(value))
+end
+if mode == "reopen" then
     regionEnd = Session:current_end_sample()
-    exportAs(mode == "new" and "reopened" or "restored")
+    exportAs("restored")
 end
 Session:save_state(mode == "missing" and "" or "reopened")
 local saved = savedInstrument(mode == "missing" and sessionName or "reopened")
