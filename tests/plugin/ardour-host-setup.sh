@@ -27,8 +27,9 @@
 #                         and log: no "FAIL" line, a last line "done", no
 #                         errors and no assertions
 #   measure FILE FROM TO  the RMS level (dBFS), pitch (Hz) and brightness
-#                         of a sound file between two times in seconds,
-#                         by $measure_wav
+#                         (MeasureWav.cpp says how it is measured) of a
+#                         sound file between two times in seconds, by
+#                         $measure_wav
 #   below A B, above A B, within_cents MEASURED EXPECTED CENTS
 #                         comparisons of measured numbers
 #   wrapper_components APPLICATION

@@ -41,7 +41,10 @@ local program = 7
 -- The factory sounds speak only while blown.
 local breath = 110
 local notes = {62, 69}
-local timing = {heldMs = 700, gapMs = 250, leadInMs = 500}
+-- Held long enough that each note's measured stretch spans more than one
+-- beat of the first program's two sources, a few cents apart (one beat
+-- takes up to about 0.7 s), which the timbre's measure averages over.
+local timing = {heldMs = 2000, gapMs = 250, leadInMs = 500}
 local installed = mode == "new" or mode == "reopen"
 
 -- The instrument's state inside the wrapper's: the current program and

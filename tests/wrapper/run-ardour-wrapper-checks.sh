@@ -102,8 +102,9 @@ while read -r note from to; do
     expected=$(awk -v n="$note" 'BEGIN { print 440 * 2 ^ ((n - 69) / 12) }')
     within_cents "$chosen_pitch" "$expected" 30 || fail "note $note sounds at $chosen_pitch Hz, not $expected Hz"
     # Program 7's timbre is not the first program's. (Here its brightness is
-    # about twice the first program's; a timbre heard again varies by less
-    # than a tenth, with the noise in the sound.)
+    # 1.8 to 2 times the first program's, 2.7 against 1.4 on note 62 and 3.3
+    # against 1.65 on note 69; a timbre heard again, wherever its stretch
+    # falls in the first program's beating, varies by less than a tenth.)
     change=$(brightness_change "$program_brightness" "$default_brightness")
     within "$change" 50 && fail "note $note: program 7 sounds like the first program (brightness $change %)"
     # The parameter: the same timbre, 7 dB quieter. (The same region
