@@ -92,10 +92,11 @@ elif [ "${VLM_PLAIN:-OFF}" = ON ]; then
     run_configuration plain "${VLM_CTEST_ARGS:-}" "${targets[@]}"
 else
     run_configuration sanitize ""
-    # The README's run command builds build/ as it stands; the host checks
-    # add their measuring tool, and the benchmarks are built there too.
+    # The README's run command builds build/ as it stands (whatever targets
+    # the caller named for the single configurations); the host checks add
+    # their measuring tool, and the benchmarks are built there too.
     build_start=$SECONDS
-    "$root/tools/build.sh"
+    env -u VLM_BUILD_TARGETS "$root/tools/build.sh"
     echo "== build of the README's run command: $((SECONDS - build_start)) s"
     run_configuration plain "-L vlm_plugin_host" vlm_measure_wav vlm_benchmarks vlm_render_fingerprint
 fi
