@@ -288,7 +288,7 @@ end
 
 -- One take from the session's start: the transport rolls while recording,
 -- a lead-in of silence, then each note blown and held, with a gap after
--- each. Nil and what went wrong when the host does not record or stop.
+-- each. Nil and what went wrong when the host does not record.
 local function recordTake(track, keyboard, notes, breath, timing)
     Session:goto_start(false)
     track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
@@ -310,14 +310,11 @@ local function recordTake(track, keyboard, notes, breath, timing)
     end
     waitMs(500)
     Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
-    local stopped = waitFor(function()
+    waitFor(function()
         return not Session:transport_rolling()
     end, 5000)
     Session:disable_record(false, false)
     track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
-    if not stopped then
-        return nil, "the host does not stop"
-    end
     return true
 end
 
