@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds VELMORA into a build folder.
+# Configures and builds VELMORA into a build folder (default build/), with
+# the compiler CC and CXX name, else the system's default.
 #   tools/build.sh [build-folder] [extra cmake arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,7 +17,9 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE="${VLM_BUILD_TYPE:-Debug}" "$@"
-# VLM_BUILD_TARGETS limits the build to some targets (default: all).
+# VLM_BUILD_TARGETS chooses the targets ("all": everything, the tests
+# included); by default what a player runs: the standalone application and
+# both plug-ins.
 targets=()
-for t in ${VLM_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+for t in ${VLM_BUILD_TARGETS:-VELMORA_Standalone VELMORA_VST3 VELMORAWrapped_VST3}; do targets+=(--target "$t"); done
 cmake --build "$build" --parallel "${VLM_JOBS:-$(nproc)}" "${targets[@]}"

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
+  # toolchain (build-essential's GCC is the compiler of the README's run
+  # command and of the test script's plain build)
   build-essential cmake ninja-build pkg-config ccache git
   # JUCE and the libraries Debian's JUCE leaves to us
   juce-modules-source
@@ -18,9 +19,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev
   # a JACK server with a dummy backend for the application's audio tests
   jackd2
-  # the compiler of the test script's sanitizer and plain builds
-  # (tools/test.sh): clang with its sanitizer and libFuzzer runtimes, and
-  # its linker
+  # the compiler of the test script's sanitizer builds (tools/test.sh):
+  # clang with its sanitizer and libFuzzer runtimes, and its linker
   clang libclang-rt-14-dev lld
   # fonts: Latin and a CJK-capable fallback
   fonts-dejavu-core fonts-droid-fallback

@@ -7,8 +7,9 @@
 #                                  fuzz targets for tools/fuzz.sh), then the
 #                                  plug-in bundles
 #                                  in a real host (ardour) from a plain debug
-#                                  build (build/), which builds only the bundles,
-#                                  the standalone application, the host checks'
+#                                  build (build/): the README's run command's
+#                                  build (the bundles and the standalone
+#                                  application), and the host checks'
 #                                  measuring tool and the benchmarks
 #   VLM_SANITIZE=ON tools/test.sh  the sanitizer build and its tests only
 #   VLM_PLAIN=ON tools/test.sh     the whole suite in the plain debug build
@@ -25,16 +26,16 @@
 # processes cannot load an instrumented bundle, so those checks keep a plain
 # build of just what they load.
 #
-# Every configuration compiles with clang (CC and CXX override it): it
-# compiles this code a third faster than GCC, and the libFuzzer targets need
-# it, so that they share the sanitizer build's objects instead of a build of
-# their own.
+# The sanitizer configurations compile with clang (CC and CXX override it):
+# it compiles this code a third faster than GCC, and the libFuzzer targets
+# need it, so that they share the sanitizer build's objects instead of a
+# build of their own. The plain one compiles with the system's default
+# compiler (GCC on Debian) unless CC and CXX name one, as the README's run
+# command does, so that a run proves that command.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/tools/install-deps.sh"
-
-export CC=${CC:-clang} CXX=${CXX:-clang++}
 
 jobs=${VLM_JOBS:-$(nproc)}
 
@@ -49,16 +50,18 @@ fi
 run_configuration() {
     local kind=$1 ctest_args=$2
     shift 2
-    local build sanitize=OFF tsan=OFF benchmarks=OFF fuzz=OFF
+    local build sanitize=OFF tsan=OFF benchmarks=OFF fuzz=OFF compiler=()
     case "$kind" in
         sanitize)
             build="$root/build-sanitize"
+            compiler=(CC="${CC:-clang}" CXX="${CXX:-clang++}")
             sanitize=ON
             fuzz=ON
             export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
             export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} ;;
         tsan)
             build="$root/build-tsan"
+            compiler=(CC="${CC:-clang}" CXX="${CXX:-clang++}")
             tsan=ON
             export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} ;;
         *)
@@ -69,7 +72,7 @@ run_configuration() {
     esac
 
     local build_start=$SECONDS
-    VLM_BUILD_TARGETS="$*" "$root/tools/build.sh" "$build" \
+    env "${compiler[@]}" VLM_BUILD_TARGETS="${*:-all}" "$root/tools/build.sh" "$build" \
         -DVLM_SANITIZE="$sanitize" -DVLM_TSAN="$tsan" -DVLM_BUILD_BENCHMARKS="$benchmarks" -DVLM_FUZZ="$fuzz"
     echo "== build of $(basename "$build"): $((SECONDS - build_start)) s"
 
@@ -89,7 +92,11 @@ elif [ "${VLM_PLAIN:-OFF}" = ON ]; then
     run_configuration plain "${VLM_CTEST_ARGS:-}" "${targets[@]}"
 else
     run_configuration sanitize ""
-    run_configuration plain "-L vlm_plugin_host" \
-        VELMORA_VST3 VELMORAWrapped_VST3 VELMORA_Standalone vlm_measure_wav \
-        vlm_benchmarks vlm_render_fingerprint
+    # The README's run command builds build/ as it stands (whatever targets
+    # the caller named for the single configurations); the host checks add
+    # their measuring tool, and the benchmarks are built there too.
+    build_start=$SECONDS
+    env -u VLM_BUILD_TARGETS "$root/tools/build.sh"
+    echo "== build of the README's run command: $((SECONDS - build_start)) s"
+    run_configuration plain "-L vlm_plugin_host" vlm_measure_wav vlm_benchmarks vlm_render_fingerprint
 fi

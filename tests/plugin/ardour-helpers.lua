@@ -105,14 +105,22 @@ local function waitMs(ms)
     ARDOUR.LuaAPI.usleep(ms * 1000)
 end
 
--- Waits up to timeoutMs for a condition, polling every 20 ms.
+-- Milliseconds on the system's monotonic clock.
+local function clockMs()
+    return ARDOUR.LuaAPI.monotonic_time() // 1000
+end
+
+-- Waits up to timeoutMs, measured on the clock, for a condition, polling
+-- every 20 ms. (A count of polls is no deadline: a condition may take far
+-- longer than a poll's sleep, as noteSounds does.)
 local function waitFor(condition, timeoutMs)
-    for _ = 0, timeoutMs, 20 do
+    local deadline = clockMs() + timeoutMs
+    repeat
         if condition() then
             return true
         end
         waitMs(20)
-    end
+    until clockMs() >= deadline
     return condition()
 end
 
@@ -200,46 +208,39 @@ local function noteSounds(track, keyboard, note, breath)
     return sounding
 end
 
--- The notes of the track's MIDI regions, in a line.
-local function recordedNotes(track)
-    local recorded = {}
-    for region in track:playlist():region_list():iter() do
-        local midiRegion = region:to_midiregion()
-        if not midiRegion:isnil() then
-            for note in ARDOUR.LuaAPI.note_list(midiRegion:model()):iter() do
-                recorded[#recorded + 1] = note:note()
-            end
-        end
-    end
-    return table.concat(recorded, " ")
-end
-
 -- A beat time's ticks (its text is "BEATS:TICKS").
 local function ticksOf(beats)
     local whole, ticks = beats:str():match("^(%d+):(%d+)$")
     return whole * Temporal.ticks_per_beat + ticks
 end
 
--- The notes of the track's MIDI regions where the host plays them: each
--- note with the samples, from the session's start, at which it starts and
--- ends, in the order they start.
+-- The notes the track's MIDI regions play: each with the samples, from the
+-- session's start, at which it starts and ends, in the order they start.
+-- A region's model is its whole source, and the host may cut one take into
+-- several regions of one source: a note counts only in the region it
+-- starts in.
 local function recordedNotePositions(track)
     local positions = {}
     for region in track:playlist():region_list():iter() do
         local midiRegion = region:to_midiregion()
         if not midiRegion:isnil() then
-            -- The model's times count from the start of the region's source.
-            local origin = region:position():ticks() - region:start():ticks()
+            -- The model's times count from the start of the source; the
+            -- region plays the stretch from its start for its length.
+            local first = region:start():ticks()
+            local beyond = first + region:length():ticks()
+            local origin = region:position():ticks() - first
             local function sampleAt(ticks)
                 return Temporal.timepos_t.from_ticks(origin + ticks):samples()
             end
             for note in ARDOUR.LuaAPI.note_list(midiRegion:model()):iter() do
                 local from = ticksOf(note:time())
-                positions[#positions + 1] = {
-                    note = note:note(),
-                    from = sampleAt(from),
-                    to = sampleAt(from + ticksOf(note:length())),
-                }
+                if from >= first and from < beyond then
+                    positions[#positions + 1] = {
+                        note = note:note(),
+                        from = sampleAt(from),
+                        to = sampleAt(from + ticksOf(note:length())),
+                    }
+                end
             end
         end
     end
@@ -249,13 +250,47 @@ local function recordedNotePositions(track)
     return positions
 end
 
--- Records a region from the keyboard while the transport rolls from the
--- session's start: a lead-in of silence, then each note blown and held,
--- with a gap after each. Returns the notes played with the samples they
--- start and end at in the region, or nil and what went wrong. (Where they
--- landed, not when the script sent them: on a busy machine the host takes
--- them in later and for longer or shorter than the script waited.)
-local function recordRegion(track, keyboard, notes, breath, timing)
+-- The notes the track's MIDI regions play, in a line.
+local function recordedNotes(track)
+    local numbers = {}
+    for _, position in ipairs(recordedNotePositions(track)) do
+        numbers[#numbers + 1] = position.note
+    end
+    return table.concat(numbers, " ")
+end
+
+-- The track's regions as the host laid them out: name, place and length in
+-- seconds, and the stretch of which source each plays.
+local function regionLayout(track)
+    local rate = Session:nominal_sample_rate()
+    local function seconds(samples)
+        return string.format("%.3f s", samples / rate)
+    end
+    local regions = {}
+    for region in track:playlist():region_list():iter() do
+        regions[#regions + 1] = string.format("%s at %s for %s (source %s from %s)", region:name(),
+                                              seconds(region:position():samples()), seconds(region:length():samples()),
+                                              region:source(0):name(), region:start():str())
+    end
+    return table.concat(regions, "; ")
+end
+
+local function removeRegions(track)
+    local playlist = track:playlist()
+    local regions = {}
+    for region in playlist:region_list():iter() do
+        regions[#regions + 1] = region
+    end
+    for _, region in ipairs(regions) do
+        playlist:remove_region(region)
+    end
+end
+
+-- One take from the session's start: the transport rolls while recording,
+-- a lead-in of silence, then each note blown and held, with a gap after
+-- each. Nil and what went wrong when the host does not record.
+local function recordTake(track, keyboard, notes, breath, timing)
+    Session:goto_start(false)
     track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
     Session:maybe_enable_record(false)
     Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
@@ -280,13 +315,43 @@ local function recordRegion(track, keyboard, notes, breath, timing)
     end, 5000)
     Session:disable_record(false, false)
     track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
-    -- The host adds the region to the playlist once the capture is written.
-    if not waitFor(function()
-        return recordedNotes(track) == table.concat(notes, " ")
-    end, 5000) then
-        return nil, "the region holds " .. recordedNotes(track)
+    return true
+end
+
+-- Records a region of the notes from the keyboard (see recordTake).
+-- Returns the notes played with the samples they start and end at, or nil
+-- and what went wrong. (Where they landed, not when the script sent them:
+-- on a busy machine the host takes them in later and for longer or shorter
+-- than the script waited.)
+--
+-- ardour 7.3 may end a capture pass in the middle of a roll and start
+-- another, and then cuts the take into one region per pass, losing what
+-- fell between them (a note-off, say). The plug-in has no part in what the
+-- host captures, so such a take is reported through say, with its region
+-- layout, and recorded again, up to three takes in all.
+local function recordRegion(track, keyboard, notes, breath, timing, say)
+    local played = table.concat(notes, " ")
+    local playlist = track:playlist()
+    for take = 1, 3 do
+        local recorded, notRecorded = recordTake(track, keyboard, notes, breath, timing)
+        if not recorded then
+            return nil, notRecorded
+        end
+        -- The host adds the take's regions, all at once, when the capture
+        -- is written.
+        waitFor(function()
+            return playlist:n_regions() > 1 or recordedNotes(track) == played
+        end, 5000)
+        if playlist:n_regions() <= 1 then
+            if recordedNotes(track) ~= played then
+                return nil, "the region holds " .. recordedNotes(track)
+            end
+            return recordedNotePositions(track)
+        end
+        say("retake: take", take, "came back as", playlist:n_regions(), "regions:", regionLayout(track))
+        removeRegions(track)
     end
-    return recordedNotePositions(track)
+    return nil, "three takes each came back as more than one region"
 end
 
 -- ardour's "WAV @ session-rate" export preset.
@@ -303,14 +368,9 @@ local function exportMix(folder, name, endSample)
     if ok then
         ok, why = export:run_export(), "the host's export fails"
     end
-    -- ardour 7.3 frees memory of the export's port channels twice when it
-    -- destroys its export object, which aborts the host after a good
-    -- export: the objects are left to the end of the process. (Their class
-    -- shares one metatable, which refuses to clear a member twice.)
-    local class = debug.getmetatable(export)
-    if rawget(class, "__gc") ~= nil then
-        class.__gc = nil
-    end
+    -- The export object is Lua's to collect, destructor and all: the
+    -- destructor drops its connection to the session's going away, which
+    -- the session would otherwise call on the freed object when it closes.
     if not ok then
         return nil, why
     end

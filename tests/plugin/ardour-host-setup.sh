@@ -27,8 +27,9 @@
 #                         and log: no "FAIL" line, a last line "done", no
 #                         errors and no assertions
 #   measure FILE FROM TO  the RMS level (dBFS), pitch (Hz) and brightness
-#                         of a sound file between two times in seconds,
-#                         by $measure_wav
+#                         (MeasureWav.cpp says how it is measured) of a
+#                         sound file between two times in seconds, by
+#                         $measure_wav
 #   below A B, above A B, within_cents MEASURED EXPECTED CENTS
 #                         comparisons of measured numbers
 #   wrapper_components APPLICATION
@@ -105,14 +106,17 @@ wrapper_components() { # APPLICATION
         "$1" >"$components/VELMORA.audiocomponent"
 }
 
-# ardour 7.3's headless sessions abort now and then on a corrupted heap
-# (with its own synthesizer as much as with ours, in its export and port
-# code), as does adding a track when it races to register a port twice. The
-# same corruption ends a run with SIGSEGV instead when the freed block lands
-# elsewhere (seen in ExportGraphBuilder::reset, on a loaded machine). A run
-# that ardour ends so (SIGABRT or SIGSEGV) with no assertion of ours is made
-# again, up to five times, each crash's log kept; any other failure, a hang
-# or a crash that repeats fails the check.
+# ardour 7.3 has faults of its own that end a headless session now and then.
+# Its export overruns a channel buffer of 1024 samples (PortExportChannel),
+# which corrupts the heap: shown under valgrind with ardour's own synthesizer
+# (ACE Reasonable Synth) on the track and no plug-in of ours in the process.
+# The host then aborts, or ends with SIGSEGV when the damaged block is used
+# elsewhere (seen in ExportGraphBuilder::reset, on a loaded machine). And
+# adding a track aborts it now and then when registering the track's port
+# fails ("Failed to register port", then an uncaught std::logic_error), also
+# with its own synthesizer. A run that ardour ends so (SIGABRT or SIGSEGV)
+# with no assertion of ours is made again, up to five times, each crash's log
+# kept; any other failure, a hang or a crash that repeats fails the check.
 ardour_lua() { # NAME RESET SCRIPT ARGS...
     local name=$1 reset=$2 attempt
     shift 2

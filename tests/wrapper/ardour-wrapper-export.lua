@@ -80,7 +80,7 @@ else
     check(not liveNoteSounds(), "without the component a live note stays silent")
 end
 
-local played, notRecorded = helpers.recordRegion(track, keyboard, notes, breath, timing)
+local played, notRecorded = helpers.recordRegion(track, keyboard, notes, breath, timing, say)
 if not check(played ~= nil, "the region holds the notes played", notRecorded) then
     return
 end

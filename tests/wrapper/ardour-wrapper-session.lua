@@ -17,9 +17,11 @@
 -- Where the component is registered the region's mix is exported into the
 -- export folder, and the report names each file: "export NAME FILE". A new
 -- session exports "default" (the instrument as it starts), "program"
--- (program 7 chosen), "chosen" (program 7 with the parameter set) and,
--- after reopening, "reopened"; the
--- mode "reopen" exports "restored". A new session also names the stretches
+-- (program 7 chosen) and "chosen" (program 7 with the parameter set); the
+-- mode "reopen" exports "restored", the sound of the state that went
+-- through a round without the component. (Each export is a chance for
+-- ardour 7.3's own export fault, see ardour-host-setup.sh: a session makes
+-- none that no comparison needs.) A new session also names the stretches
 -- the runner compares, each held note's: "note NUMBER FROM TO" in seconds
 -- from the session's start. One finding a line, flushed at once.
 
@@ -39,7 +41,10 @@ local program = 7
 -- The factory sounds speak only while blown.
 local breath = 110
 local notes = {62, 69}
-local timing = {heldMs = 700, gapMs = 250, leadInMs = 500}
+-- Held long enough that each note's measured stretch spans more than one
+-- beat of the first program's two sources, a few cents apart (one beat
+-- takes up to about 0.7 s), which the timbre's measure averages over.
+local timing = {heldMs = 2000, gapMs = 250, leadInMs = 500}
 local installed = mode == "new" or mode == "reopen"
 
 -- The instrument's state inside the wrapper's: the current program and
@@ -115,7 +120,7 @@ if mode == "new" or mode == "new-missing" then
         return
     end
     if installed then
-        local played, notRecorded = helpers.recordRegion(track, keyboard, notes, breath, timing)
+        local played, notRecorded = helpers.recordRegion(track, keyboard, notes, breath, timing, say)
         if not check(played ~= nil, "the region holds the notes played", notRecorded) then
             return
         end
@@ -175,8 +180,10 @@ end
 if installed then
     local value = ARDOUR.LuaAPI.get_processor_param(insert, eqGain, true)
     check(math.abs(value - eqGainNormalised) < 1e-3, "the host shows the parameter restored", tostring(value))
+end
+if mode == "reopen" then
     regionEnd = Session:current_end_sample()
-    exportAs(mode == "new" and "reopened" or "restored")
+    exportAs("restored")
 end
 Session:save_state(mode == "missing" and "" or "reopened")
 local saved = savedInstrument(mode == "missing" and sessionName or "reopened")

@@ -213,7 +213,7 @@ TEST_F(OddNamesTest, FilesSoNamedAreNeitherListedNorCopiedNorImported)
             << result.getErrorMessage();
     }
 
-    LocalHttpServer server(std::map<juce::String, juce::MemoryBlock>{{"/fonts/~A.sf2", {}}});
+    LocalHttpServer server({{"/fonts/~A.sf2", juce::MemoryBlock()}});
     std::optional<juce::Result> downloaded;
     library->importUrlAsync(server.urlFor("/fonts/~A.sf2"),
                             [&downloaded](juce::Result r) { downloaded = r; });
