@@ -223,22 +223,43 @@ private:
         const auto first = readHexQuad();
         if (first >= 0xd800 && first < 0xdc00)
         {
-            if (peek() == '\\')
+            if (const auto second = lowSurrogateEscapeAhead(); second >= 0)
             {
-                advance();
-                if (advance() != 'u')
-                    fail("expected the low half of a surrogate pair");
-                const auto second = readHexQuad();
-                if (second < 0xdc00 || second > 0xdfff)
-                    fail("expected the low half of a surrogate pair");
+                for (int i = 0; i < 6; ++i)
+                    advance();
                 return (juce::juce_wchar)(0x10000 + ((first - 0xd800) << 10) + (second - 0xdc00));
             }
-            fail("lone surrogate in \\u escape");
+            return replacementCharacter;
         }
         if (first >= 0xdc00 && first <= 0xdfff)
-            fail("lone surrogate in \\u escape");
+            return replacementCharacter;
 
         return (juce::juce_wchar)first;
+    }
+
+    /** A surrogate without its other half is valid JSON that no text can
+        hold (other tools write them): it reads as U+FFFD, so that what the
+        text names (a file) is refused alone instead of the whole document. */
+    static constexpr juce::juce_wchar replacementCharacter = 0xfffd;
+
+    /** The low half of a surrogate pair when the next escape is one, else
+        -1; nothing is read. Whatever follows a high half that is no low half
+        is read on its own, and fails there when it is no valid escape. */
+    int lowSurrogateEscapeAhead() const
+    {
+        auto ahead = cursor;
+        if (*ahead != '\\' || *(ahead + 1) != 'u')
+            return -1;
+        ahead += 2;
+        int value = 0;
+        for (int i = 0; i < 4; ++i, ++ahead)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue(*ahead);
+            if (digit < 0)
+                return -1;
+            value = value * 16 + digit;
+        }
+        return value >= 0xdc00 && value <= 0xdfff ? value : -1;
     }
 
     juce::String parseString()

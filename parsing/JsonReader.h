@@ -16,7 +16,9 @@ namespace vlm
     The grammar is strict JSON, except that control characters inside strings
     are taken as they stand, and that the escape \a stands for BEL (U+0007):
     the framework's JSON writer (juce::JSON::toString) writes BEL so, and
-    whatever that writer writes must read back. Text after the value, nesting
+    whatever that writer writes must read back. A \u escape of a surrogate
+    without its other half (valid JSON that no text can hold) reads as
+    U+FFFD. Text after the value, nesting
     deeper than maxJsonDepth and any syntax error fail with a message that
     names the line and column. On failure result is left void. */
 juce::Result readJson(const juce::String& text, juce::var& result);

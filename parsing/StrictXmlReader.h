@@ -15,7 +15,7 @@ namespace vlm
 
     The language is a strict subset of what juce::XmlDocument reads, chosen so
     that the framework's parser builds the same tree from any text accepted
-    here (juce::PropertiesFile parses its files itself):
+    here:
     - before the root element only white space, comments and processing
       instructions (the XML declaration); after it only white space and
       comments;

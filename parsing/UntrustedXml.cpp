@@ -42,33 +42,6 @@ CheckedXml readChecked(const void* data, size_t size, size_t maxBytes)
     const bool refused = root == nullptr;
     return {std::move(root), refused};
 }
-
-/** Whether the framework's parser reads the text without danger: it stops
-    at once when the text neither starts with markup nor with white space
-    (which it skips, comments and processing instructions with it), and
-    otherwise only text the strict reader takes is safe. */
-bool frameworkParsesSafely(const juce::String& text)
-{
-    if (!text.containsChar('<'))
-        return true;
-    const auto first = text[0];
-    if (first != '<' && !juce::CharacterFunctions::isWhitespace(first))
-        return true;
-    return isAcceptableUntrustedXml(text.toRawUTF8(), text.getNumBytesAsUTF8(), maxUntrustedXmlBytes);
-}
-
-/** juce::PropertiesFile hands every value to the framework's parser again
-    (when it saves, and in PropertySet::getXmlValue). */
-bool valuesAreSafeToParseAgain(const juce::XmlElement& element)
-{
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (!frameworkParsesSafely(element.getAttributeValue(i)))
-            return false;
-    for (const auto* child : element.getChildIterator())
-        if (!valuesAreSafeToParseAgain(*child))
-            return false;
-    return true;
-}
 } // namespace
 
 bool isAcceptableUntrustedXml(const void* data, size_t size, size_t maxBytes)
@@ -93,18 +66,6 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile(const juce::File& file, 
     if (!file.loadFileAsData(bytes))
         return nullptr;
     return parseUntrustedXml(bytes.getData(), bytes.getSize(), maxBytes);
-}
-
-bool setAsideRefusedXmlFile(const juce::File& file, size_t maxBytes)
-{
-    if (!file.existsAsFile() || file.getSize() == 0)
-        return true;
-    juce::MemoryBlock bytes;
-    if (static_cast<juce::uint64>(file.getSize()) <= maxBytes && file.loadFileAsData(bytes))
-        if (const auto root = parseUntrustedXml(bytes.getData(), bytes.getSize(), maxBytes))
-            if (valuesAreSafeToParseAgain(*root))
-                return true;
-    return file.moveFileTo(file.getSiblingFile(file.getFileName() + ".unreadable").getNonexistentSibling(false));
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFromBinary(const void* data, size_t size, bool* refused)

@@ -34,17 +34,6 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile(const juce::File& file,
     AudioProcessor::getXmlFromBinary but through parseUntrustedXml. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFromBinary(const void* data, size_t size, bool* refused = nullptr);
 
-/** For framework classes that parse a file as XML themselves
-    (juce::PropertiesFile): a file there that parseUntrustedXml refuses or
-    finds no XML in, or whose attribute values hold markup the framework's
-    parser could not read safely when the class parses them again, is renamed
-    to a free name beside it ending in ".unreadable", so the class starts
-    empty and nothing is lost. The framework's parser reads the text this
-    lets through exactly as the strict reader does, to the same depth. An
-    empty or absent file is left alone. False only when such a file could
-    not be moved. */
-bool setAsideRefusedXmlFile(const juce::File& file, size_t maxBytes = maxUntrustedXmlBytes);
-
 /** Whether parseUntrustedXml gives an element for the text (which is read
     and dropped). */
 bool isAcceptableUntrustedXml(const void* data, size_t size, size_t maxBytes);

@@ -3,11 +3,13 @@
 # UndefinedBehaviorSanitizer, and runs each for a share of a bounded time on
 # a seed corpus: the SoundFont readers, the tape audio readers and decoder,
 # the desktop view's LED pictures (small valid and truncated files), the
-# guard of untrusted XML (seeded from the XML files the instrument and the
-# framework write, and texts the framework's parser nests too deep), and the
-# instrument's outside input (settings, states, program and bank files, the
-# user bank, the library's side files, MIDI, the wrapper's state, audio
-# component entries and tutorial scripts; seeded from what it writes itself).
+# guard of untrusted XML and the property files' store (seeded from the XML
+# files the instrument and the framework write, property files the
+# framework's own reader stumbled on, and texts the framework's parser nests
+# too deep), and the instrument's outside input (settings, states, program
+# and bank files, the user bank, the library's side files, MIDI, the
+# wrapper's state, audio component entries and tutorial scripts; seeded from
+# what it writes itself).
 #   tools/fuzz.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -38,12 +40,17 @@ done
 mkdir -p "$corpora/tutorial"
 cp "$root"/resources/tutorials/*.json "$corpora/tutorial/"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Every allocation filled with a byte that is neither zero nor markup, over
+# far more than the longest input: a read past a buffer's end into its spare
+# capacity then runs on into the red zone instead of stopping at a zero that
+# happened to be there. (Options given in ASAN_OPTIONS come after, and win.)
+max_len=65536
+export ASAN_OPTIONS="malloc_fill_byte=65:max_malloc_fill_size=$((max_len * 16)):${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run() {
     # An input that takes 30 s is a hang to report, not a unit to wait for
     # (the default waits 20 minutes).
-    "$1" -max_total_time="$share" -timeout=30 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$2"
+    "$1" -max_total_time="$share" -timeout=30 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 "$2"
 }
 run "$build/tests/soundfont/vlm_soundfont_fuzzer" "$corpora/soundfont"
 run "$build/tests/programfiles/vlm_tape_fuzzer" "$corpora/tape"

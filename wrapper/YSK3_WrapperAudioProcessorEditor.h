@@ -2,6 +2,7 @@
 
 #include "wrapper/LoadingComponent.h"
 #include "wrapper/ResizerOverlay.h"
+#include "ui/toolkit/QueuedXEventDispatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,6 +63,9 @@ private:
     YSK3_WrapperAudioProcessor& wrapper;
     std::unique_ptr<LoadingComponent> loadingComponent;
     std::unique_ptr<juce::AudioProcessorEditor> hostedEditor;
+    /** Also while the loading view or the message shows, with no
+        instrument's editor inside. */
+    QueuedXEventDispatcher queuedXEvents{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(YSK3_WrapperAudioProcessorEditor)
 };

@@ -1,6 +1,6 @@
 #include "processor/app/ZefStandAloneApp.h"
 
-#include "parsing/UntrustedXml.h"
+#include "parsing/SettingsStore.h"
 #include "platform/PlatformFolders.h"
 #include "processor/app/ZefInstanceLock.h"
 #include "processor/app/ZefSignalWatcher.h"
@@ -27,21 +27,13 @@ constexpr int bringToFrontSignal = SIGUSR1;
 
 ZefStandAloneApp::ZefStandAloneApp()
 {
-    PropertiesFile::Options options;
-    options.applicationName = "VELMORA";
-    options.filenameSuffix = ".settings";
-    options.folderName = "";
-    options.osxLibrarySubFolder = "Application Support";
-    options.storageFormat = PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = settingsSaveDelayMs;
-    options.commonToAllUsers = false;
     // An explicit file: the framework's own choice on this platform would be
-    // a hidden folder in the home folder.
+    // a hidden folder in the home folder. Read by a store of our own, never
+    // by the framework's parser.
     settingsFile().getParentDirectory().createDirectory();
-    // The framework parses the file itself: one its parser cannot read
-    // safely is set aside first.
-    vlm::setAsideRefusedXmlFile(settingsFile());
-    settings = std::make_unique<PropertiesFile>(settingsFile(), options);
+    vlm::SettingsStore::Options options;
+    options.millisecondsBeforeSaving = settingsSaveDelayMs;
+    settings = std::make_unique<vlm::SettingsStore>(settingsFile(), options);
 }
 
 ZefStandAloneApp::~ZefStandAloneApp() = default;
@@ -151,9 +143,13 @@ void ZefStandAloneApp::shutdown()
             instrument->setStandaloneDeviceManager(nullptr);
         mainWindow->pluginHolder->savePluginState();
     }
-    mainWindow = nullptr;
+    // Written before the instrument goes: its workers get a moment to stop,
+    // and whatever ends the process meanwhile finds the state saved.
     if (settings != nullptr)
         settings->saveIfNeeded();
+    mainWindow = nullptr;
+    if (settings != nullptr)
+        settings->saveIfNeeded(); // what the window wrote as it went
     // The lock stays until the application object goes: the next start on
     // this folder must not read the settings before they are written.
     signals.reset();

@@ -9,6 +9,11 @@ class ZefSignalWatcher;
 class ZefStandaloneWindow;
 class ZefTestModalComponent;
 
+namespace vlm
+{
+class SettingsStore;
+}
+
 namespace juce
 {
 /** The standalone application VELMORA: the framework's standalone holder
@@ -57,7 +62,7 @@ private:
     std::unique_ptr<ZefSignalWatcher> signals;
     std::unique_ptr<ZefInstanceLock> instanceLock;
 
-    std::unique_ptr<PropertiesFile> settings;
+    std::unique_ptr<vlm::SettingsStore> settings;
     std::unique_ptr<ZefStandaloneWindow> mainWindow;
     std::unique_ptr<ZefTestModalComponent> testModal;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/QueuedXEventDispatcher.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<ZefMainLargeComponent> fullEditor;
     std::unique_ptr<ZefMainMobileLSComponent> landscapeView;
     std::unique_ptr<ZefMainMobilePTComponent> portraitView;
+    /** For the standalone window and a host's window alike. */
+    QueuedXEventDispatcher queuedXEvents{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZEFAudioProcessorEditor)
 };

@@ -3,6 +3,7 @@
 #include "parsing/JsonReader.h"
 #include "parsing/SaturatingInt.h"
 #include "platform/WebBrowser.h"
+#include "platform/WorkerMessages.h"
 #include "processor/updatecheck/ReleaseRequestWorkers.h"
 
 namespace vlm::updatecheck::detail
@@ -13,10 +14,9 @@ namespace
     status outside 200 to 299 or sends more than maxReplyBytes. */
 std::optional<juce::String> requestReply(const juce::URL& address)
 {
-    auto* workers = ReleaseRequestWorkers::getInstance();
     juce::WebInputStream stream(address, false);
     stream.withConnectionTimeout(requestTimeoutMs);
-    if (!workers->track(stream))
+    if (!ReleaseRequestWorkers::track(stream))
         return std::nullopt;
 
     std::optional<juce::String> reply;
@@ -42,7 +42,7 @@ std::optional<juce::String> requestReply(const juce::URL& address)
         if (!tooLong && stream.isExhausted() && !stream.isError())
             reply = body.toString();
     }
-    workers->untrack(stream);
+    ReleaseRequestWorkers::untrack(stream);
     return reply;
 }
 
@@ -114,7 +114,7 @@ void fetchLatestRelease(juce::Component::SafePointer<juce::Component> editor, ju
     if (!release || !isNewerVersion(installedVersion, release->latestVersion))
         return;
 
-    juce::MessageManager::callAsync(
+    vlm::WorkerMessages::post(
         [editor, info = *release, installedVersion]
         {
             if (auto* shown = editor.getComponent())

@@ -1,74 +1,67 @@
 #include "processor/updatecheck/ReleaseRequestWorkers.h"
 
+#include <algorithm>
+
 namespace vlm::updatecheck
 {
-namespace
-{
-class RequestThread : public juce::Thread
-{
-public:
-    explicit RequestThread(std::function<void()> toRun)
-        : juce::Thread("VELMORA release request"), body(std::move(toRun))
-    {
-    }
-
-    void run() override { body(); }
-
-private:
-    std::function<void()> body;
-};
-} // namespace
-
 JUCE_IMPLEMENT_SINGLETON(ReleaseRequestWorkers)
+
+thread_local ReleaseRequestWorkers::OpenRequests* ReleaseRequestWorkers::currentRequests = nullptr;
 
 ReleaseRequestWorkers::~ReleaseRequestWorkers()
 {
     {
-        std::lock_guard<std::mutex> guard(lock);
-        shuttingDown = true;
-        for (auto* stream : openStreams)
+        const std::lock_guard<std::mutex> guard(requests->lock);
+        requests->shuttingDown = true;
+        for (auto* stream : requests->streams)
             stream->cancel();
     }
-    // A cancelled request ends at once; the bound only keeps a stuck network
-    // library from hanging the quit for good.
-    for (auto* thread : threads)
-        thread->stopThread(10000);
+    // A cancelled request ends at once; one that a stuck network library
+    // holds is left to end by itself rather than hang the quit.
+    workers.stop(quitWaitMs);
     clearSingletonInstance();
 }
 
 bool ReleaseRequestWorkers::start(std::function<void()> body)
 {
-    for (int i = threads.size(); --i >= 0;)
-        if (!threads[i]->isThreadRunning())
-            threads.remove(i);
-
-    auto thread = std::make_unique<RequestThread>(std::move(body));
-    if (!thread->startThread())
-        return false;
-    threads.add(thread.release());
-    return true;
+    ++requests->unfinished;
+    const bool started = workers.addJob(
+        [shared = requests, body = std::move(body)]
+        {
+            currentRequests = shared.get();
+            body();
+            currentRequests = nullptr;
+            --shared->unfinished;
+        });
+    if (!started)
+        --requests->unfinished;
+    return started;
 }
 
 bool ReleaseRequestWorkers::isBusy() const
 {
-    for (auto* thread : threads)
-        if (thread->isThreadRunning())
-            return true;
-    return false;
+    return requests->unfinished > 0;
 }
 
 bool ReleaseRequestWorkers::track(juce::WebInputStream& stream)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    if (shuttingDown)
+    auto* shared = currentRequests;
+    if (shared == nullptr)
         return false;
-    openStreams.push_back(&stream);
+    const std::lock_guard<std::mutex> guard(shared->lock);
+    if (shared->shuttingDown)
+        return false;
+    shared->streams.push_back(&stream);
     return true;
 }
 
 void ReleaseRequestWorkers::untrack(juce::WebInputStream& stream)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    openStreams.erase(std::remove(openStreams.begin(), openStreams.end(), &stream), openStreams.end());
+    if (auto* shared = currentRequests)
+    {
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        auto& streams = shared->streams;
+        streams.erase(std::remove(streams.begin(), streams.end(), &stream), streams.end());
+    }
 }
 } // namespace vlm::updatecheck

@@ -1,6 +1,5 @@
 #include "processor/updatecheck/UpdateCheck.h"
 
-#include "parsing/UntrustedXml.h"
 #include "platform/PlatformFolders.h"
 #include "processor/updatecheck/ReleaseRequest.h"
 #include "processor/updatecheck/ReleaseRequestWorkers.h"
@@ -16,14 +15,14 @@ const char* const disabledKey = "updateCheckDisabled";
 const char* const skippedKey = "skippedUpdateVersion";
 const char* const lastPromptKey = "lastUpdatePromptMs";
 
-void recordPrompt(juce::PropertiesFile& settings)
+void recordPrompt(vlm::SettingsStore& settings)
 {
     settings.setValue(lastPromptKey, juce::String(currentTimeMs()));
     settings.saveIfNeeded();
 }
 } // namespace
 
-std::unique_ptr<juce::PropertiesFile> openSettingsFile()
+std::unique_ptr<vlm::SettingsStore> openSettingsFile()
 {
     auto folder = vlm::PlatformFolders::applicationGroupContainer();
     if (folder == juce::File() || !folder.isDirectory())
@@ -32,22 +31,15 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile()
     if (!folder.isDirectory() && !folder.createDirectory().wasOk())
         return nullptr;
 
-    juce::PropertiesFile::Options options;
-    options.applicationName = "VELMORAUpdateCheck";
-    options.filenameSuffix = ".settings";
-    options.ignoreCaseOfKeyNames = true;
-    options.millisecondsBeforeSaving = 0;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
     // Opened on the explicit file: the framework's own choice on Linux would
     // be a hidden folder in the home folder.
-    const auto file = folder.getChildFile("VELMORAUpdateCheck.settings");
-    // The framework parses the file itself: one its parser cannot read
-    // safely is set aside first.
-    vlm::setAsideRefusedXmlFile(file);
-    return std::make_unique<juce::PropertiesFile>(file, options);
+    vlm::SettingsStore::Options options;
+    options.ignoreCaseOfKeyNames = true;
+    options.millisecondsBeforeSaving = 0;
+    return std::make_unique<vlm::SettingsStore>(folder.getChildFile("VELMORAUpdateCheck.settings"), options);
 }
 
-bool wasPromptedRecently(const juce::PropertiesFile* settings)
+bool wasPromptedRecently(const juce::PropertySet* settings)
 {
     if (settings == nullptr)
         return false;

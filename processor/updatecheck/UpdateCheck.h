@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parsing/SettingsStore.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -12,13 +14,14 @@ namespace vlm::updatecheck
 void maybeStartUpdateCheck(juce::Component& editor, juce::String productId, juce::String installedVersion);
 
 /** "VELMORAUpdateCheck.settings" in the data folder's "VELMORA" folder, or
-    nothing when that folder cannot be made. Every change is saved at once. */
-std::unique_ptr<juce::PropertiesFile> openSettingsFile();
+    nothing when that folder cannot be made. Keys are compared without
+    letter case; every change is saved at once. */
+std::unique_ptr<vlm::SettingsStore> openSettingsFile();
 
 /** Whether the update dialog was shown less than 24 hours ago. A prompt time
     in the future (a clock set back), 0 or text that is not a number never
     counts, and neither does a missing file. */
-bool wasPromptedRecently(const juce::PropertiesFile* settings);
+bool wasPromptedRecently(const juce::PropertySet* settings);
 
 namespace detail
 {

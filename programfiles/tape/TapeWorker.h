@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/KeepBinaryLoaded.h"
+#include "platform/WorkerMessages.h"
+
 #include <functional>
 #include <memory>
 #include <new>
@@ -9,8 +12,8 @@
 
 namespace vlm::tape
 {
-/** Runs a call on the message thread, unless there is none any more (the
-    application is quitting): then the call is dropped. */
+/** Runs a call on the message thread, unless the framework is shutting
+    down (the application quitting): then the call is dropped. */
 void postToMessageThread(std::function<void()> call);
 
 /** Runs a tape job on a detached worker thread and returns at once.
@@ -22,7 +25,9 @@ void postToMessageThread(std::function<void()> call);
     keeps only what the job holds; whoever started it may go away while it
     runs, so the callbacks should reach their owners through weak
     references. Both callbacks are released on the message thread after the
-    last of them. */
+    last of them. Nothing waits for the worker or stops it: the process (or a
+    host unloading the plug-in, which then stays loaded) may end while it
+    runs. Message thread. */
 template <typename Result>
 void runTapeJob(std::function<Result(const std::function<void(double)>& progress)> job,
                 std::function<void(double)> onProgress, std::function<void(Result)> onFinished)
@@ -68,9 +73,13 @@ void runTapeJob(std::function<Result(const std::function<void(double)>& progress
         postResult(std::move(callbacks), std::move(result));
     };
 
+    vlm::WorkerMessages::open();
+
     try
     {
-        std::thread(std::move(work)).detach();
+        std::thread worker(std::move(work));
+        vlm::keepBinaryLoaded(); // the worker's code must outlive a plug-in's unloading
+        worker.detach();
     }
     catch (const std::system_error&)
     {

@@ -6,6 +6,7 @@
 #include "soundfont/library/ZefSoundFontStorageCopy.h"
 #include "platform/ICloudFiles.h"
 #include "platform/PlatformFolders.h"
+#include "platform/WorkerMessages.h"
 
 #include "engine/ZefExtSource.h"
 #include "parsing/SaturatingInt.h"
@@ -15,7 +16,6 @@
 namespace
 {
 constexpr int soundFontSource = static_cast<int>(ZefExtSource::soundFont);
-constexpr int poolStopTimeoutMs = 4000;
 
 const juce::String loadingText("LOADING");
 const juce::String downloadingText("DOWNLOADING");
@@ -32,12 +32,6 @@ juce::File existingOrCreatedFolder(const juce::File& folder)
 
 ZefSoundFontLibrary::ZefSoundFontLibrary(ZefSoundFontLibraryHost& ownerHost) : host(ownerHost)
 {
-    directoryThread.startThread();
-
-    directoryList = std::make_unique<juce::DirectoryContentsList>(&fileFilter, directoryThread);
-    directoryList->setIgnoresHiddenFiles(false); // placeholders are hidden files
-    directoryList->addChangeListener(this);
-
     loadFavorites();
     rescanSoundFontFolder();
     startTimer(1000);
@@ -58,15 +52,19 @@ ZefSoundFontLibrary::~ZefSoundFontLibrary()
             *storageSyncState->cancel = true;
     }
 
-    for (auto* pool : {&downloadPool, &loadPool, &listPool, &importPool})
-        pool->removeAllJobs(true, poolStopTimeoutMs);
-
     stopTimer();
 
-    directoryList->removeChangeListener(this);
-    directoryList.reset();
+    // All are told at once and share one wait; none is ever killed.
+    const auto pools = {&downloadPool, &loadPool, &listPool, &importPool, &scanPool};
 
-    directoryThread.stopThread(poolStopTimeoutMs);
+    for (auto* pool : pools)
+        pool->signalStop();
+
+    const auto start = juce::Time::getMillisecondCounter();
+
+    for (auto* pool : pools)
+        pool->stop(workerStopWaitMs -
+                   (int)vlm::millisecondsBetween(start, juce::Time::getMillisecondCounter()));
 }
 
 //==============================================================================
@@ -130,19 +128,59 @@ juce::File ZefSoundFontLibrary::getSoundFontFolder() const
 
 void ZefSoundFontLibrary::rescanSoundFontFolder()
 {
-    if (directoryList == nullptr)
-        return;
+    scannedFolder = getSoundFontFolder();
+    startScan(scannedFolder);
+}
 
-    const auto folder = getSoundFontFolder();
+void ZefSoundFontLibrary::startScan(const juce::File& folder)
+{
+    // A scan still waiting is outdated; one under way goes on, and its
+    // result is dropped.
+    scanPool.removeWaitingJobs();
+    const int generation = ++scanGeneration;
 
-    if (folder != directoryList->getDirectory())
-        directoryList->setDirectory(folder, false, true);
-    else
-        directoryList->refresh();
+    scanRunning = scanPool.addJob(
+        [this, state = life, folder, generation]
+        {
+            const auto names = listSoundFontNames(folder);
 
-    // The list neither scans nor reports a folder that does not exist.
-    if (!directoryList->isStillLoading())
-        applyScan();
+            if (!names.has_value())
+                return;
+
+            vlm::WorkerMessages::post(
+                [this, state, folder, generation, names = *names]
+                {
+                    if (!state->alive || generation != scanGeneration)
+                        return;
+
+                    scanRunning = false;
+                    applyScan(folder, names);
+                });
+        });
+}
+
+std::optional<juce::StringArray> ZefSoundFontLibrary::listSoundFontNames(const juce::File& folder)
+{
+    juce::StringArray names;
+
+    if (!folder.isDirectory())
+        return names;
+
+    const ZefSoundFontFileFilter filter;
+
+    // Hidden files too: placeholders are hidden files.
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
+    {
+        if (vlm::WorkerPool::currentJobShouldStop())
+            return std::nullopt;
+
+        const auto file = entry.getFile();
+
+        if (filter.isFileSuitable(file))
+            names.add(file.getFileName());
+    }
+
+    return names;
 }
 
 juce::Array<juce::File> ZefSoundFontLibrary::getInstalledFiles() const
@@ -163,21 +201,10 @@ bool ZefSoundFontLibrary::isDownloading(const juce::String& fileName) const
     return downloadingFiles.contains(fileName);
 }
 
-void ZefSoundFontLibrary::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (directoryList != nullptr && source == directoryList.get() && !directoryList->isStillLoading())
-        applyScan();
-}
-
 void ZefSoundFontLibrary::timerCallback()
 {
-    if (directoryList != nullptr && !directoryList->isStillLoading())
-    {
-        directoryList->refresh();
-
-        if (!directoryList->isStillLoading())
-            applyScan();
-    }
+    if (!scanRunning)
+        startScan(scannedFolder);
 
     const auto favoritesFile = getFavoritesFile();
     const auto modTime = favoritesFile == juce::File()
@@ -193,25 +220,19 @@ void ZefSoundFontLibrary::timerCallback()
     soundFontOsc.collectRetired();
 }
 
-void ZefSoundFontLibrary::applyScan()
+void ZefSoundFontLibrary::applyScan(const juce::File& folder, const juce::StringArray& scannedNames)
 {
-    const auto folder = directoryList->getDirectory();
     juce::Array<juce::File> files;
     juce::StringArray seenNames, placeholderNames;
 
     std::map<juce::String, juce::File> realNames;
 
-    for (int i = 0; i < directoryList->getNumFiles(); ++i)
+    for (const auto& fileName : scannedNames)
     {
-        juce::DirectoryContentsList::FileInfo info;
-
-        if (!directoryList->getFileInfo(i, info))
-            break;
-
         // The framework keeps a name's bytes as the file system has them,
         // valid UTF-8 or not; the lists hold names that can be shown and
         // stored, and the real name is kept for reading the file.
-        const auto name = ZefSoundFontFileFilter::readableName(info.filename);
+        const auto name = ZefSoundFontFileFilter::readableName(fileName);
         const auto itemName = vlm::iCloudItemNameOfPlaceholder(name);
 
         if (itemName.isNotEmpty())
@@ -223,9 +244,9 @@ void ZefSoundFontLibrary::applyScan()
             seenNames.add(name);
             files.add(folder.getChildFile(name));
 
-            if (std::strcmp(name.toRawUTF8(), info.filename.toRawUTF8()) != 0)
+            if (std::strcmp(name.toRawUTF8(), fileName.toRawUTF8()) != 0)
                 realNames[files.getLast().getFullPathName()] = juce::File::createFileWithoutCheckingPath(
-                    folder.getFullPathName() + juce::File::getSeparatorString() + info.filename);
+                    folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
         }
     }
 
@@ -364,7 +385,7 @@ void ZefSoundFontLibrary::startLoad(const juce::File& file, int presetIndex, con
     // test. Its wait for iCloud ends at once, though: a file that never
     // downloads would hold one of the pool's two threads for minutes, and
     // two such waits would keep this load from starting.
-    loadPool.removeAllJobs(false, 0);
+    loadPool.removeWaitingJobs();
     *loadWaitCancel = true;
     loadWaitCancel = std::make_shared<std::atomic<bool>>(false);
 
@@ -380,7 +401,7 @@ void ZefSoundFontLibrary::startLoad(const juce::File& file, int presetIndex, con
             auto post =
                 [this, state, presetIndex, pendingText, generation](std::shared_ptr<vlm::SoundFont> soundFont)
             {
-                juce::MessageManager::callAsync(
+                vlm::WorkerMessages::post(
                     [this, state, soundFont, presetIndex, pendingText, generation]
                     {
                         if (state->alive)
@@ -395,6 +416,10 @@ void ZefSoundFontLibrary::startLoad(const juce::File& file, int presetIndex, con
                 return;
             }
 
+            // The library is going: nothing more to read.
+            if (vlm::WorkerPool::currentJobShouldStop())
+                return;
+
             std::string message;
             auto soundFont = vlm::SoundFont::load(vlm::JuceSoundFontSource(file), message);
 
@@ -404,11 +429,14 @@ void ZefSoundFontLibrary::startLoad(const juce::File& file, int presetIndex, con
                 return;
             }
 
+            if (vlm::WorkerPool::currentJobShouldStop())
+                return;
+
             if (presetIndex >= 0 && presetIndex < (int)soundFont->presets.size())
             {
                 const auto name = presetDisplayName(soundFont->presets[(size_t)presetIndex], presetIndex);
 
-                juce::MessageManager::callAsync(
+                vlm::WorkerMessages::post(
                     [this, state, generation, name]
                     {
                         if (state->alive)
@@ -898,7 +926,7 @@ void ZefSoundFontLibrary::setLibraryMessage(const juce::String& text)
 //==============================================================================
 void ZefSoundFontLibrary::importUrlAsync(juce::URL url, std::function<void(juce::Result)> done)
 {
-    importPool.removeAllJobs(false, 0);
+    importPool.removeWaitingJobs();
 
     // Chosen here, on the message thread, where the storage settings live.
     const auto folder = getSoundFontFolder();
@@ -912,7 +940,7 @@ void ZefSoundFontLibrary::importUrlAsync(juce::URL url, std::function<void(juce:
             const auto result = ZefSoundFontImporter::importUrl(folder, url, state->download,
                                                                 [state] { return state->cancel.load(); });
 
-            juce::MessageManager::callAsync(
+            vlm::WorkerMessages::post(
                 [state, done, result]
                 {
                     if (state->alive && done)
@@ -930,7 +958,7 @@ juce::Result ZefSoundFontLibrary::importFile(const juce::File& source, bool move
 void ZefSoundFontLibrary::listPresetNamesAsync(juce::Array<juce::File> files,
                                                std::function<void(juce::Array<PresetInfo>)> done)
 {
-    listPool.removeAllJobs(false, 0);
+    listPool.removeWaitingJobs();
 
     // Taken on the message thread: the job never reaches into the library.
     const auto cloudOnly = getCloudOnlyFiles();
@@ -949,7 +977,7 @@ void ZefSoundFontLibrary::listPresetNamesAsync(juce::Array<juce::File> files,
             {
                 const auto& file = files.getReference(f);
 
-                if (juce::ThreadPoolJob::getCurrentThreadPoolJob()->shouldExit())
+                if (vlm::WorkerPool::currentJobShouldStop())
                     return;
 
                 if (!state->alive || cloudOnly.contains(file.getFileName()))
@@ -972,7 +1000,7 @@ void ZefSoundFontLibrary::listPresetNamesAsync(juce::Array<juce::File> files,
                 }
             }
 
-            juce::MessageManager::callAsync(
+            vlm::WorkerMessages::post(
                 [state, done, presets]
                 {
                     if (state->alive && done)
@@ -994,7 +1022,7 @@ void ZefSoundFontLibrary::startStorageSync(StorageKind kind, juce::String assign
 
     auto deliver = [state, done](juce::Result result)
     {
-        juce::MessageManager::callAsync(
+        vlm::WorkerMessages::post(
             [state, done, result]
             {
                 if (state->libraryAlive && done)
@@ -1020,7 +1048,7 @@ void ZefSoundFontLibrary::startStorageSync(StorageKind kind, juce::String assign
         {
             const auto forwardProgress = [state, progress](double fraction)
             {
-                juce::MessageManager::callAsync(
+                vlm::WorkerMessages::post(
                     [state, progress, fraction]
                     {
                         if (state->libraryAlive && progress)

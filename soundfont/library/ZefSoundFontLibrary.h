@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/ZefSoundFontOsc.h"
+#include "platform/WorkerPool.h"
 #include "soundfont/library/ZefCancellableDownload.h"
 #include "soundfont/library/ZefSoundFontAssignmentJson.h"
 #include "soundfont/library/ZefSoundFontFileFilter.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 /** The SoundFont library: the user's SoundFont 2 and DLS files in the
     "SoundFonts" folder of local or iCloud storage, which it watches; the
@@ -26,8 +28,10 @@
     getLibraryChangeCounter for the installed files, the favourites and the
     library's message. When the library is destroyed, every worker stops
     within a short time: waits for iCloud and downloads are cancelled, and
-    copies stop between blocks. */
-class ZefSoundFontLibrary : private juce::ChangeListener, private juce::Timer
+    copies, listings and folder scans stop between files or blocks. A worker
+    held up in a read that nothing cancels is left to end by itself (see
+    vlm::WorkerPool): the jobs hold what they use, never the library. */
+class ZefSoundFontLibrary : private juce::Timer
 {
 public:
     using PresetRef = ZefSoundFontPresetRef;
@@ -261,11 +265,16 @@ private:
         ZefCancellableDownload download; // the imports' downloads, stopped when destruction begins
     };
 
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
 
-    /** Turns a finished scan of the directory list into the installed lists. */
-    void applyScan();
+    /** Lists the SoundFont folder's files on the scan worker; the result
+        replaces that of every scan started before. */
+    void startScan(const juce::File& folder);
+    /** Worker: the names of the folder's SoundFont files, unsorted; nothing
+        when the scan was told to stop. */
+    static std::optional<juce::StringArray> listSoundFontNames(const juce::File& folder);
+    /** Turns a finished scan of the folder into the installed lists. */
+    void applyScan(const juce::File& folder, const juce::StringArray& names);
 
     void showStatus(const juce::String& text, LoadState state);
     void publishNothingAndShowMissing();
@@ -290,14 +299,17 @@ private:
     juce::Array<PresetRef> favorites;
     EditAssignment editAssignment;
 
-    juce::ThreadPool downloadPool{2};
-    juce::ThreadPool loadPool{2};
-    juce::ThreadPool listPool{1};
-    juce::ThreadPool importPool{1};
+    static constexpr int workerStopWaitMs = 4000;
 
-    ZefSoundFontFileFilter fileFilter;
-    juce::TimeSliceThread directoryThread{"VLM SoundFont directory"};
-    std::unique_ptr<juce::DirectoryContentsList> directoryList;
+    vlm::WorkerPool downloadPool{"VLM SF download", 2, workerStopWaitMs};
+    vlm::WorkerPool loadPool{"VLM SF load", 2, workerStopWaitMs};
+    vlm::WorkerPool listPool{"VLM SF list", 1, workerStopWaitMs};
+    vlm::WorkerPool importPool{"VLM SF import", 1, workerStopWaitMs};
+    vlm::WorkerPool scanPool{"VLM SF scan", 1, workerStopWaitMs};
+
+    juce::File scannedFolder; // the folder the timer's scans list
+    int scanGeneration = 0;   // of the latest scan started
+    bool scanRunning = false;
 
     juce::Array<juce::File> installedFiles;
     juce::StringArray cloudOnlyFiles;

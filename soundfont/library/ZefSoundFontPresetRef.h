@@ -28,9 +28,11 @@ struct ZefSoundFontPresetRef
     /** Whether the text names a file directly inside the SoundFont folder:
         not empty, no folder separator, not "." or "..", no leading "~" (which
         the framework's paths take for a home folder: "~" or "~user"), no
-        control character (U+0001..U+001F, U+007F) and nothing that is no
-        Unicode character (a surrogate or a value beyond U+10FFFF). An
-        absolute path or one that climbs out is never one. */
+        control character (U+0001..U+001F, U+007F), nothing that is no
+        Unicode character (a surrogate or a value beyond U+10FFFF) and no
+        U+FFFD, which stands for one that could not be read (the JSON reader
+        reads a lone surrogate so). An absolute path or one that climbs out is
+        never one. */
     static bool isPlainFileName(const juce::String& name)
     {
         if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar('~') ||
@@ -42,7 +44,7 @@ struct ZefSoundFontPresetRef
             // The C1 controls (U+0080..U+009F) stay: the readable form of a
             // name that is not UTF-8 holds them for its bytes, and they read back.
             const auto c = t.getAndAdvance();
-            if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
+            if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c == 0xfffd || c > 0x10ffff)
                 return false;
         }
 

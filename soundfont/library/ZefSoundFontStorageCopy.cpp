@@ -5,6 +5,7 @@
 #include "soundfont/library/ZefSoundFontFileFilter.h"
 #include "soundfont/library/ZefSoundFontImporter.h"
 #include "platform/ICloudFiles.h"
+#include "platform/WorkerPool.h"
 
 namespace
 {
@@ -47,12 +48,6 @@ private:
     const std::function<void(double)>& progress;
 };
 
-bool poolAskedToStop()
-{
-    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-    return job != nullptr && job->shouldExit();
-}
-
 juce::File placeholderTarget(const juce::File& file)
 {
     const auto itemName = vlm::iCloudItemNameOfPlaceholder(file.getFileName());
@@ -92,7 +87,8 @@ juce::Result ZefSoundFontStorageCopy::copy(const juce::File& sourceRoot, const j
                                            const std::atomic<bool>& cancel,
                                            const std::function<void(double)>& progress)
 {
-    const std::function<bool()> cancelled = [&cancel] { return cancel.load() || poolAskedToStop(); };
+    const std::function<bool()> cancelled = [&cancel]
+    { return cancel.load() || vlm::WorkerPool::currentJobShouldStop(); };
     const auto cancelledResult = juce::Result::fail("Cancelled");
 
     if (sourceRoot == juce::File())

@@ -110,7 +110,11 @@ TEST(JsonReader, RejectsMalformedTextWithAPlace)
         "[\"\\'\"]",
         "[\"\\A\"]",
         "[\"\\u12\"]",
-        "[\"\\ud800\"]",
+        // After a lone high half, what follows is read as it stands.
+        "[\"\\ud800\\x\"]",
+        "[\"\\ud800\\u12\"]",
+        "[\"\\ud800\\",
+        "[\"\\ud800",
         "[\"unterminated]",
         "{} {}",
         "{} x",
@@ -123,6 +127,35 @@ TEST(JsonReader, RejectsMalformedTextWithAPlace)
         EXPECT_TRUE(result.failed()) << text;
         EXPECT_TRUE(result.getErrorMessage().contains("line")) << text;
         EXPECT_TRUE(v.isVoid()) << text;
+    }
+}
+
+TEST(JsonReader, ASurrogateWithoutItsOtherHalfReadsAsTheReplacementCharacter)
+{
+    const juce::String replacement = juce::String::charToString(0xfffd);
+    const auto text = [](const char* utf8) { return juce::String(juce::CharPointer_UTF8(utf8)); };
+    struct Case
+    {
+        const char* json;
+        juce::String expected;
+    } cases[] = {
+        {R"(["\ud800.sf2"])", replacement + ".sf2"},
+        {R"(["\udc00.sf2"])", replacement + ".sf2"},
+        {R"(["\udfff\ud800"])", replacement + replacement},
+        {R"(["\ud800"])", replacement},
+        // The high half, then an escape or a character of its own.
+        {R"(["\ud800\u0041"])", replacement + "A"},
+        {R"(["\ud800\n"])", replacement + "\n"},
+        {R"(["\udbff\ud83c\udfb5"])", replacement + text("\xf0\x9f\x8e\xb5")},
+        {R"(["\ud800x\udc00"])", replacement + "x" + replacement},
+        // A pair stays one character.
+        {R"(["\udbff\udfff"])", text("\xf4\x8f\xbf\xbf")},
+    };
+    for (const auto& c : cases)
+    {
+        juce::var v;
+        ASSERT_TRUE(readJson(c.json, v).wasOk()) << c.json;
+        EXPECT_EQ(v[0].toString(), c.expected) << c.json;
     }
 }
 

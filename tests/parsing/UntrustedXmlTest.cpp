@@ -138,19 +138,6 @@ TEST(UntrustedXml, ReadsTheFrameworksBinaryStateFormAndFiles)
     ASSERT_TRUE(file.replaceWithData(cut, sizeof cut - 1));
     EXPECT_EQ(vlm::parseUntrustedXmlFile(file), nullptr);
     EXPECT_EQ(vlm::parseUntrustedXmlFile(file.getSiblingFile("missing.xml")), nullptr);
-
-    // A file the framework would parse itself is set aside when refused.
-    const auto settings = file.getSiblingFile("refused.settings");
-    ASSERT_TRUE(settings.replaceWithData(cut, sizeof cut - 1));
-    EXPECT_TRUE(vlm::setAsideRefusedXmlFile(settings));
-    EXPECT_FALSE(settings.exists());
-    const auto aside = settings.getSiblingFile("refused.settings.unreadable");
-    EXPECT_EQ(aside.getSize(), static_cast<juce::int64>(sizeof cut - 1));
-    aside.deleteFile();
-    ASSERT_TRUE(settings.replaceWithText("<PROPERTIES/>"));
-    EXPECT_TRUE(vlm::setAsideRefusedXmlFile(settings));
-    EXPECT_TRUE(settings.existsAsFile());
-    settings.deleteFile();
 }
 
 TEST(UntrustedXml, ReadsTheFrameworksWriterOutputToTheTreeTheFrameworkReads)
@@ -194,38 +181,5 @@ TEST(UntrustedXml, ReadsTheFrameworksWriterOutputToTheTreeTheFrameworkReads)
         {
             EXPECT_TRUE(ours->isEquivalentTo(&root, false));
         }
-    }
-}
-
-TEST(UntrustedXml, PropertyFilesAreSetAsideWhenTheFrameworkCouldNotParseThemSafely)
-{
-    juce::TemporaryFile temporary(".settings");
-    const auto file = temporary.getFile();
-    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
-    const auto setAside = [&](const std::string& text)
-    {
-        file.replaceWithData(text.data(), text.size());
-        EXPECT_TRUE(vlm::setAsideRefusedXmlFile(file));
-        const bool wasSetAside = !file.exists() && aside.getSize() == static_cast<juce::int64>(text.size());
-        aside.deleteFile();
-        return wasSetAside;
-    };
-
-    ASSERT_TRUE(vlm::test::writeFrameworkPropertiesFile(file));
-    EXPECT_FALSE(setAside(file.loadFileAsString().toStdString()));
-
-    // The framework parses each value again when it saves and in
-    // getXmlValue: a value holding deep markup sets the file aside.
-    std::string escapedDeep;
-    for (int i = 0; i < 100000; ++i)
-        escapedDeep += "&lt;a&gt;";
-    EXPECT_TRUE(setAside("<PROPERTIES><VALUE name=\"audioSetup\" val=\"" + escapedDeep + "\"/></PROPERTIES>"));
-    EXPECT_TRUE(setAside("<PROPERTIES><VALUE name=\"v\" val=\" &lt;a'&gt;\"/></PROPERTIES>"));
-    EXPECT_FALSE(setAside("<PROPERTIES><VALUE name=\"v\" val=\"&lt;a&gt;&lt;/a&gt;\"/></PROPERTIES>"));
-    EXPECT_TRUE(setAside("not XML"));
-    for (const auto& form : vlm::test::deepXmlForms("PROPERTIES", 1 << 20))
-    {
-        SCOPED_TRACE(form.what);
-        EXPECT_TRUE(setAside(form.text));
     }
 }

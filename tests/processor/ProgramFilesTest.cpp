@@ -1,6 +1,7 @@
 #include "engine/voice/ZefCoreParameters.h"
 #include "engine/ZefExtSource.h"
 #include "engine/ZefFactoryPrograms.h"
+#include "parsing/SettingsStore.h"
 #include "programfiles/ProgramFile.h"
 #include "programfiles/ProgramFileExport.h"
 #include "programfiles/ProgramFileImport.h"
@@ -153,8 +154,8 @@ TEST_F(ProcessorTest, TheStandaloneApplicationWritesItsStateAfterAnImport)
 {
     auto processor = makeProcessor();
     const auto settingsFile = folders.scratch().getChildFile("VELMORA.settings");
-    juce::PropertiesFile::Options options;
-    juce::PropertiesFile settings(settingsFile, options);
+    vlm::SettingsStore::Options options;
+    vlm::SettingsStore settings(settingsFile, options);
     int saves = 0;
     // What the standalone application does: the holder's state into its
     // settings, and the settings to disk at once.
@@ -180,7 +181,7 @@ TEST_F(ProcessorTest, TheStandaloneApplicationWritesItsStateAfterAnImport)
     ASSERT_TRUE(importFile(*processor, file).imported);
     EXPECT_EQ(saves, 1);
 
-    const juce::PropertiesFile reread(settingsFile, options);
+    const vlm::SettingsStore reread(settingsFile, options);
     juce::MemoryBlock state;
     ASSERT_TRUE(state.fromBase64Encoding(reread.getValue("filterState")));
     juce::MemoryBlock now;

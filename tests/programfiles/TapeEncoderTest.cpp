@@ -3,6 +3,7 @@
 #include "tests/programfiles/TapeTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ProbeProcess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -314,11 +315,7 @@ TEST(TapeEncoder, QuittingWhileTheWorkerRunsIsSafe)
     for (const char* mode : {"shutdown", "exit"})
     {
         SCOPED_TRACE(mode);
-        juce::ChildProcess process;
-        ASSERT_TRUE(process.start(juce::StringArray{probe.getFullPathName(), mode}));
-        const auto output = process.readAllProcessOutput();
-        ASSERT_TRUE(process.waitForProcessToFinish(120000));
-        EXPECT_EQ(process.getExitCode(), 0u) << output;
+        const auto output = vlm::test::runProbe(probe, mode);
         EXPECT_TRUE(output.contains("worker was running when the application quit")) << output;
     }
 }

@@ -27,6 +27,40 @@ inline bool writeFrameworkPropertiesFile(const juce::File& file)
     return properties.save();
 }
 
+// Property files that the framework's own reader (juce::PropertiesFile)
+// stumbles on although they are well-formed XML.
+
+/** The framework first reads 8192 bytes to look at the root tag: a UTF-8
+    character starting at byte 8190 or 8191 makes its parser step over the
+    zero it ends them with (12,019 bytes). */
+inline std::string propertyFileCutAtTheFirstRead()
+{
+    std::string text = "<PROPERTIES ab=\"";
+    for (int i = 0; i < 4000; ++i)
+        text += "\xE2\x82\xAC"; // the euro sign
+    return text + "\"/>";
+}
+
+/** An element after text in a value's XML, which the framework writes back
+    on one line with a null line break (68 bytes). */
+inline std::string propertyFileWithMixedContent()
+{
+    return "<PROPERTIES><VALUE name=\"k\"><v>x<b><c/></b></v></VALUE></PROPERTIES>";
+}
+
+/** A file of many keys ("key0" = "value0" and so on), which the framework
+    looks up one by one among all before while it loads. */
+inline std::string propertyFileWithKeys(int count)
+{
+    std::string text = "<PROPERTIES>";
+    for (int i = 0; i < count; ++i)
+    {
+        const auto n = std::to_string(i);
+        text += "<VALUE name=\"key" + n + "\" val=\"value" + n + "\"/>";
+    }
+    return text + "</PROPERTIES>";
+}
+
 /** The framework's binary form of a plug-in state ("VC2!", the length, the
     text and a zero byte) around any bytes. */
 inline juce::MemoryBlock binaryStateForm(const std::string& text)

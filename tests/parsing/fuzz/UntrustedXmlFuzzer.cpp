@@ -1,10 +1,15 @@
 // libFuzzer target: arbitrary bytes as XML from outside. Whatever the guard
 // lets through, the tree the application then uses nests no deeper than the
-// limit; for a property file the guard keeps, the framework's own parser
-// (which recurses once per level) reads the same tree, and so do the values
-// it parses again. Built with -DVLM_FUZZ=ON and clang; tools/fuzz.sh runs it.
+// limit. The bytes are also a property file as the standalone application
+// and the update check open it: the settings store reads it or sets it
+// aside, the framework's parser reads every value that is asked for as XML
+// (as the standalone holder asks for its device setup), and what the store
+// saves reads back with the same values. Built with -DVLM_FUZZ=ON and clang;
+// tools/fuzz.sh runs it.
 
+#include "parsing/SettingsStore.h"
 #include "parsing/UntrustedXml.h"
+#include "tests/support/SortedProperties.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,13 +45,16 @@ void requireShallow(const juce::XmlElement* root)
         std::abort();
 }
 
-/** As juce::PropertiesFile does with every value when it saves. */
-void parseValuesAgain(const juce::XmlElement& element)
+bool sameValues(juce::PropertySet& a, juce::PropertySet& b)
 {
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        requireShallow(juce::parseXML(element.getAttributeValue(i)).get());
-    for (const auto* child : element.getChildIterator())
-        parseValuesAgain(*child);
+    return vlm::test::sortedProperties(a) == vlm::test::sortedProperties(b);
+}
+
+bool sameKeys(juce::PropertySet& a, juce::PropertySet& b)
+{
+    const auto first = vlm::test::sortedProperties(a), second = vlm::test::sortedProperties(b);
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [](const auto& x, const auto& y) { return x.first == y.first; });
 }
 
 juce::File propertyFile()
@@ -68,18 +76,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (vlm::isAcceptableUntrustedXml(data, size, vlm::maxUntrustedXmlBytes) != (ours != nullptr))
         std::abort();
 
-    // A property file: what the guard keeps, the framework parses itself.
+    // A property file, opened as the application opens its own (the update
+    // check's compares keys without letter case).
     const auto file = propertyFile();
+    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
     file.replaceWithData(data, size);
-    vlm::setAsideRefusedXmlFile(file);
-    if (file.existsAsFile() && size > 0)
+    vlm::SettingsStore::Options options;
+    options.ignoreCaseOfKeyNames = size % 2 != 0;
+    options.millisecondsBeforeSaving = -1;
     {
-        const auto frameworks = juce::parseXML(file);
-        requireShallow(frameworks.get());
-        if (ours == nullptr || frameworks == nullptr || !ours->isEquivalentTo(frameworks.get(), false))
+        vlm::SettingsStore store(file, options);
+        if (store.wasSetAside() != (!file.exists() && aside.existsAsFile()))
             std::abort();
-        parseValuesAgain(*frameworks);
+        const auto& keys = store.getAllProperties().getAllKeys();
+        for (int i = 0; i < keys.size() && i < 64; ++i)
+            requireShallow(store.getXmlValue(keys[i]).get());
+
+        // What it saves reads back with the same keys, and with the same
+        // values once the framework's writer has written them (it writes a
+        // CR in text as it stands, which reads back as LF).
+        if (!store.save())
+            std::abort();
+        vlm::SettingsStore saved(file, options);
+        if (saved.wasSetAside() || !sameKeys(saved, store) || !saved.save())
+            std::abort();
+        vlm::SettingsStore again(file, options);
+        if (again.wasSetAside() || !sameValues(again, saved))
+            std::abort();
     }
-    file.getSiblingFile(file.getFileName() + ".unreadable").deleteFile();
+    aside.deleteFile();
     return 0;
 }

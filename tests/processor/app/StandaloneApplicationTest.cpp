@@ -427,6 +427,41 @@ TEST_F(StandaloneApplicationTest, TheChosenViewComesBackAtTheNextStart)
     ASSERT_TRUE(again->waitForExit(quitTimeoutMs).has_value());
 }
 
+TEST_F(StandaloneApplicationTest, ItsSettingsFileIsReadByItsOwnReaderAndTheAudioSettingsComeBack)
+{
+    // The audio settings as the framework's holder stores them, and a value
+    // whose XML has an element after text: the framework's reader wrote it
+    // back with a null line break at every start.
+    const auto settings = data.getChildFile("VELMORA.settings");
+    const juce::String audioSetup =
+        "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Nowhere\" audioDeviceRate=\"48000.0\"/>";
+    const juce::String mixed = "<v>x<b><c/></b></v>";
+    ASSERT_TRUE(settings.replaceWithText("<PROPERTIES><VALUE name=\"audioSetup\">" + audioSetup +
+                                         "</VALUE><VALUE name=\"k\">" + mixed + "</VALUE></PROPERTIES>"));
+
+    auto app = start();
+    ASSERT_NE(waitForWindow(*app), 0u) << "no window";
+    app->interrupt();
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0);
+
+    const auto saved = juce::parseXML(settings);
+    ASSERT_NE(saved, nullptr);
+    const auto valueXml = [&](const char* name) -> const juce::XmlElement*
+    {
+        for (auto* value : saved->getChildWithTagNameIterator("VALUE"))
+            if (value->getStringAttribute("name") == name)
+                return value->getFirstChildElement();
+        return nullptr;
+    };
+    ASSERT_NE(valueXml("audioSetup"), nullptr);
+    EXPECT_TRUE(valueXml("audioSetup")->isEquivalentTo(juce::parseXML(audioSetup).get(), false));
+    ASSERT_NE(valueXml("k"), nullptr);
+    EXPECT_TRUE(valueXml("k")->isEquivalentTo(juce::parseXML(mixed).get(), false)) << "nothing lost";
+    EXPECT_GT(savedState().getSize(), 300u);
+}
+
 TEST_F(StandaloneApplicationTest, ThePlayViewAndTheFullEditorSwitchBothWaysAndTheApplicationQuitsCleanly)
 {
     auto app = start(withFirstRunTutorialsSeen());

@@ -171,6 +171,19 @@ void XWindowDriver::requestClose(WindowId window)
     XSync(d, False);
 }
 
+void XWindowDriver::expose(WindowId window)
+{
+    auto* d = asDisplay(display);
+    const auto size = sizeOf(window);
+    XEvent event{};
+    event.xexpose.type = Expose;
+    event.xexpose.window = window;
+    event.xexpose.width = size.width;
+    event.xexpose.height = size.height;
+    XSendEvent(d, window, False, ExposureMask, &event);
+    XSync(d, False);
+}
+
 std::uint32_t XWindowDriver::pixel(WindowId window, int x, int y)
 {
     auto* image = XGetImage(asDisplay(display), window, x, y, 1, 1, AllPlanes, ZPixmap);

@@ -5,10 +5,12 @@
 
 namespace vlm::test
 {
-/** Drives another process's windows on the (virtual) display as a user
-    would: finds a process's window, clicks into it through the XTEST
-    extension, asks it to close as a window manager does, and reads its
-    pixels. Kept free of X11's headers, whose macros clash with JUCE. */
+/** Drives windows on the (virtual) display from a connection of its own,
+    as a user would: finds a process's window, clicks into it through the
+    XTEST extension, asks it to close as a window manager does, sends it an
+    expose as the server does, and reads its pixels. The window may be
+    another process's or the framework's own in this process. Kept free of
+    X11's headers, whose macros clash with JUCE. */
 class XWindowDriver
 {
 public:
@@ -49,6 +51,9 @@ public:
 
     /** What a window manager sends when the user closes the window. */
     void requestClose(WindowId window);
+    /** What the server sends when the whole window needs drawing again (as
+        when it is uncovered). */
+    void expose(WindowId window);
 
     /** The colour of one pixel of the window as 0xRRGGBB. */
     std::uint32_t pixel(WindowId window, int x, int y);

@@ -15,6 +15,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -160,6 +162,13 @@ int main(int argc, char** argv)
         vlm::test::writeFrameworkPropertiesFile(propertiesFile);
         bytes = fileBytes(propertiesFile);
         write("untrustedxml", "properties.settings", bytes);
+        // Well-formed property files the framework's own reader stumbled on.
+        const std::pair<const char*, std::string> propertyFiles[] = {
+            {"first-read-cut.settings", vlm::test::propertyFileCutAtTheFirstRead()},
+            {"mixed-content.settings", vlm::test::propertyFileWithMixedContent()},
+            {"many-keys.settings", vlm::test::propertyFileWithKeys(1500)}};
+        for (const auto& [name, text] : propertyFiles)
+            write("untrustedxml", name, text.data(), text.size());
 
         // MIDI: parameter SysEx and NRPN, the device's messages, an
         // identity reply and a program dump.

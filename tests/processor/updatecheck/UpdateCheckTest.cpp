@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace vlm::updatecheck;
 using vlm::test::pumpFor;
@@ -173,29 +175,77 @@ TEST_F(UpdateCheckTest, PromptsCountForLessThanADay)
               folders.data().getChildFile("VELMORA").getChildFile("VELMORAUpdateCheck.settings"));
 }
 
-TEST_F(UpdateCheckTest, ASettingsFileTheFrameworkCouldNotParseSafelyIsSetAside)
+TEST_F(UpdateCheckTest, TheSettingsFileIsReadByOurOwnReaderAndOneItRefusesIsSetAside)
 {
     const auto file = folders.data().getChildFile("VELMORA").getChildFile("VELMORAUpdateCheck.settings");
     const auto aside = file.getSiblingFile("VELMORAUpdateCheck.settings.unreadable");
-    auto forms = vlm::test::deepXmlForms("PROPERTIES", 1 << 20);
-    // A value the framework parses again when it saves the file.
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool setAside;
+    };
+    // Well-formed files the framework's reader stumbled on.
+    std::vector<Case> cases = {
+        {"its first read ends inside a character", vlm::test::propertyFileCutAtTheFirstRead(), false},
+        {"an element after text in a value", vlm::test::propertyFileWithMixedContent(), false}};
+    // A value the framework would parse as XML.
     std::string escaped = "<PROPERTIES><VALUE name=\"lastUpdatePromptMs\" val=\"";
     for (int i = 0; i < 100000; ++i)
         escaped += "&lt;a&gt;";
-    forms.push_back({"markup in a value", escaped + "\"/></PROPERTIES>"});
-    for (const auto& form : forms)
+    cases.push_back({"markup in a value", escaped + "\"/></PROPERTIES>", true});
+    for (auto& form : vlm::test::deepXmlForms("PROPERTIES", 1 << 20))
+        cases.push_back({form.what, std::move(form.text), true});
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE(form.what);
+        SCOPED_TRACE(c.what);
         ASSERT_TRUE(file.getParentDirectory().createDirectory());
-        ASSERT_TRUE(file.replaceWithData(form.text.data(), form.text.size()));
+        ASSERT_TRUE(file.replaceWithData(c.text.data(), c.text.size()));
         auto settings = openSettingsFile();
         ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(settings->getAllProperties().size(), 0);
+        if (c.setAside)
+        {
+            EXPECT_EQ(settings->getAllProperties().size(), 0);
+        }
+        const auto before = settings->getAllProperties().size();
         settings->setValue("lastUpdatePromptMs", "1");
-        EXPECT_TRUE(settings->save());
-        EXPECT_EQ(aside.getSize(), static_cast<juce::int64>(form.text.size())) << "kept beside";
+        EXPECT_EQ(aside.existsAsFile(), c.setAside);
+        EXPECT_EQ(aside.getSize(), c.setAside ? static_cast<juce::int64>(c.text.size()) : 0) << "kept beside";
+        const auto reopened = openSettingsFile();
+        EXPECT_EQ(reopened->getValue("lastUpdatePromptMs"), "1") << "saved at once";
+        EXPECT_EQ(reopened->getAllProperties().size(), before + 1);
         aside.deleteFile();
     }
+}
+
+TEST_F(UpdateCheckTest, TheSettingsComeBackAfterASaveAndALoad)
+{
+    // As the framework wrote the file before, with keys in another case.
+    const auto file = folders.data().getChildFile("VELMORA").getChildFile("VELMORAUpdateCheck.settings");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(vlm::test::writeFrameworkPropertiesFile(file));
+    {
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile framework(file, options);
+        framework.setValue("SKIPPEDUPDATEVERSION", "1.0.40");
+        ASSERT_TRUE(framework.save());
+    }
+    auto settings = openSettingsFile();
+    EXPECT_TRUE(wasPromptedRecently(settings.get())) << "the prompt time the framework stored";
+    EXPECT_EQ(settings->getValue("skippedUpdateVersion"), "1.0.40");
+    EXPECT_EQ(settings->getValue("plain"), "a < b");
+    EXPECT_EQ(settings->getXmlValue("audioSetup")->getStringAttribute("deviceType"), "ALSA & <more>");
+
+    settings->setValue("skippedUpdateVersion", "1.0.41");
+    settings->setValue("updateCheckDisabled", true);
+    settings.reset();
+    server.serve(releasePath, reply("1.0.42"));
+    maybeStartUpdateCheck(editor, "velmora", "1.0.39");
+    pumpFor(300);
+    EXPECT_EQ(server.requestCount(), 0) << "the switch came back";
+    EXPECT_EQ(stored("skippedUpdateVersion"), "1.0.41");
+    EXPECT_EQ(stored("plain"), "a < b");
+    EXPECT_EQ(openSettingsFile()->getAllProperties().size(), 5);
 }
 
 TEST_F(UpdateCheckTest, ANewerReleaseIsOfferedOverTheFirstEditorOnly)

@@ -110,7 +110,10 @@ void Q7TutorialOverlay::setDesignSize(int width, int height)
 
 void Q7TutorialOverlay::setHighlightArea(juce::Rectangle<int> designArea)
 {
+    if (designArea == highlightArea)
+        return;
     highlightArea = designArea;
+    repaintHighlight();
 }
 
 void Q7TutorialOverlay::setCardArea(juce::Rectangle<int> designArea)
@@ -120,7 +123,10 @@ void Q7TutorialOverlay::setCardArea(juce::Rectangle<int> designArea)
 
 void Q7TutorialOverlay::setHostHighlightArea(juce::Rectangle<int> overlayArea)
 {
+    if (overlayArea == hostHighlightArea)
+        return;
     hostHighlightArea = overlayArea;
+    repaintHighlight();
 }
 
 void Q7TutorialOverlay::setHostCardArea(juce::Rectangle<int> overlayArea)
@@ -176,10 +182,21 @@ void Q7TutorialOverlay::paint(juce::Graphics& g)
 {
     const auto area = getHighlightToDraw();
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+    {
+        paintedHighlight = {};
         return;
+    }
 
     g.setColour(highlightColour.withAlpha(blinkOn ? 1.0f : 0.35f));
     g.drawRoundedRectangle(area, 4.0f, 3.0f);
+    paintedHighlight = frameBounds(area);
+}
+
+juce::Rectangle<int> Q7TutorialOverlay::frameBounds(juce::Rectangle<float> area)
+{
+    // The frame's stroke reaches half its width outside the area, and
+    // antialiasing one pixel more.
+    return area.expanded(3.0f).getSmallestIntegerContainer();
 }
 
 void Q7TutorialOverlay::resized()
@@ -289,8 +306,18 @@ void Q7TutorialOverlay::confirmEnd()
 void Q7TutorialOverlay::timerCallback()
 {
     blinkOn = !blinkOn;
-    repaint();
+    repaintHighlight();
     toFront(false);
+}
+
+void Q7TutorialOverlay::repaintHighlight()
+{
+    // Only the frame: a whole repaint would redraw the view beneath at every
+    // blink. The frame drawn last goes too, should the highlight have moved.
+    repaint(paintedHighlight);
+    const auto area = getHighlightToDraw();
+    if (area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+        repaint(frameBounds(area));
 }
 
 void Q7TutorialOverlay::buttonClicked(juce::Button* button)

@@ -98,6 +98,8 @@ public:
 private:
     void timerCallback() override;
     void buttonClicked(juce::Button* button) override;
+    void repaintHighlight();
+    static juce::Rectangle<int> frameBounds(juce::Rectangle<float> area);
 
     int designWidth = 1;
     int designHeight = 1;
@@ -106,6 +108,7 @@ private:
     juce::Rectangle<int> hostCardArea;
     juce::Rectangle<int> cardArea;
     bool blinkOn = false;
+    juce::Rectangle<int> paintedHighlight;
     bool nextVisible = true;
     std::function<void()> onNext;
     std::function<void()> onEnd;

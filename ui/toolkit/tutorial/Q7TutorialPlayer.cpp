@@ -223,8 +223,8 @@ void Q7TutorialPlayer::refreshHostAreas()
     const auto stepId = getCurrentStep()->id;
 
     const auto highlight = host->getHighlightAreaForStep(stepId);
+    // The overlay repaints its frame itself when the area moves.
     overlay->setHostHighlightArea(hasArea(highlight) ? hostAreaInOverlay(highlight) : juce::Rectangle<int>());
-    overlay->repaint();
 
     const auto cardArea = host->getCardAreaForStep(stepId);
     if (hasArea(cardArea))

@@ -1,7 +1,8 @@
+#include "PaintRecorder.h"
+#include "tests/support/gui/UiTestHelpers.h"
 #include "TestTutorialHost.h"
 #include "ui/toolkit/Q7AlertComponent.h"
 #include "ui/toolkit/ZefLookAndFeel.h"
-#include "tests/support/gui/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,8 @@ TEST(TutorialOverlay, ACardGrowsWhereItStandsUntilItsTextFits)
         const auto cardBounds = f.overlay.getCard().getBounds();
         auto& body = f.overlay.getBodyText();
         toolkittest::savePreview(toolkittest::snapshot(f.overlay.getCard()),
-                                 "tutorial-card-" + juce::String(c.what).replace(" ", "-").removeCharacters(",") +
-                                     ".png");
+                                 "tutorial-card-" +
+                                     juce::String(c.what).replace(" ", "-").removeCharacters(",") + ".png");
 
         EXPECT_TRUE(f.overlay.getLocalBounds().reduced(8).contains(cardBounds)) << cardBounds.toString();
         EXPECT_TRUE(f.overlay.getCard().getLocalBounds().contains(body.getBounds()));
@@ -201,6 +202,45 @@ TEST(TutorialOverlay, HighlightBlinksBetweenFullAndFaint)
 
     f.overlay.setHighlightArea({10, 10, 0, 50});
     EXPECT_EQ(alphaOnFrame(), 0);
+}
+
+TEST(TutorialOverlay, ItsBlinkRepaintsTheFrameAndNotTheViewBeneath)
+{
+    toolkittest::TestWindow window(600, 400);
+    PaintRecorder view;
+    view.setBounds(0, 0, 600, 400);
+    window.content().addAndMakeVisible(view);
+    OverlayFixture f(600, 400, 600, 400);
+    window.content().addAndMakeVisible(f.overlay);
+    f.overlay.setHighlightArea({100, 100, 80, 40});
+
+    // The window's first paint covers everything; what follows is the blink's.
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !view.takePainted().empty(); }));
+    const auto blinks = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const bool was = f.overlay.isBlinkOn();
+            if (!toolkittest::pumpUntil([&] { return f.overlay.isBlinkOn() != was; }))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(blinks(1)); // the window may repaint whole once more as it settles
+    view.takePainted();
+    ASSERT_TRUE(blinks(4));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !view.painted.empty(); }));
+
+    // An expose from the display may still repaint the whole window once;
+    // every blink doing so is the fault.
+    const auto frame = juce::Rectangle<int>(100, 100, 80, 40).expanded(4);
+    EXPECT_LE(view.takePaintsOutside(frame), 1);
+
+    // A highlight that moves leaves no frame behind at its old place.
+    f.overlay.setHighlightArea({300, 200, 60, 60});
+    view.takePainted();
+    ASSERT_TRUE(blinks(1));
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return view.paintedOver({100, 100, 80, 40}); }));
 }
 
 TEST(TutorialOverlay, EndAsksFirstAndOnlyYesEnds)

@@ -1,5 +1,6 @@
-#include "TestTutorialHost.h"
+#include "PaintRecorder.h"
 #include "tests/support/MessagePump.h"
+#include "TestTutorialHost.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,45 @@ TEST(TutorialPlayer, HostAreasReplaceTheScriptsAndFollowTheHost)
     host.player->refreshHostAreas();
     EXPECT_TRUE(overlay->getHighlightToDraw().isEmpty());
     EXPECT_EQ(overlay->getCard().getBounds(), juce::Rectangle<int>(30, 500, 420, 96));
+}
+
+TEST(TutorialPlayer, TheHostsTicksRepaintTheViewOnlyWhereTheHighlightMoves)
+{
+    toolkittest::TestWindow window(1024, 768);
+    TestTutorialHost host;
+    window.content().addAndMakeVisible(host);
+    PaintRecorder view; // what the host's own view draws, beneath the overlay
+    view.setBounds(host.getLocalBounds());
+    host.addAndMakeVisible(view);
+    view.toBack();
+    host.areaStepId = "target";
+    host.hostHighlight = {200, 300, 50, 40};
+    ASSERT_TRUE(host.startScript(scriptWith(step("target"))));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return !view.painted.empty(); }));
+
+    // The change pump refreshes the areas on every tick; an unchanged
+    // highlight repaints nothing but its own blinking frame.
+    const auto ticks = [&]
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            host.player->refreshHostAreas();
+            vlm::test::pumpUntilTimersDue(10);
+        }
+    };
+    ticks(); // the window may repaint whole once more as it settles
+    view.takePainted();
+    ticks();
+    const auto frame = juce::Rectangle<int>(200, 300, 50, 40).expanded(4);
+    EXPECT_LE(view.takePaintsOutside(frame), 1);
+
+    // A highlight the host moves is repainted at both places.
+    host.hostHighlight = {600, 100, 50, 40};
+    host.player->refreshHostAreas();
+    EXPECT_TRUE(toolkittest::pumpUntil(
+        [&] {
+            return view.paintedOver({200, 300, 50, 40}) && view.paintedOver({600, 100, 50, 40});
+        }));
 }
 
 TEST(TutorialPlayer, HostDestroyedWhileAStepShowsEndsCleanly)

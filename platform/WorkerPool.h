@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace vlm
+{
+/** Runs jobs in the order they come on threads of its own, at most a given
+    number at once, started as work arrives.
+
+    It never kills a thread: a thread killed in the middle of a job leaves its
+    locks and files as they were, and its unwinding ends the whole process
+    (and a host with it). Stopping drops the jobs still waiting, tells the
+    running ones (currentJobShouldStop) and waits a while for the threads to
+    end. A thread that is still busy then (blocked in a read of a slow network
+    file, say) is left to finish its job and end by itself: it shares the
+    pool's queue, its job holds what it uses, and the binary with its code
+    stays loaded (keepBinaryLoaded), so nothing goes away under it, and the
+    process may end while it runs.
+
+    addJob, removeWaitingJobs and stop are for the owner's thread;
+    currentJobShouldStop for the jobs. */
+class WorkerPool
+{
+public:
+    /** stopWaitMs: how long the destructor waits for busy threads. */
+    WorkerPool(juce::String threadName, int maxThreads, int stopWaitMs);
+    ~WorkerPool();
+
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    /** Queues the job; false when it will never run (the pool is stopping,
+        or no thread could be started for it). */
+    bool addJob(std::function<void()> job);
+
+    /** Drops the jobs that have not started; the running ones go on. */
+    void removeWaitingJobs();
+
+    /** Drops the waiting jobs, tells the running ones to stop and takes no
+        more jobs. Returns at once. */
+    void signalStop();
+
+    /** signalStop, then waits up to waitMs for every thread to end; the ones
+        still busy after that are left to end by themselves. True when every
+        thread ended in time. */
+    bool stop(int waitMs);
+
+    /** On a thread of a pool: whether that pool is stopping, so its job
+        should end soon. False on any other thread. */
+    static bool currentJobShouldStop();
+
+    /** The threads of all pools that have not ended yet, those left to end
+        by themselves included. */
+    static int getNumLiveThreads();
+
+private:
+    struct Queue;
+
+    static void runWorker(std::shared_ptr<Queue> queue);
+
+    const std::shared_ptr<Queue> queue;
+    const int maxThreads;
+    const int stopWaitMs;
+    std::vector<std::thread> threads; // guarded by the queue's lock
+};
+} // namespace vlm

@@ -1,0 +1,117 @@
+#include "ui/toolkit/QueuedXEventDispatcher.h"
+
+#include "tests/processor/app/XWindowDriver.h"
+#include "tests/support/gui/ToolkitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+/** What an editor is to its window: a component that holds the dispatcher,
+    made before there is any window. It counts its paints. */
+struct EditorLike : juce::Component
+{
+    EditorLike() { setOpaque(true); }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colours::darkslategrey);
+        ++paints;
+    }
+
+    int paints = 0;
+    QueuedXEventDispatcher dispatcher{*this};
+};
+
+/** A top-level window around it that does nothing on its own: no timer,
+    no animation. It counts the close requests it receives. */
+struct IdleWindow : juce::Component
+{
+    IdleWindow()
+    {
+        setOpaque(true);
+        addAndMakeVisible(content);
+        setBounds(60, 60, 320, 200);
+        addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible(true);
+    }
+    ~IdleWindow() override { removeFromDesktop(); }
+
+    void resized() override { content.setBounds(getLocalBounds()); }
+    void userTriedToCloseWindow() override
+    {
+        ++closeRequests;
+        if (onClose)
+            onClose();
+    }
+
+    vlm::test::XWindowDriver::WindowId nativeWindow() const
+    {
+        return reinterpret_cast<vlm::test::XWindowDriver::WindowId>(getPeer()->getNativeHandle());
+    }
+
+    EditorLike content;
+    int closeRequests = 0;
+    std::function<void()> onClose;
+};
+
+class QueuedXEventDispatcherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        toolkittest::tolerateXErrors();
+        // The second connection, as a window manager's: made first, since it
+        // also makes the close request's atoms, which the framework looks
+        // up only when its own connection opens.
+        ASSERT_TRUE(driver.isConnected());
+        window = std::make_unique<IdleWindow>();
+        ASSERT_TRUE(toolkittest::pumpUntil([this] { return window->content.paints > 0; }));
+        // A close request on the ordinary path: the window knows them, and
+        // whatever its start left on the connection has been dispatched.
+        driver.requestClose(window->nativeWindow());
+        ASSERT_TRUE(toolkittest::pumpUntil([this] { return window->closeRequests == 1; }))
+            << "the framework's connection opened before the close request's atoms existed";
+    }
+
+    /** A close request and an expose that Xlib reads on a round trip of the
+        framework's connection, as the framework's own calls do: they wait
+        in Xlib's queue with the connection's socket empty. */
+    void sendCloseAndExposeThenMakeARoundTrip()
+    {
+        const auto nativeWindow = window->nativeWindow();
+        driver.requestClose(nativeWindow);
+        driver.expose(nativeWindow);
+        (void)juce::Desktop::getMousePosition();
+        ASSERT_GT(QueuedXEventDispatcher::countQueuedEvents(), 0) << "the events wait in Xlib's queue";
+    }
+
+    vlm::test::XWindowDriver driver;
+    std::unique_ptr<IdleWindow> window;
+};
+} // namespace
+
+TEST_F(QueuedXEventDispatcherTest, AnIdleWindowAnswersACloseRequestAndAnExposeLeftInXlibsQueue)
+{
+    const int paintsBefore = window->content.paints;
+    sendCloseAndExposeThenMakeARoundTrip();
+
+    const auto answered = [&] { return window->closeRequests == 2 && window->content.paints > paintsBefore; };
+    EXPECT_TRUE(toolkittest::pumpUntil(answered));
+    EXPECT_EQ(window->closeRequests, 2) << "the close request was answered";
+    EXPECT_GT(window->content.paints, paintsBefore) << "the expose was painted";
+}
+
+TEST_F(QueuedXEventDispatcherTest, AWindowThatGoesOnTheCloseRequestIsNotTouchedAfterwards)
+{
+    // The dispatch runs apart from the window's refresh: the close request
+    // deletes the window, its peer and the refresh's own attachment.
+    window->onClose = [this] { window.reset(); };
+    sendCloseAndExposeThenMakeARoundTrip();
+
+    EXPECT_TRUE(toolkittest::pumpUntil([this] { return window == nullptr; }));
+    EXPECT_TRUE(toolkittest::pumpUntil([] { return QueuedXEventDispatcher::countQueuedEvents() == 0; }))
+        << "the expose behind the close request was dispatched as well";
+}

@@ -1,0 +1,56 @@
+// The framework declares its X window system and Xlib entry points only for
+// a file that asks for the X headers; Xlib's macros stay within this file.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "ui/toolkit/QueuedXEventDispatcher.h"
+
+// The way to run the callback registered for a file descriptor, as the
+// framework's VST3 client does for a host's run loop.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+namespace
+{
+/** Whether a dispatch is posted and has not run yet: several windows'
+    refreshes may see the same queued events before it runs. */
+bool dispatchPosted = false;
+
+::Display* frameworkDisplay()
+{
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+        return windowSystem->getDisplay();
+    return nullptr;
+}
+} // namespace
+
+QueuedXEventDispatcher::QueuedXEventDispatcher(juce::Component& componentToFollow)
+    : refreshes(&componentToFollow, [] { refreshed(); })
+{
+}
+
+int QueuedXEventDispatcher::countQueuedEvents()
+{
+    auto* display = frameworkDisplay();
+    if (display == nullptr)
+        return 0;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    return juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready);
+}
+
+void QueuedXEventDispatcher::refreshed()
+{
+    if (dispatchPosted || countQueuedEvents() == 0)
+        return;
+    dispatchPosted = juce::MessageManager::callAsync([] { dispatchQueuedEvents(); });
+}
+
+void QueuedXEventDispatcher::dispatchQueuedEvents()
+{
+    dispatchPosted = false;
+    // The connection may have closed meanwhile, or the events been taken by
+    // the framework's callback already.
+    auto* display = frameworkDisplay();
+    if (display == nullptr || countQueuedEvents() == 0)
+        return;
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
+        juce::X11Symbols::getInstance()->xConnectionNumber(display));
+}
