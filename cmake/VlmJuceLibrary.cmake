@@ -36,11 +36,12 @@ endif()
 
 # Under AddressSanitizer the tests spent most of their time in the
 # framework: drawing views into images, reading and converting audio,
-# strings. Its modules are optimised there, which took the view tests' time
-# down by three quarters for a minute more of compiling (every sanitizer check
-# still runs, the framework's debug assertions too). The ThreadSanitizer
-# steps run few tests, which this would not repay. A source's options come
-# after the recommended "-O0".
+# strings. The modules that do this are optimised there (the core, the audio
+# buffers and formats, and the graphics), which took the view tests' time
+# down by three quarters for a minute and a half more of compiling; every
+# sanitizer check still runs, the framework's debug assertions too. The
+# other modules, and the ThreadSanitizer steps, which run few tests, would not
+# repay it. A source's options come after the recommended "-O0".
 function(vlm_optimise_framework_sources)
     if(VLM_SANITIZE)
         foreach(module IN LISTS ARGN)
@@ -49,7 +50,7 @@ function(vlm_optimise_framework_sources)
         endforeach()
     endif()
 endfunction()
-vlm_optimise_framework_sources(juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats)
+vlm_optimise_framework_sources(juce_core juce_audio_basics juce_audio_formats)
 
 # The GUI half lives in a folder of its own: there the core modules' sources,
 # which the GUI modules bring along as dependencies, are marked as headers so
