@@ -34,6 +34,24 @@ if(VLM_SANITIZE)
     target_compile_options(vlm_juce_core PRIVATE -fno-sanitize=shift-base)
 endif()
 
+# Under AddressSanitizer the tests spent most of their time in the
+# framework: drawing views into images, reading and converting audio,
+# strings. The modules that do this are optimised there (the core, the audio
+# buffers and formats, and the graphics), which took the view tests' time
+# down by three quarters for a minute and a half more of compiling; every
+# sanitizer check still runs, the framework's debug assertions too. The
+# other modules, and the ThreadSanitizer steps, which run few tests, would not
+# repay it. A source's options come after the recommended "-O0".
+function(vlm_optimise_framework_sources)
+    if(VLM_SANITIZE)
+        foreach(module IN LISTS ARGN)
+            get_target_property(sources juce::${module} INTERFACE_JUCE_MODULE_SOURCES)
+            set_property(SOURCE ${sources} APPEND PROPERTY COMPILE_OPTIONS -O1)
+        endforeach()
+    endif()
+endfunction()
+vlm_optimise_framework_sources(juce_core juce_audio_basics juce_audio_formats)
+
 # The GUI half lives in a folder of its own: there the core modules' sources,
 # which the GUI modules bring along as dependencies, are marked as headers so
 # that they compile only once, into vlm_juce_core.

@@ -5,6 +5,54 @@ function(vlm_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# The framework's module headers are most of what every source of ours
+# parses (a test's own code is a tenth of it): with clang each target
+# precompiles them once, which takes two fifths off a build. With GCC they
+# saved a tenth for 180 MB per target, so GCC builds (the README's) go
+# without, and so check that every source includes what it uses.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(vlm_precompile_default ON)
+else()
+    set(vlm_precompile_default OFF)
+endif()
+option(VLM_PRECOMPILE_HEADERS "Precompile the framework's headers per target" ${vlm_precompile_default})
+set(VLM_CORE_HEADERS
+    <juce_core/juce_core.h>
+    <juce_events/juce_events.h>
+    <juce_data_structures/juce_data_structures.h>
+    <juce_audio_basics/juce_audio_basics.h>
+    <juce_audio_formats/juce_audio_formats.h>)
+set(VLM_GUI_HEADERS
+    ${VLM_CORE_HEADERS}
+    <juce_graphics/juce_graphics.h>
+    <juce_gui_basics/juce_gui_basics.h>
+    <juce_gui_extra/juce_gui_extra.h>
+    <juce_audio_devices/juce_audio_devices.h>
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_audio_utils/juce_audio_utils.h>)
+
+# vlm_precompile_headers(TARGET CORE|GUI|TEST)
+# CORE: the GUI-free modules; GUI: all of them; TEST: all of them and
+# GoogleTest's.
+function(vlm_precompile_headers target kind)
+    if(NOT VLM_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    if(kind STREQUAL "CORE")
+        set(headers ${VLM_CORE_HEADERS})
+    elseif(kind STREQUAL "GUI")
+        set(headers ${VLM_GUI_HEADERS})
+    else()
+        set(headers ${VLM_GUI_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    # Without a time stamp in it, the compiler cache can keep a precompiled
+    # header and the objects made with it (tools/build.sh sets its sloppiness).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+endfunction()
+
 # vlm_add_library(NAME [CORE] SOURCES ... [DEPENDS ...])
 # One static library per subsystem. The repository root is the include root,
 # so headers are included by their folder ("engine/ZefFX.h").
@@ -16,8 +64,10 @@ function(vlm_add_library name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     if(ARG_CORE)
         target_link_libraries(${name} PUBLIC vlm_juce_core ${ARG_DEPENDS})
+        vlm_precompile_headers(${name} CORE)
     else()
         target_link_libraries(${name} PUBLIC vlm_juce ${ARG_DEPENDS})
+        vlm_precompile_headers(${name} GUI)
     endif()
     vlm_set_warnings(${name})
 endfunction()

@@ -52,21 +52,48 @@ double zeroCrossingFrequency(const std::vector<float>& samples, double sampleRat
     return (crossings - 1) * sampleRate / (last - first);
 }
 
+namespace
+{
+/** The Blackman-Harris window of a length, kept for the next call: the audio
+    tests measure many components of one signal in a row. */
+const std::vector<double>& blackmanHarrisWindow(std::size_t length)
+{
+    constexpr double twoPi = 6.283185307179586;
+    thread_local std::vector<double> window;
+    if (window.size() != length)
+    {
+        window.resize(length);
+        const double n = static_cast<double>(length);
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            const double r = twoPi * static_cast<double>(i) / (n - 1.0);
+            window[i] = 0.35875 - 0.48829 * std::cos(r) + 0.14128 * std::cos(2 * r) - 0.01168 * std::cos(3 * r);
+        }
+    }
+    return window;
+}
+} // namespace
+
 double componentLevel(const std::vector<float>& samples, double frequency, double sampleRate)
 {
     constexpr double twoPi = 6.283185307179586;
-    const double n = static_cast<double>(samples.size());
     if (samples.size() < 2)
         return 0.0;
-    std::complex<double> sum = 0.0;
+    const auto& window = blackmanHarrisWindow(samples.size());
+    // The analysing phasor turns by one step per sample; it is set exactly
+    // again every block so that rounding cannot build up over long signals.
+    constexpr std::size_t block = 256;
+    const double radiansPerSample = -twoPi * frequency / sampleRate;
+    const auto step = std::polar(1.0, radiansPerSample);
+    std::complex<double> sum = 0.0, phasor = 1.0;
     double windowSum = 0.0;
     for (std::size_t i = 0; i < samples.size(); ++i)
     {
-        const double r = twoPi * static_cast<double>(i) / (n - 1.0);
-        const double w =
-            0.35875 - 0.48829 * std::cos(r) + 0.14128 * std::cos(2 * r) - 0.01168 * std::cos(3 * r);
-        sum += w * samples[i] * std::polar(1.0, -twoPi * frequency * static_cast<double>(i) / sampleRate);
-        windowSum += w;
+        if (i % block == 0)
+            phasor = std::polar(1.0, radiansPerSample * static_cast<double>(i));
+        sum += window[i] * samples[i] * phasor;
+        windowSum += window[i];
+        phasor *= step;
     }
     return 2.0 * std::abs(sum) / windowSum;
 }

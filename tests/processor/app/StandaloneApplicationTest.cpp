@@ -2,7 +2,7 @@
 // on the virtual display, with its home and data folders in a temporary
 // folder, driven through its window and ended by a signal or a close
 // request.
-#include "tests/processor/app/XWindowDriver.h"
+#include "tests/support/gui/XWindowDriver.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "ui/toolkit/QueuedXEventDispatcher.h"
 
-#include "tests/processor/app/XWindowDriver.h"
+#include "tests/support/gui/XWindowDriver.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/processor/app/XWindowDriver.h"
+#include "tests/support/gui/XWindowDriver.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/Xatom.h>
