@@ -189,17 +189,17 @@ TEST_F(MenuPagesTest, TheTuningPageShowsTheDefaultsAndSetsItsGlobals)
                           {"label", "BREATH SMOOTHING", {16, 136, 288, 24}},
                           {"label", "TYPE", {16, 160, 40, 24}},
                           {"label", "TRANSPOSE", {16, 40, 88, 24}},
-                          {"q7slider", "", {96, 40, 208, 24}},
+                          {"q7slider", "", {100, 40, 204, 24}},
                           {"label", "BYPASS FX", {16, 224, 288, 24}},
                           {"toggle", "EXCITER", {16, 248, 136, 24}},
                           {"toggle", "DOUBLING", {168, 248, 136, 24}},
                           {"toggle", "DELAY", {16, 280, 136, 24}},
                           {"toggle", "REVERB", {168, 280, 136, 24}},
                           {"label", "ANALOG", {16, 72, 64, 24}},
-                          {"q7slider", "", {96, 72, 208, 24}},
+                          {"q7slider", "", {100, 72, 204, 24}},
                           {"toggle", "RER", {72, 160, 64, 24}},
                           {"label", "NOISE", {16, 104, 64, 24}},
-                          {"q7slider", "", {96, 104, 208, 24}}});
+                          {"q7slider", "", {100, 104, 204, 24}}});
     for (auto* slider : {page.a4Slider, page.transposeSlider, page.analogSlider, page.noiseSlider})
         expectValueBox(*slider, 60);
     expectValueBox(*page.smoothingTimeSlider, 64);
