@@ -30,11 +30,10 @@ public:
     KeyboardFocusKeeper(const KeyboardFocusKeeper&) = delete;
     KeyboardFocusKeeper& operator=(const KeyboardFocusKeeper&) = delete;
 
+private:
     /** Whether the keyboard types into the component's window now: its
         window holds the windowing system's input focus. */
     static bool isInActiveWindow(const juce::Component& component);
-
-private:
     /** Gives the component the focus if it shows, wants it, and nothing
         else in the active window holds it. */
     void takeFocusIfFree();
