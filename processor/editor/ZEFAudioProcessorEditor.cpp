@@ -121,6 +121,12 @@ template <typename View> void ZEFAudioProcessorEditor::dropView(std::unique_ptr<
 {
     if (view == nullptr)
         return;
+    // The keyboard focus of a view that goes goes with it. Left to the
+    // framework, it would move on to the first control it finds around the
+    // editor (the window's notice button, which Space would then press), and
+    // keep the view shown next from taking it.
+    if (view->hasKeyboardFocus(true))
+        view->giveAwayKeyboardFocus();
     removeChildComponent(view.get());
     view.reset();
 }

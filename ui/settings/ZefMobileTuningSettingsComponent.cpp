@@ -18,18 +18,19 @@ ZefMobileTuningSettingsComponent::ZefMobileTuningSettingsComponent(ZEFAudioProce
     addButton(*this, linear, *this, {224, 160, 80, 24});
     addLabel(*this, smoothingLabel, "BREATH SMOOTHING", 15.0f, {16, 136, 288, 24});
     addLabel(*this, typeLabel, "TYPE", 15.0f, {16, 160, 40, 24});
+    // The sliders of this column start clear of TRANSPOSE, the longest caption.
     addLabel(*this, transposeLabel, "TRANSPOSE", 15.0f, {16, 40, 88, 24});
-    addValueSlider(*this, transpose, *this, {96, 40, 208, 24}, -24.0, 24.0, 1.0, 60);
+    addValueSlider(*this, transpose, *this, {100, 40, 204, 24}, -24.0, 24.0, 1.0, 60);
     addLabel(*this, bypassLabel, "BYPASS FX", 15.0f, {16, 224, 288, 24});
     addButton(*this, exciter, *this, {16, 248, 136, 24});
     addButton(*this, doubling, *this, {168, 248, 136, 24});
     addButton(*this, delay, *this, {16, 280, 136, 24});
     addButton(*this, reverb, *this, {168, 280, 136, 24});
     addLabel(*this, analogLabel, "ANALOG", 15.0f, {16, 72, 64, 24});
-    addValueSlider(*this, analog, *this, {96, 72, 208, 24}, 0.0, 100.0, 1.0, 60);
+    addValueSlider(*this, analog, *this, {100, 72, 204, 24}, 0.0, 100.0, 1.0, 60);
     addButton(*this, rer, *this, {72, 160, 64, 24});
     addLabel(*this, noiseLabel, "NOISE", 15.0f, {16, 104, 64, 24});
-    addValueSlider(*this, noise, *this, {96, 104, 208, 24}, 0.0, 100.0, 1.0, 60);
+    addValueSlider(*this, noise, *this, {100, 104, 204, 24}, 0.0, 100.0, 1.0, 60);
 
     a4Slider = &a4;
     transposeSlider = &transpose;

@@ -11,9 +11,9 @@ ZefRaspiAudioSettingsLSComponent::ZefRaspiAudioSettingsLSComponent(juce::AudioDe
     {
         deviceSelector = std::make_unique<juce::AudioDeviceSelectorComponent>(
             *deviceManager, 2, 2, 2, 2, true, true, true, false);
-        deviceSelector->setBounds(getLocalBounds());
         addAndMakeVisible(*deviceSelector);
         closeButton.toFront(false);
+        resized();
     }
 }
 
@@ -29,8 +29,11 @@ void ZefRaspiAudioSettingsLSComponent::paint(juce::Graphics& g)
 
 void ZefRaspiAudioSettingsLSComponent::resized()
 {
+    // Below the close button: the selector right-aligns each caption to a
+    // column at a third of its width, and on a narrow panel (the portrait
+    // view's) or with longer texts the first one ran under the button.
     if (deviceSelector != nullptr)
-        deviceSelector->setBounds(getLocalBounds());
+        deviceSelector->setBounds(getLocalBounds().withTrimmedTop(closeButton.getBottom()));
 }
 
 void ZefRaspiAudioSettingsLSComponent::buttonClicked(juce::Button* button)

@@ -5,8 +5,9 @@
 #include <functional>
 #include <memory>
 
-/** The audio device panel: the framework's device selector for the
-    standalone application's device manager, under a close button "X".
+/** The audio device panel: a close button "X" at the top left and, below
+    it, the framework's device selector for the standalone application's
+    device manager.
     Without a device manager (a plug-in) it shows only the button. The
     settings page that opens it owns it and shows it over the editing view.
     Message thread only. */

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
@@ -15,12 +16,14 @@
 #include <cmath>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -310,6 +313,30 @@ protected:
         return juce::String(bytes, 4) == "VLUI" ? bytes[4] : -1;
     }
 
+    /** The current program in the state the holder saved (the byte after
+        the program and global chunks, each a tag, five bytes and its
+        length), or -1. */
+    int savedProgram() const
+    {
+        const auto state = savedState();
+        const auto* bytes = static_cast<const std::uint8_t*>(state.getData());
+        size_t at = 0;
+        for (const char* tag : {"VLMP", "VLMG"})
+        {
+            if (state.getSize() < at + 10 || std::memcmp(bytes + at, tag, 4) != 0)
+                return -1;
+            at += 10 + bytes[at + 9];
+        }
+        return at < state.getSize() ? bytes[at] : -1;
+    }
+
+    /** The colours of the front panel's LCD on the play view. */
+    std::vector<std::uint32_t> panelLcd(XWindowDriver::WindowId window)
+    {
+        const auto topLeft = inWindow(window, 528, 82), bottomRight = inWindow(window, 653, 98);
+        return driver.pixels(window, topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+    }
+
     juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
                           .getChildFile("vlm-app-test-" + juce::Uuid().toDashedString());
     juce::File home = root.getChildFile("home");
@@ -488,6 +515,52 @@ TEST_F(StandaloneApplicationTest, ThePlayViewAndTheFullEditorSwitchBothWaysAndTh
     EXPECT_EQ(*exit, 0);
     EXPECT_EQ(savedUiMode(), 1) << "the full editor was the last view";
     EXPECT_FALSE(log.loadFileAsString().contains("JUCE Assertion failure")) << "no assertion on the way";
+}
+
+TEST_F(StandaloneApplicationTest, ThePanelsKeysWorkOnThePlayViewAfterTheSwitchAndAtTheNextStart)
+{
+    // A BANK key chooses the first program of its bank: BANK 2 on the play
+    // view the full editor's button opened, BANK 3 on the play view the
+    // next start opens.
+    const struct
+    {
+        const char* way;
+        bool switchedTo;
+        unsigned long bankKey;
+        int program;
+    } runs[] = {{"switched to", true, XK_2, 8}, {"at the next start", false, XK_3, 16}};
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.way);
+        auto app = start(withFirstRunTutorialsSeen());
+        const auto window = waitForWindow(*app);
+        ASSERT_NE(window, 0u);
+        if (run.switchedTo)
+        {
+            const auto makersName = inWindow(window, 144, 17);
+            ASSERT_TRUE(waitFor([&] { return driver.pixel(window, makersName.x, makersName.y) != 0; }, 30000));
+            ASSERT_FALSE(showsPlayView(window));
+            clickInEditor(window, 144, 17);
+        }
+        ASSERT_TRUE(waitFor([&] { return showsPlayView(window); }, 30000));
+        // The application activates its window itself where no window
+        // manager does (and the click did).
+        ASSERT_TRUE(waitFor([&] { return driver.hasFocus(window); }, 30000)) << "the window is not active";
+
+        const auto before = panelLcd(window);
+        ASSERT_FALSE(before.empty());
+        driver.key(run.bankKey, true);
+        const bool shown = waitFor([&] { return panelLcd(window) != before; }, 30000);
+        driver.key(run.bankKey, false);
+        EXPECT_TRUE(shown) << "the LCD did not change under the key";
+
+        app->interrupt();
+        const auto exit = app->waitForExit(quitTimeoutMs);
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_EQ(*exit, 0);
+        EXPECT_EQ(savedUiMode(), 0);
+        EXPECT_EQ(savedProgram(), run.program);
+    }
 }
 
 TEST_F(StandaloneApplicationTest, AQuitRequestDismissesAModalComponentAndQuitsOnTheRetry)

@@ -1,6 +1,8 @@
 #include "processor/editor/ZEFAudioProcessorEditor.h"
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/gui/UiTestHelpers.h"
+#include "tests/support/gui/XKeyEvents.h"
+#include "tests/ui/panel/view/TypedPanelKey.h"
 #include "ui/desktop/ZefMainLargeComponent.h"
 #include "ui/mobile/ZefMainMobileLSComponent.h"
 #include "ui/mobile/ZefMainMobilePTComponent.h"
@@ -8,8 +10,12 @@
 #include "ui/toolkit/Q7AlertComponent.h"
 #include "ui/toolkit/Q7UiScale.h"
 
+#include <X11/keysym.h>
+
+#include <functional>
 #include <thread>
 
+using vlm::test::markFirstRunTutorialsSeen;
 using vlm::test::ProcessorTest;
 
 namespace
@@ -104,6 +110,30 @@ juce::MemoryBlock stateWith(ZEFAudioProcessor& source, std::uint8_t uiMode, int 
     source.getStateInformation(state);
     return state;
 }
+
+/** A window around the editor as the application's is: the window takes
+    the keyboard focus itself whenever it becomes active, and its content
+    shows the editor above a notice with a button (no audio device runs).
+    A view shown in it gets the focus only by asking for it. */
+class ApplicationLikeWindow
+{
+public:
+    static constexpr int noticeHeight = 32;
+
+    ApplicationLikeWindow() : window(1024, 768 + noticeHeight)
+    {
+        window.content().setWantsKeyboardFocus(true);
+        window.content().addAndMakeVisible(content);
+        content.setBounds(window.content().getLocalBounds());
+        content.addAndMakeVisible(noticeButton);
+        noticeButton.setBounds(880, 768 + 4, 140, noticeHeight - 8);
+        window.content().grabKeyboardFocus();
+    }
+
+    toolkittest::TestWindow window;
+    juce::Component content;
+    juce::TextButton noticeButton{"Audio Settings..."};
+};
 
 class EditorShellTest : public ProcessorTest
 {
@@ -462,4 +492,101 @@ TEST_F(EditorShellTest, WhileThePlayViewShowsTheProcessorRunsTheChangePump)
     audio.join();
     EXPECT_TRUE(toolkittest::pumpUntil([&] { return processor->getProgramChangeCount() == changes + 1; }));
     EXPECT_EQ(processor->getSoundFontLibrary()->getEditAssignment().program, 7);
+}
+
+TEST_F(EditorShellTest, ThePanelsKeysWorkHoweverThePlayViewAppears)
+{
+    // Each way starts from program 1 (BANK 1, NUMBER 1) in an active window
+    // and ends with the play view shown; BANK 2's key then chooses program 9.
+    const auto playAfterFirstRun = [this](std::uint8_t uiMode)
+    {
+        markFirstRunTutorialsSeen(*processor);
+        processor->uiModeFlag.store(uiMode);
+        processor->setCurrentProgram(0);
+    };
+    const struct
+    {
+        const char* way;
+        std::function<void(ApplicationLikeWindow&, std::unique_ptr<HostedEditor>&)> show;
+    } ways[] = {
+        {"the full editor's button over the maker's name",
+         [&](ApplicationLikeWindow& window, std::unique_ptr<HostedEditor>& editor)
+         {
+             playAfterFirstRun(1);
+             editor = std::make_unique<HostedEditor>(*processor);
+             window.content.addAndMakeVisible(**editor);
+             clickOn(window.window, (*editor)->getFullEditor()->getViewSwitchButton());
+         }},
+        {"the start with the play view saved: made first, shown after",
+         [&](ApplicationLikeWindow& window, std::unique_ptr<HostedEditor>& editor)
+         {
+             playAfterFirstRun(0);
+             editor = std::make_unique<HostedEditor>(*processor);
+             window.content.addAndMakeVisible(**editor);
+         }},
+        {"a state load over the full editor",
+         [&](ApplicationLikeWindow& window, std::unique_ptr<HostedEditor>& editor)
+         {
+             playAfterFirstRun(1);
+             editor = std::make_unique<HostedEditor>(*processor);
+             window.content.addAndMakeVisible(**editor);
+             auto source = makeProcessor();
+             const auto state = stateWith(*source, 0, 1024, 768);
+             processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+             processor->setCurrentProgram(0);
+         }},
+        {"the unreadable bank's notice over it, closed",
+         [&](ApplicationLikeWindow& window, std::unique_ptr<HostedEditor>& editor)
+         {
+             const auto bankFile = processor->getBankFile();
+             processor.reset();
+             ASSERT_TRUE(bankFile.replaceWithText("VLMRBank but not much else"));
+             processor = makeProcessor();
+             playAfterFirstRun(0);
+             editor = std::make_unique<HostedEditor>(*processor);
+             window.content.addAndMakeVisible(**editor);
+             auto* alert = findAllBelow<q7juce::Q7AlertComponent>(**editor).front();
+             ASSERT_TRUE(toolkittest::pumpUntil([&] { return alert->hasKeyboardFocus(true); }));
+             clickOn(window.window, alert->getButton(1));
+             ASSERT_TRUE(toolkittest::pumpUntil([&] { return findAllBelow<q7juce::Q7AlertComponent>(**editor).empty(); }));
+         }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        ApplicationLikeWindow window;
+        std::unique_ptr<HostedEditor> editor;
+        way.show(window, editor);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(toolkittest::pumpUntil([&] { return (*editor)->getPlayView() != nullptr; }));
+        ASSERT_EQ(processor->getEngine().getCurrentProgram(), 0);
+        EXPECT_TRUE(vlm::test::panelKeyChoosesProgram((*editor)->getPlayView()->getPanel(), processor->getEngine(),
+                                                      XK_2, 8));
+        window.content.removeChildComponent(editor->get());
+    }
+}
+
+TEST_F(EditorShellTest, ThePlayViewTakesTheKeysOnlyOnceItsWindowIsActive)
+{
+    markFirstRunTutorialsSeen(*processor);
+    processor->setCurrentProgram(0);
+    ApplicationLikeWindow window;
+    HostedEditor editor(*processor);
+    window.content.addAndMakeVisible(*editor);
+
+    // Another window is active while the view switches: it keeps the focus.
+    toolkittest::TestWindow other(200, 100);
+    ASSERT_TRUE(other.peer().isFocused());
+    editor->getFullEditor()->onViewSwitch();
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return editor->getPlayView() != nullptr; }));
+    vlm::test::flushMessages();
+    auto& panel = editor->getPlayView()->getPanel();
+    EXPECT_TRUE(other.peer().isFocused()) << "the view took the focus from the active window";
+    EXPECT_FALSE(panel.hasKeyboardFocus(false));
+
+    // Once the player activates the editor's window, the panel has the keys.
+    ASSERT_TRUE(toolkittest::activateXWindow(window.window.peer().getNativeHandle()));
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return panel.hasKeyboardFocus(false); }));
+    EXPECT_TRUE(vlm::test::panelKeyChoosesProgram(panel, processor->getEngine(), XK_2, 8));
+    window.content.removeChildComponent(editor.get());
 }

@@ -9,7 +9,7 @@ namespace
 /** Lines closer than this touch. */
 constexpr float minimumLineGap = 2.0f;
 
-struct DrawnCaption
+struct PlacedCaption
 {
     const juce::Label* label;
     juce::Rectangle<float> ink; // in root's coordinates
@@ -19,7 +19,7 @@ struct DrawnCaption
 /** Side by side, two captions read as one phrase unless clearly more than
     a word space lies between them; one above the other, their lines must not
     touch. */
-bool runTogether(const DrawnCaption& a, const DrawnCaption& b)
+bool runTogether(const PlacedCaption& a, const PlacedCaption& b)
 {
     const float across = std::max(b.ink.getX() - a.ink.getRight(), a.ink.getX() - b.ink.getRight());
     const float down = std::max(b.ink.getY() - a.ink.getBottom(), a.ink.getY() - b.ink.getBottom());
@@ -61,36 +61,40 @@ juce::String visibleCharacters(const juce::String& text)
 }
 } // namespace
 
+DrawnCaption drawnCaption(juce::Label& label)
+{
+    // As the look and feel's drawLabel lays the text out.
+    auto& lookAndFeel = label.getLookAndFeel();
+    const auto font = lookAndFeel.getLabelFont(label);
+    const auto area = lookAndFeel.getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
+    const int maximumLines = juce::jmax(1, static_cast<int>(static_cast<float>(area.getHeight()) / font.getHeight()));
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText(font, label.getText(), static_cast<float>(area.getX()), static_cast<float>(area.getY()),
+                         static_cast<float>(area.getWidth()), static_cast<float>(area.getHeight()),
+                         label.getJustificationType(), maximumLines, label.getMinimumHorizontalScale());
+
+    DrawnCaption drawn;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        drawn.shown += glyphs.getGlyph(i).getCharacter();
+    juce::Path outlines;
+    glyphs.createPath(outlines);
+    drawn.ink = outlines.getBounds();
+    return drawn;
+}
+
 std::vector<std::string> captionFaults(juce::Component& root)
 {
     std::vector<juce::Label*> labels;
     collect(root, labels);
 
     std::vector<std::string> faults;
-    std::vector<DrawnCaption> drawn;
+    std::vector<PlacedCaption> drawn;
     for (auto* label : labels)
     {
-        // As the look and feel's drawLabel lays the text out.
-        auto& lookAndFeel = label->getLookAndFeel();
-        const auto font = lookAndFeel.getLabelFont(*label);
-        const auto area = lookAndFeel.getLabelBorderSize(*label).subtractedFrom(label->getLocalBounds());
-        const int maximumLines =
-            juce::jmax(1, static_cast<int>(static_cast<float>(area.getHeight()) / font.getHeight()));
-        juce::GlyphArrangement glyphs;
-        glyphs.addFittedText(font, label->getText(), static_cast<float>(area.getX()),
-                             static_cast<float>(area.getY()), static_cast<float>(area.getWidth()),
-                             static_cast<float>(area.getHeight()), label->getJustificationType(),
-                             maximumLines, label->getMinimumHorizontalScale());
-
-        juce::String shown;
-        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
-            shown += glyphs.getGlyph(i).getCharacter();
-        juce::Path outlines;
-        glyphs.createPath(outlines);
-        const auto ink = outlines.getBounds();
-
-        if (visibleCharacters(shown) != visibleCharacters(label->getText()))
-            faults.push_back(describe(*label) + " is drawn as \"" + shown.toStdString() + "\"");
+        const auto caption = drawnCaption(*label);
+        const auto& ink = caption.ink;
+        if (visibleCharacters(caption.shown) != visibleCharacters(label->getText()))
+            faults.push_back(describe(*label) + " is drawn as \"" + caption.shown.toStdString() + "\"");
         else if (!label->getLocalBounds().toFloat().expanded(0.5f).contains(ink))
             faults.push_back(describe(*label) + " is cut at its box: its text covers " +
                              label->getBounds()
@@ -99,6 +103,7 @@ std::vector<std::string> captionFaults(juce::Component& root)
                                  .toString()
                                  .toStdString() +
                              " of " + (ink + label->getPosition().toFloat()).toString().toStdString());
+        const auto font = label->getLookAndFeel().getLabelFont(*label);
         const auto space =
             root.getLocalArea(label, juce::Rectangle<float>(font.getStringWidthFloat(" "), 1.0f));
         drawn.push_back({label, root.getLocalArea(label, ink), space.getWidth()});

@@ -18,4 +18,14 @@ namespace toolkittest
     half word spaces of their font, or one above the other with touching
     lines. Empty when every caption reads whole and apart. */
 std::vector<std::string> captionFaults(juce::Component& root);
+
+/** A label's text as the look and feel's label drawing lays it out (see
+    captionFaults): the characters drawn and the area their ink covers, in the
+    label's coordinates (empty without text). */
+struct DrawnCaption
+{
+    juce::String shown;
+    juce::Rectangle<float> ink;
+};
+DrawnCaption drawnCaption(juce::Label& label);
 } // namespace toolkittest

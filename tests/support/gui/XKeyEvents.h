@@ -9,4 +9,10 @@ namespace toolkittest
     XK_Up, XK_Shift_L, ...) and waits until the server has sent the event on.
     False when the display or its XTEST extension is missing. */
 bool sendXKey(unsigned long keySymbol, bool down);
+
+/** Makes a window the one the keyboard types into, as a window manager does
+    when the player activates it (a window's own request may be refused as
+    older than the last change of focus), and waits until the server has
+    done it. Takes a peer's native handle; false without a display. */
+bool activateXWindow(void* nativeWindowHandle);
 } // namespace toolkittest

@@ -157,6 +157,32 @@ bool XWindowDriver::activationRequested(WindowId window)
     return false;
 }
 
+void XWindowDriver::activate(WindowId window)
+{
+    auto* d = asDisplay(display);
+    XRaiseWindow(d, window);
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+}
+
+bool XWindowDriver::hasFocus(WindowId window)
+{
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(asDisplay(display), &focused, &revertTo);
+    return focused == window;
+}
+
+void XWindowDriver::key(unsigned long keySymbol, bool down)
+{
+    auto* d = asDisplay(display);
+    const KeyCode code = XKeysymToKeycode(d, static_cast<KeySym>(keySymbol));
+    if (code == 0)
+        return;
+    XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+    XSync(d, False);
+}
+
 void XWindowDriver::requestClose(WindowId window)
 {
     auto* d = asDisplay(display);
@@ -192,5 +218,19 @@ std::uint32_t XWindowDriver::pixel(WindowId window, int x, int y)
     const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xffffffu;
     XDestroyImage(image);
     return value;
+}
+
+std::vector<std::uint32_t> XWindowDriver::pixels(WindowId window, int x, int y, int width, int height)
+{
+    std::vector<std::uint32_t> colours;
+    auto* image = XGetImage(asDisplay(display), window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return colours;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            colours.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) & 0xffffffu);
+    XDestroyImage(image);
+    return colours;
 }
 } // namespace vlm::test

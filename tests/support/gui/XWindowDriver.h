@@ -49,6 +49,15 @@ public:
     /** Whether such a request for the window came since watching began. */
     bool activationRequested(WindowId window);
 
+    /** Makes the window the one the keyboard types into, as a window
+        manager does when it activates a window. */
+    void activate(WindowId window);
+    /** Whether the keyboard types into the window now. */
+    bool hasFocus(WindowId window);
+    /** A press (down) or release of the key of an X key symbol (XK_2, ...),
+        typed into the window that has the input focus. */
+    void key(unsigned long keySymbol, bool down);
+
     /** What a window manager sends when the user closes the window. */
     void requestClose(WindowId window);
     /** What the server sends when the whole window needs drawing again (as
@@ -57,6 +66,9 @@ public:
 
     /** The colour of one pixel of the window as 0xRRGGBB. */
     std::uint32_t pixel(WindowId window, int x, int y);
+    /** The colours of an area of the window, row by row; empty when it
+        cannot be read. */
+    std::vector<std::uint32_t> pixels(WindowId window, int x, int y, int width, int height);
 
 private:
     std::vector<WindowId> windowsOf(int pid);

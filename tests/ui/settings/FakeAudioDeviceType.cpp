@@ -62,10 +62,12 @@ juce::AudioIODevice* FakeAudioDeviceType::createDevice(const juce::String&, cons
     return new FakeAudioDevice();
 }
 
-std::unique_ptr<juce::AudioDeviceManager> makeFakeDeviceManager()
+std::unique_ptr<juce::AudioDeviceManager> makeFakeDeviceManager(bool withSecondType)
 {
     auto manager = std::make_unique<juce::AudioDeviceManager>();
     manager->addAudioDeviceType(std::make_unique<FakeAudioDeviceType>());
+    if (withSecondType)
+        manager->addAudioDeviceType(std::make_unique<FakeAudioDeviceType>("Other Fake"));
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.outputDeviceName = FakeAudioDeviceType::deviceName;
     setup.inputDeviceName = FakeAudioDeviceType::deviceName;

@@ -14,7 +14,7 @@ public:
     static constexpr const char* typeName = "Fake";
     static constexpr const char* deviceName = "Fake Device";
 
-    FakeAudioDeviceType() : juce::AudioIODeviceType(typeName) {}
+    explicit FakeAudioDeviceType(const juce::String& name = typeName) : juce::AudioIODeviceType(name) {}
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames(bool) const override { return {deviceName}; }
@@ -24,6 +24,8 @@ public:
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override;
 };
 
-/** A device manager on the fake device, opened at 48000 Hz and 512 samples. */
-std::unique_ptr<juce::AudioDeviceManager> makeFakeDeviceManager();
+/** A device manager on the fake device, opened at 48000 Hz and 512 samples.
+    With a second type ("Other Fake") it offers a choice of types, as the
+    application offers ALSA and JACK. */
+std::unique_ptr<juce::AudioDeviceManager> makeFakeDeviceManager(bool withSecondType = false);
 } // namespace vlm::test

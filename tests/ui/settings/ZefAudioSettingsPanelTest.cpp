@@ -48,8 +48,8 @@ TEST_F(AudioPanelTest, TheButtonOpensThePanelOverTheViewAndItsXClosesIt)
     EXPECT_EQ(panel->getParentComponent(), &host);
     EXPECT_EQ(panel->getBounds(), host.getLocalBounds());
     ASSERT_NE(panel->getDeviceSelector(), nullptr);
-    // The selector fits its height to its controls itself.
-    EXPECT_EQ(panel->getDeviceSelector()->getPosition(), juce::Point<int>());
+    // Below the close button; the selector fits its height to its controls itself.
+    EXPECT_EQ(panel->getDeviceSelector()->getPosition(), juce::Point<int>(0, 48));
     EXPECT_EQ(panel->getDeviceSelector()->getWidth(), panel->getWidth());
     EXPECT_EQ(panel->getCloseButton().getBounds(), juce::Rectangle<int>(16, 16, 32, 32));
     EXPECT_GT(panel->getIndexOfChildComponent(&panel->getCloseButton()),

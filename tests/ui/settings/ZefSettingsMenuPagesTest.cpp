@@ -1,5 +1,6 @@
 #include "tests/support/gui/CaptionLayout.h"
 #include "tests/support/gui/PopupMenuClicks.h"
+#include "tests/ui/panel/view/TypedPanelKey.h"
 #include "tests/ui/settings/SettingsMenuTestSupport.h"
 
 #include "ui/desktop/ZefMainLargeComponent.h"
@@ -10,6 +11,8 @@
 #include "ui/settings/ZefMobileTuningSettingsComponent.h"
 #include "ui/settings/ZefMobileUISettingsComponent.h"
 #include "ui/toolkit/Q7Label.h"
+
+#include <X11/keysym.h>
 
 using namespace vlm::test;
 
@@ -186,17 +189,17 @@ TEST_F(MenuPagesTest, TheTuningPageShowsTheDefaultsAndSetsItsGlobals)
                           {"label", "BREATH SMOOTHING", {16, 136, 288, 24}},
                           {"label", "TYPE", {16, 160, 40, 24}},
                           {"label", "TRANSPOSE", {16, 40, 88, 24}},
-                          {"q7slider", "", {96, 40, 208, 24}},
+                          {"q7slider", "", {100, 40, 204, 24}},
                           {"label", "BYPASS FX", {16, 224, 288, 24}},
                           {"toggle", "EXCITER", {16, 248, 136, 24}},
                           {"toggle", "DOUBLING", {168, 248, 136, 24}},
                           {"toggle", "DELAY", {16, 280, 136, 24}},
                           {"toggle", "REVERB", {168, 280, 136, 24}},
                           {"label", "ANALOG", {16, 72, 64, 24}},
-                          {"q7slider", "", {96, 72, 208, 24}},
+                          {"q7slider", "", {100, 72, 204, 24}},
                           {"toggle", "RER", {72, 160, 64, 24}},
                           {"label", "NOISE", {16, 104, 64, 24}},
-                          {"q7slider", "", {96, 104, 208, 24}}});
+                          {"q7slider", "", {100, 104, 204, 24}}});
     for (auto* slider : {page.a4Slider, page.transposeSlider, page.analogSlider, page.noiseSlider})
         expectValueBox(*slider, 60);
     expectValueBox(*page.smoothingTimeSlider, 64);
@@ -380,6 +383,49 @@ TEST_F(LayoutSwitchTest, TheUiModeComboTakesEveryViewThroughEveryLayoutAndBack)
                 << "the view fills the editor";
             EXPECT_EQ(processor->savedUiType.load(), static_cast<int>(step.layout));
         }
+    }
+}
+
+TEST_F(LayoutSwitchTest, ThePlayViewTheUiModeComboBringsBackTakesThePanelsKeys)
+{
+    openDesktopEditor();
+    // As the application's window does, the window takes the focus itself
+    // when nothing in it asks for it.
+    window->content().setWantsKeyboardFocus(true);
+    processor->uiModeFlag.store(0);
+    processor->setCurrentProgram(0);
+    shell->setUIType(ZEFAudioProcessorEditor::desktop, false);
+
+    // BANK 2 after the landscape view, BANK 3 after the portrait view.
+    const struct
+    {
+        const char* layout;
+        unsigned long bankKey;
+        int program;
+    } rounds[] = {{"LANDSCAPE", XK_2, 8}, {"PORTRAIT", XK_3, 16}};
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE(round.layout);
+        for (const juce::String choice : {round.layout, "DESKTOP"})
+        {
+            auto* page = openPageWithLayoutCombo();
+            ASSERT_NE(page, nullptr);
+            juce::Component::SafePointer<juce::Component> shownPage(page);
+            // The combo holds the focus, as the player's click leaves it, and
+            // goes with the view. Chosen without its menu: on a display
+            // without a window manager, nobody gives the focus back to the
+            // window once the menu's own window has taken it.
+            auto& combo = *page->uiModeCombo;
+            combo.grabKeyboardFocus();
+            ASSERT_TRUE(combo.hasKeyboardFocus(false));
+            for (int item = 0; item < combo.getNumItems(); ++item)
+                if (combo.getItemText(item) == choice)
+                    combo.setSelectedItemIndex(item);
+            ASSERT_TRUE(pumpUntil([&] { return shownPage == nullptr; })) << choice;
+        }
+        ASSERT_NE(shell->getPlayView(), nullptr);
+        EXPECT_TRUE(vlm::test::panelKeyChoosesProgram(shell->getPlayView()->getPanel(), processor->getEngine(),
+                                                      round.bankKey, round.program));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ui/panel/view/PanelPageOverlay.h"
 #include "ui/panel/view/RerComponent.h"
 #include "ui/toolkit/FrameTimer.h"
+#include "ui/toolkit/KeyboardFocusKeeper.h"
 
 #include <array>
 #include <functional>
@@ -148,6 +149,9 @@ private:
     std::unique_ptr<PanelPageOverlay> settingsOverlay;
     std::unique_ptr<PanelTapeFiles> tapeFiles;
     std::unique_ptr<PanelPageOverlay> programOverlay;
+    /** The panel's keys work wherever and however the panel comes to show,
+        without a click into it first. */
+    KeyboardFocusKeeper focusKeeper{panel};
 
     JUCE_DECLARE_NON_COPYABLE(Runtime)
 };
