@@ -32,6 +32,20 @@ public:
     };
     Size sizeOf(WindowId window);
 
+    /** The top left corner of a window's own area on the screen (inside
+        the frame a window manager may have put around it). */
+    struct Place
+    {
+        int x = 0, y = 0;
+    };
+    Place placeOf(WindowId window);
+    /** The top left corner of the frame around a window, or of the window
+        itself when it has none. */
+    Place framePlaceOf(WindowId window);
+
+    /** Whether a window manager runs on the display. */
+    bool windowManagerRuns();
+
     /** A press and release of the first button at a point of the window. */
     void click(WindowId window, int x, int y);
 
@@ -49,12 +63,22 @@ public:
 
     /** What a window manager sends when the user closes the window. */
     void requestClose(WindowId window);
+    /** Asks the running window manager to close the window, as a click on
+        the close button of its frame does. */
+    void askWindowManagerToClose(WindowId window);
+    /** Moves a window as a user drags it: through the window manager, which
+        then moves the frame's top left corner there, or without one, the
+        window itself. */
+    void move(WindowId window, int x, int y);
 
     /** The colour of one pixel of the window as 0xRRGGBB. */
     std::uint32_t pixel(WindowId window, int x, int y);
 
 private:
     std::vector<WindowId> windowsOf(int pid);
+    /** Sends the root window's listener (the window manager) a message
+        about a window. */
+    void sendToWindowManager(WindowId window, const char* message, const std::vector<long>& data);
     void moveTo(WindowId window, int x, int y);
 
     void* display = nullptr;
