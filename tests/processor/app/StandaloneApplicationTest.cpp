@@ -739,7 +739,9 @@ TEST_F(WindowPlaceTest, SixStartsEachEndedByACloseRequestKeepTheWindowsSizeAndPl
         ASSERT_NE(window, 0u) << "no window";
         auto look = settledLook(window);
         if (left)
+        {
             EXPECT_EQ(look, *left);
+        }
         else
         {
             // The player moves the window half way towards the screen's top
@@ -748,7 +750,9 @@ TEST_F(WindowPlaceTest, SixStartsEachEndedByACloseRequestKeepTheWindowsSizeAndPl
             const auto frame = driver.framePlaceOf(window);
             driver.move(window, frame.x / 2, frame.y / 2);
             if (frame.x > 1 || frame.y > 1)
+            {
                 EXPECT_TRUE(waitFor([&] { return !(settledLook(window) == before); }, 30000)) << "not moved";
+            }
             look = settledLook(window);
         }
         left = look;
