@@ -17,6 +17,9 @@ packages=(
   libjack-jackd2-dev
   # tests and benchmarks (the application's tests click through XTEST)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev
+  # a window manager for the window tests that run under one on a display of
+  # their own, and wmctrl to ask it for the same by hand
+  openbox wmctrl
   # a JACK server with a dummy backend for the application's audio tests
   jackd2
   # the compiler of the test script's sanitizer builds (tools/test.sh):

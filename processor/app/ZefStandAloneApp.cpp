@@ -95,10 +95,9 @@ void ZefStandAloneApp::initialise(const String&)
             [this] { return mainWindow != nullptr ? mainWindow->getDeviceManager().getCpuUsage() : 0.0; });
         instrument->setStandaloneDeviceManager(&mainWindow->getDeviceManager());
     }
-    // The notice first: the window centred is the window with its strip.
+    // The notice first: the window shown is the window with its strip.
     showAudioDeviceNotice();
-    mainWindow->centreWithSize(mainWindow->getWidth(), mainWindow->getHeight());
-    mainWindow->setVisible(true);
+    mainWindow->showAtStart();
     testModal = ZefTestModalComponent::fromEnvironment();
 }
 

@@ -17,7 +17,8 @@ class SettingsStore;
 namespace juce
 {
 /** The standalone application VELMORA: the framework's standalone holder
-    and window with one instance per data folder, a centred window, a quit
+    and window with one instance per data folder, a window that comes back
+    at the size and place it was left (centred at the first start), a quit
     request that first closes open dialogs (from the window, SIGTERM or
     SIGHUP; SIGINT quits at once), the holder's settings file in the data
     folder, the instrument's state saved at shutdown and a notice below the

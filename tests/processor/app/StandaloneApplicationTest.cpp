@@ -752,3 +752,122 @@ TEST_F(StandaloneApplicationTest, PlaysIntoARunningJackServer)
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0);
 }
+
+namespace
+{
+/** Where a window shows and how large. */
+struct WindowLook
+{
+    XWindowDriver::Place place;
+    XWindowDriver::Size size;
+    bool operator==(const WindowLook& other) const
+    {
+        return place.x == other.place.x && place.y == other.place.y && size.width == other.size.width &&
+               size.height == other.size.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowLook& look)
+{
+    return out << look.size.width << "x" << look.size.height << " at " << look.place.x << "," << look.place.y;
+}
+
+/** The application's window started again and again on one data folder,
+    each start ended by a close request. The window manager the environment
+    names (VLM_WINDOW_MANAGER, given with a display of the test's own by the
+    ctest entries that run it so) runs while it does; without one, there is
+    none. */
+class WindowPlaceTest : public StandaloneApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        StandaloneApplicationTest::SetUp();
+        const auto manager = juce::SystemStats::getEnvironmentVariable("VLM_WINDOW_MANAGER", {});
+        if (manager.isEmpty())
+            return;
+        ASSERT_FALSE(driver.windowManagerRuns()) << "the display has a window manager already";
+        windowManager = std::make_unique<ChildProcess>(std::vector<std::string>{manager.toStdString()},
+                                                       std::map<std::string, std::string>{
+                                                           {"HOME", home.getFullPathName().toStdString()}},
+                                                       root.getChildFile("window-manager.log"));
+        const auto ready = [&] { return driver.windowManagerRuns() || !windowManager->isRunning(); };
+        ASSERT_TRUE(waitFor(ready, startTimeoutMs) && windowManager->isRunning())
+            << root.getChildFile("window-manager.log").loadFileAsString();
+    }
+
+    void TearDown() override
+    {
+        windowManager.reset();
+        StandaloneApplicationTest::TearDown();
+    }
+
+    /** Where the window shows and how large, once it has stayed so for a
+        second: a window manager frames, places and may fit a new window. */
+    WindowLook settledLook(XWindowDriver::WindowId window)
+    {
+        const auto look = [&] { return WindowLook{driver.placeOf(window), driver.sizeOf(window)}; };
+        auto last = look();
+        auto since = juce::Time::getMillisecondCounter();
+        waitFor(
+            [&]
+            {
+                const auto now = look();
+                if (!(now == last))
+                {
+                    last = now;
+                    since = juce::Time::getMillisecondCounter();
+                }
+                return juce::Time::getMillisecondCounter() - since >= 1000;
+            },
+            30000);
+        return last;
+    }
+
+    void close(XWindowDriver::WindowId window)
+    {
+        if (windowManager != nullptr)
+            driver.askWindowManagerToClose(window);
+        else
+            driver.requestClose(window); // what a window manager would send
+    }
+
+    std::unique_ptr<ChildProcess> windowManager;
+};
+} // namespace
+
+TEST_F(WindowPlaceTest, SixStartsEachEndedByACloseRequestKeepTheWindowsSizeAndPlace)
+{
+    std::optional<WindowLook> left;
+    for (int run = 1; run <= 6; ++run)
+    {
+        SCOPED_TRACE("start " + std::to_string(run));
+        auto app = start();
+        const auto window = waitForWindow(*app);
+        ASSERT_NE(window, 0u) << "no window";
+        auto look = settledLook(window);
+        if (left)
+        {
+            EXPECT_EQ(look, *left);
+        }
+        else
+        {
+            // The player moves the window half way towards the screen's top
+            // left corner: it comes back there, not centred again.
+            const auto before = look;
+            const auto frame = driver.framePlaceOf(window);
+            driver.move(window, frame.x / 2, frame.y / 2);
+            if (frame.x > 1 || frame.y > 1)
+            {
+                EXPECT_TRUE(waitFor([&] { return !(settledLook(window) == before); }, 30000)) << "not moved";
+            }
+            look = settledLook(window);
+        }
+        left = look;
+
+        close(window);
+        const auto exit = app->waitForExit(quitTimeoutMs);
+        ASSERT_TRUE(exit.has_value()) << "the close request went unanswered";
+        EXPECT_EQ(*exit, 0);
+    }
+}

@@ -162,6 +162,15 @@ TEST_F(StandaloneWindowTest, EveryControlOfTheViewsAndTheirPagesIsReachableWhile
 
 TEST_F(StandaloneWindowTest, TheNoticeTakesAStripBelowTheViewThatTheWindowGrowsByAndGivesBack)
 {
+    // A view the window with its strip holds on any screen the tests run on:
+    // on a small one the notice shrinks a larger view instead (see the next
+    // test).
+    editor().setSize(512, 384);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->userArea.contains(window->getScreenBounds().withPosition(display->userArea.getPosition())))
+        << window->getScreenBounds().toString() << " on " << display->userArea.toString();
+
     const auto viewArea = [&] { return window->getLocalArea(&editor(), editor().getLocalBounds()); };
     const auto withNotice = window->getBounds();
     const auto editorSize = editor().getBounds();

@@ -40,6 +40,29 @@ long windowPid(Display* display, Window window)
     }
     return pid;
 }
+
+/** The viewable windows of a process at or below a window: a window
+    manager puts each top-level window into a frame of its own. */
+void collectWindowsOf(Display* display, Window window, long pid, int depth, std::vector<Window>& found)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return;
+    if (windowPid(display, window) == pid)
+    {
+        found.push_back(window);
+        return;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (depth == 0 || XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        collectWindowsOf(display, children[i], pid, depth - 1, found);
+    if (children != nullptr)
+        XFree(children);
+}
 } // namespace
 
 XWindowDriver::XWindowDriver() : display(XOpenDisplay(nullptr))
@@ -67,19 +90,15 @@ std::vector<XWindowDriver::WindowId> XWindowDriver::windowsOf(int pid)
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    std::vector<WindowId> found;
+    std::vector<Window> found;
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
-        return found;
+        return {};
+    // A frame holds the window at most two levels down.
     for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes attributes{};
-        if (windowPid(d, children[i]) == pid && XGetWindowAttributes(d, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable)
-            found.push_back(children[i]);
-    }
+        collectWindowsOf(d, children[i], pid, 2, found);
     if (children != nullptr)
         XFree(children);
-    return found;
+    return {found.begin(), found.end()};
 }
 
 XWindowDriver::WindowId XWindowDriver::findWindow(int pid)
@@ -99,6 +118,52 @@ XWindowDriver::Size XWindowDriver::sizeOf(WindowId window)
     if (XGetWindowAttributes(asDisplay(display), window, &attributes) == 0)
         return {};
     return {attributes.width, attributes.height};
+}
+
+XWindowDriver::Place XWindowDriver::placeOf(WindowId window)
+{
+    auto* d = asDisplay(display);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+XWindowDriver::Place XWindowDriver::framePlaceOf(WindowId window)
+{
+    // The frame is the window's ancestor right below the root.
+    auto* d = asDisplay(display);
+    for (Window top = window;;)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(d, top, &root, &parent, &children, &count) == 0)
+            return placeOf(window);
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return placeOf(top);
+        top = parent;
+    }
+}
+
+bool XWindowDriver::windowManagerRuns()
+{
+    auto* d = asDisplay(display);
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &remaining, &data) == Success &&
+                       data != nullptr && count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return found;
 }
 
 void XWindowDriver::moveTo(WindowId window, int x, int y)
@@ -208,6 +273,39 @@ void XWindowDriver::expose(WindowId window)
     event.xexpose.height = size.height;
     XSendEvent(d, window, False, ExposureMask, &event);
     XSync(d, False);
+}
+
+void XWindowDriver::sendToWindowManager(WindowId window, const char* message, const std::vector<long>& data)
+{
+    auto* d = asDisplay(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, message, False);
+    event.xclient.format = 32;
+    for (size_t i = 0; i < data.size() && i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(d, False);
+}
+
+void XWindowDriver::askWindowManagerToClose(WindowId window)
+{
+    // A pager's request (source 2), at the current time.
+    sendToWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+}
+
+void XWindowDriver::move(WindowId window, int x, int y)
+{
+    if (!windowManagerRuns())
+    {
+        XMoveWindow(asDisplay(display), window, x, y);
+        XSync(asDisplay(display), False);
+        return;
+    }
+    // North-west gravity, x and y given, from a pager.
+    constexpr long northWest = 1, xAndY = (1 << 8) | (1 << 9), fromPager = 2 << 12;
+    sendToWindowManager(window, "_NET_MOVERESIZE_WINDOW", {northWest | xAndY | fromPager, x, y, 0, 0});
 }
 
 std::uint32_t XWindowDriver::pixel(WindowId window, int x, int y)

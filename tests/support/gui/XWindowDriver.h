@@ -34,6 +34,20 @@ public:
     };
     Size sizeOf(WindowId window);
 
+    /** The top left corner of a window's own area on the screen (inside
+        the frame a window manager may have put around it). */
+    struct Place
+    {
+        int x = 0, y = 0;
+    };
+    Place placeOf(WindowId window);
+    /** The top left corner of the frame around a window, or of the window
+        itself when it has none. */
+    Place framePlaceOf(WindowId window);
+
+    /** Whether a window manager runs on the display. */
+    bool windowManagerRuns();
+
     /** A press and release of the first button at a point of the window. */
     void click(WindowId window, int x, int y);
 
@@ -63,6 +77,13 @@ public:
     /** What the server sends when the whole window needs drawing again (as
         when it is uncovered). */
     void expose(WindowId window);
+    /** Asks the running window manager to close the window, as a click on
+        the close button of its frame does. */
+    void askWindowManagerToClose(WindowId window);
+    /** Moves a window as a user drags it: through the window manager, which
+        then moves the frame's top left corner there, or without one, the
+        window itself. */
+    void move(WindowId window, int x, int y);
 
     /** The colour of one pixel of the window as 0xRRGGBB. */
     std::uint32_t pixel(WindowId window, int x, int y);
@@ -72,6 +93,9 @@ public:
 
 private:
     std::vector<WindowId> windowsOf(int pid);
+    /** Sends the root window's listener (the window manager) a message
+        about a window. */
+    void sendToWindowManager(WindowId window, const char* message, const std::vector<long>& data);
     void moveTo(WindowId window, int x, int y);
 
     void* display = nullptr;

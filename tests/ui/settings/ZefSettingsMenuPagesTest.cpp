@@ -293,6 +293,33 @@ protected:
         shell = dynamic_cast<ZEFAudioProcessorEditor*>(editor.get());
         ASSERT_NE(shell, nullptr);
         window->content().addAndMakeVisible(*shell);
+        wrapShell();
+    }
+
+    /** Sizes the window to the editor, as the application's window follows
+        its editor: the editor counts what its window adds around it as
+        taken from the screen. */
+    void wrapShell() { window->content().setSize(shell->getWidth(), shell->getHeight()); }
+
+    /** The editor's size after a switch: the layout's own size where the
+        screen holds it, else the largest size of its proportions that the
+        screen holds. */
+    void expectEditorSizeFor(juce::Point<int> layoutSize) const
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        ASSERT_NE(display, nullptr);
+        const auto screen = display->userArea;
+        const juce::Point<int> size(shell->getWidth(), shell->getHeight());
+        if (layoutSize.x <= screen.getWidth() && layoutSize.y <= screen.getHeight())
+        {
+            EXPECT_EQ(size, layoutSize);
+            return;
+        }
+        EXPECT_LE(size.x, screen.getWidth()) << "on " << screen.toString();
+        EXPECT_LE(size.y, screen.getHeight()) << "on " << screen.toString();
+        EXPECT_TRUE(size.x == screen.getWidth() || size.y == screen.getHeight())
+            << size.toString() << " on " << screen.toString();
+        EXPECT_NEAR(static_cast<double>(size.x) / size.y, static_cast<double>(layoutSize.x) / layoutSize.y, 0.01);
     }
 
     /** Opens the settings of the view shown, as its gear or settings button
@@ -341,7 +368,7 @@ TEST_F(LayoutSwitchTest, TheUiModeComboTakesEveryViewThroughEveryLayoutAndBack)
     {
         const char* choice;
         ZEFAudioProcessorEditor::Layout layout;
-        juce::Point<int> editorSize;
+        juce::Point<int> editorSize; ///< where the screen holds it
     };
     const Switch round[] = {{"LANDSCAPE", ZEFAudioProcessorEditor::landscape, {852, 480}},
                             {"PORTRAIT", ZEFAudioProcessorEditor::portrait, {480, 852}},
@@ -378,10 +405,14 @@ TEST_F(LayoutSwitchTest, TheUiModeComboTakesEveryViewThroughEveryLayoutAndBack)
             auto* shownView = shell->getCurrentView();
             ASSERT_NE(shownView, nullptr);
             EXPECT_EQ(shownView, expectedView(step.layout));
-            EXPECT_EQ(juce::Point<int>(shell->getWidth(), shell->getHeight()), step.editorSize);
-            EXPECT_EQ(shell->getLocalArea(shownView, shownView->getLocalBounds()), shell->getLocalBounds())
-                << "the view fills the editor";
+            expectEditorSizeFor(step.editorSize);
+            // To the pixel where the editor has the view's proportions; a
+            // size fitted to the screen may round the view's height.
+            const auto scaled = shell->getLocalArea(shownView, shownView->getLocalBounds().toFloat());
+            EXPECT_NEAR(scaled.getWidth(), shell->getWidth(), 0.01) << "the view fills the editor";
+            EXPECT_NEAR(scaled.getHeight(), shell->getHeight(), 1.0) << "the view fills the editor";
             EXPECT_EQ(processor->savedUiType.load(), static_cast<int>(step.layout));
+            wrapShell();
         }
     }
 }
