@@ -372,6 +372,10 @@ private:
         and its probe inputs close. */
     void endHandshake();
     void closeProbeInputs();
+    /** The open probe of that input, taken out of the probes; null when none. */
+    std::unique_ptr<vlm::MidiPortInput> takeProbeInput(const juce::String& identifier);
+    /** Whether the system lists that input now. */
+    bool isInputListed(const juce::String& identifier) const;
     /** Closes the device's input and output, forgets the answering input,
         selects the output identifier given and announces the disconnection. */
     void dropRemoteLink(const juce::String& nextOutputIdentifier);

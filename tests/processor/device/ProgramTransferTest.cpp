@@ -20,6 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 using SendMode = ZEFAudioProcessor::ProgramSendMode;
 using ReceiveMode = ZEFAudioProcessor::ProgramReceiveMode;
 using Receiver = ZEFAudioProcessor::ProgramReceiver;
+using Clock = std::chrono::steady_clock;
 
 constexpr int numParameters = ZefManager::numParameters;
 constexpr int numPrograms = ZefManager::numPrograms;
@@ -101,6 +102,37 @@ private:
         int offMessageThread = 0;
     };
     std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+/** Waits on the calling thread without running the message loop, so that
+    nothing posted or timed on the message thread happens meanwhile; false
+    on time-out. */
+bool waitOffTheMessageLoop(const std::function<bool()>& condition, int timeoutMs = 30000)
+{
+    const auto start = Clock::now();
+    while (!condition())
+    {
+        if (msSince(start) > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/** Runs a step of the test when the device link is announced. */
+class WhenConnected : public ZefManagerListener
+{
+public:
+    explicit WhenConnected(std::function<void()> onConnected) : step(std::move(onConnected)) {}
+    void remoteDeviceConnected() override { step(); }
+
+private:
+    std::function<void()> step;
 };
 
 /** The processor with the receive's waits halved. */
@@ -373,6 +405,37 @@ TEST_F(ProgramTransferTest, StoppingASendSendsNothingMoreAndReportsNothing)
     processor->stopSendingPrograms();
 }
 
+TEST_F(ProgramTransferTest, ASendStartedDuringTheHandshakeRunsOnOnceTheDeviceIsFound)
+{
+    // The device acknowledges the send's name just as the end of the wait
+    // announces the link: its input must be listening then.
+    processor->setRemoteMidiOut("None");
+    processor->setRemoteMidiOut(device.getOutputIdentifier());
+    ASSERT_TRUE(waitOffTheMessageLoop(
+        [this] { return processor->getRemoteInputIdentifier() == device.getInputIdentifier(); }));
+    device.holdReplies();
+    ReportLog log;
+    processor->sendProgramsToDevice(SendMode::CurrentProgram, log.callback());
+
+    bool acknowledgedDuringTheAnnouncement = false;
+    WhenConnected acknowledge(
+        [&]
+        {
+            const int replies = device.getRepliesSent();
+            const bool nameArrived = waitOffTheMessageLoop([&] { return !device.getReceived(0x10).empty(); });
+            device.releaseReplies();
+            acknowledgedDuringTheAnnouncement =
+                nameArrived && waitOffTheMessageLoop([&] { return device.getRepliesSent() > replies; });
+        });
+    engine().addListener(&acknowledge);
+    const bool done = waitForDone(log);
+    engine().removeListener(&acknowledge);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(acknowledgedDuringTheAnnouncement);
+    EXPECT_EQ(log.last(), (Report{1.0, true, "Completed."}));
+    EXPECT_EQ(device.getReceived(0x12).size(), 1u);
+}
+
 TEST_F(ProgramTransferTest, WithoutAnOpenOutputNeitherTransferStarts)
 {
     const struct
@@ -484,7 +547,6 @@ TEST_F(ProgramTransferTest, ReceivingTheCurrentProgramAsksForTheDevicesOwnAndFil
 
 TEST_F(ProgramTransferTest, AReceiveTimesOutAfterThreeSecondsFirstAndOneSecondLater)
 {
-    using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
 
     // Nothing at all: the first wait.
