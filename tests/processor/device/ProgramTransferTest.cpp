@@ -4,6 +4,7 @@
 #include "engine/ProgramRecordLimits.h"
 #include "engine/voice/ZefCoreParameters.h"
 #include "processor/device/ProgramReceiver.h"
+#include "processor/device/ProgramSender.h"
 #include "tests/processor/device/DeviceTestSupport.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 using SendMode = ZEFAudioProcessor::ProgramSendMode;
 using ReceiveMode = ZEFAudioProcessor::ProgramReceiveMode;
 using Receiver = ZEFAudioProcessor::ProgramReceiver;
+using Sender = ZEFAudioProcessor::ProgramSender;
 using Clock = std::chrono::steady_clock;
 
 constexpr int numParameters = ZefManager::numParameters;
@@ -135,7 +137,7 @@ private:
     std::function<void()> step;
 };
 
-/** The processor with the receive's waits halved. */
+/** The processor with the transfers' waits halved. */
 class QuickTransfers : public ZEFAudioProcessor
 {
 public:
@@ -403,6 +405,49 @@ TEST_F(ProgramTransferTest, StoppingASendSendsNothingMoreAndReportsNothing)
     EXPECT_EQ(log.doneCount(), 0);
     // Stopping again, or with no send, is harmless.
     processor->stopSendingPrograms();
+}
+
+TEST_F(ProgramTransferTest, ASendEndsWhenAnAcknowledgementNeverComes)
+{
+    // Each message's time on the cable: the wait runs from the last one.
+    auto lastSent = std::make_shared<std::atomic<Clock::rep>>(0);
+    ports->listen(device.getOutputIdentifier(), [lastSent](const juce::MidiMessage&)
+                  { lastSent->store(Clock::now().time_since_epoch().count()); });
+    const struct
+    {
+        const char* what;
+        int reportsFirst;
+    } cases[] = {
+        {"the name unanswered", 0},
+        {"a value midway unanswered", 200},
+    };
+    for (const auto& c : cases)
+    {
+        ReportLog log;
+        if (c.reportsFirst == 0)
+            device.holdReplies();
+        processor->sendProgramsToDevice(SendMode::AllPrograms, log.callback());
+        ASSERT_TRUE(pumpUntil([&] { return log.size() >= static_cast<size_t>(c.reportsFirst); })) << c.what;
+        device.holdReplies();
+
+        ASSERT_TRUE(waitForDone(log)) << c.what;
+        EXPECT_GE(msSince(Clock::time_point(Clock::duration(lastSent->load()))),
+                  static_cast<long long>(0.95 * Sender::acknowledgementTimeoutMs * QuickTransfers::timeScale))
+            << c.what;
+        const auto last = log.last();
+        EXPECT_EQ(last.text, timedOut) << c.what;
+        EXPECT_GE(last.progress, c.reportsFirst / 15872.0) << c.what;
+        EXPECT_LT(last.progress, 1.0) << c.what;
+
+        // The acknowledgement that comes after all sends nothing more.
+        const int sentBefore = sent();
+        const int replies = device.getRepliesSent();
+        device.releaseReplies();
+        ASSERT_TRUE(pumpUntil([&] { return device.getRepliesSent() > replies; })) << c.what;
+        pumpFor(200);
+        EXPECT_EQ(sent(), sentBefore) << c.what;
+        EXPECT_EQ(log.doneCount(), 1) << c.what;
+    }
 }
 
 TEST_F(ProgramTransferTest, ASendStartedDuringTheHandshakeRunsOnOnceTheDeviceIsFound)
