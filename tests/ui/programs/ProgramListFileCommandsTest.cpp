@@ -3,6 +3,7 @@
 #include "tests/programfiles/TapeTestSupport.h"
 #include "tests/support/LargestAllocationWatch.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/WorkerThreadsCheck.h"
 #include "tests/ui/programs/ProgramListFixture.h"
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/toolkit/ZefFileChooser.h"
@@ -704,6 +705,28 @@ TEST_F(ProgramListFileCommandsTest, CancellingAnyChooserOrQuestionChangesNothing
     EXPECT_TRUE(pendingAnswer == nullptr) << "no save chooser";
     unchanged();
     EXPECT_EQ(stateSaves, 0);
+}
+
+TEST_F(ProgramListFileCommandsTest, ACancelClickedWhileTheFinishedRunsResultIsOnItsWayOffersNoSave)
+{
+    open<ZefProgramListLarge>(false);
+    const auto before = stagingFolders("RER2000Tape");
+    const int threads = ThreadCensus::count();
+    exportTape();
+    auto* progress = startEncoding(*list, 1);
+    ASSERT_NE(progress, nullptr);
+    // The encoder's thread ends once it has posted its result; the message
+    // loop, which would deliver it, does not run meanwhile.
+    const auto start = juce::Time::getMillisecondCounter();
+    while (ThreadCensus::count() > threads && juce::Time::getMillisecondCounter() - start < 180000)
+        juce::Thread::sleep(5);
+    ASSERT_LE(ThreadCensus::count(), threads) << ThreadCensus::names().joinIntoString(", ");
+
+    clickOn(*window, progress->getButton(1));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return stagingFolders("RER2000Tape") == before; }, 60000))
+        << "the WAV goes with the cancelled run";
+    pump(100);
+    EXPECT_TRUE(pendingAnswer == nullptr) << "no save chooser";
 }
 
 TEST_F(ProgramListFileCommandsTest, ACancelledTapeSaveDeletesTheWav)
