@@ -236,7 +236,9 @@ protected:
         clickOn(*window, question->getButton(half));
         auto* progress = alertOver(asker);
         if (progress != nullptr)
+        {
             EXPECT_EQ(progress->getMessageLabel().getText(), "Encoding tape audio...");
+        }
         return progress;
     }
 
