@@ -182,6 +182,7 @@ void ZEFAudioProcessor::runPendingWork()
 {
     if (extSourceReloadPending.exchange(false) && library != nullptr)
         library->loadForCurrentProgram();
+    endUnacknowledgedProgramSend();
     // Without an editing view (no editor, or the play view, which has no
     // pump) nobody runs the change pump, yet a program chosen by the host or
     // by MIDI must still bring its SoundFont: the processor pumps until a

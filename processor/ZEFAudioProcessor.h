@@ -163,11 +163,14 @@ public:
         AllPrograms = 1
     };
     /** (progress 0 to 1, done, text); the call with done set is a transfer's
-        last. A send reports on the MIDI-input thread, a receive on the
-        message thread: a caller posts its user-interface work. */
+        last. A send reports on the MIDI-input thread (its time-out and a
+        lost device on the message thread), a receive on the message thread:
+        a caller posts its user-interface work. */
     using ProgressCallback = std::function<void(double progress, bool done, const juce::String& text)>;
     class ProgramSender;
     class ProgramReceiver;
+    /** The last report of a transfer whose device stopped answering. */
+    static constexpr const char* transferTimedOutText = "Error: Timed out waiting for device response.";
 
     /** Sends the current program, or all 128, as the bank is now: one
         message per acknowledgement of the device. Replaces a running send
@@ -215,8 +218,9 @@ public:
         window is woken by its refreshes alone. Message thread. */
     void pendingWorkRunByView();
     void pendingWorkNoLongerRunByView();
-    /** Picks up what other threads left for the message thread: the
-        pending-work timer's call, or a view's. */
+    /** Picks up what other threads left for the message thread, and ends a
+        send whose device stopped answering: the pending-work timer's call,
+        or a view's. */
     void runPendingWork();
     /** The standalone application sets this once it holds the processor: its
         audio device's load, 0 to 1. Empty under a plug-in host. Message
@@ -308,7 +312,7 @@ protected:
     /** Renders one span of the block; tests record the spans here. */
     virtual void renderEngine(float* left, float* right, int numSamples) noexcept;
 
-    /** Multiplies the receive's waits for the device; tests shorten them. */
+    /** Multiplies the transfers' waits for the device; tests shorten them. */
     double transferTimeScale = 1.0;
 
 private:
@@ -372,6 +376,10 @@ private:
         and its probe inputs close. */
     void endHandshake();
     void closeProbeInputs();
+    /** The open probe of that input, taken out of the probes; null when none. */
+    std::unique_ptr<vlm::MidiPortInput> takeProbeInput(const juce::String& identifier);
+    /** Whether the system lists that input now. */
+    bool isInputListed(const juce::String& identifier) const;
     /** Closes the device's input and output, forgets the answering input,
         selects the output identifier given and announces the disconnection. */
     void dropRemoteLink(const juce::String& nextOutputIdentifier);
@@ -397,6 +405,10 @@ private:
     void closeRemoteMidiOutput();
     /** A transfer's posted end: drops it when it is still the running one. */
     void finishProgramSend(const std::weak_ptr<ProgramSender>& sender);
+    /** The running send, held: any thread. */
+    std::shared_ptr<ProgramSender> runningProgramSender();
+    /** Part of the pending work: a send whose device stopped answering ends. */
+    void endUnacknowledgedProgramSend();
     void finishProgramReceive(const std::weak_ptr<ProgramReceiver>& receiver);
     /** Wraps a transfer's callback: the last report also posts the end. */
     template <typename Transfer>

@@ -182,19 +182,25 @@ void ZEFAudioProcessor::finishIdentityHandshake(std::uint32_t handshake)
         identityCounter = static_cast<std::uint8_t>((identityCounter + 1) & 0x7F);
         answered = remoteInputIdentifier;
     }
+    // The probe that heard the answer goes on as the device's input, never
+    // closed: a port closed and opened again loses what the device sends in
+    // between, such as the acknowledgement that a send started during the
+    // wait is waiting for.
+    auto answering = answered != noDevice ? takeProbeInput(answered) : nullptr;
     closeProbeInputs();
 
     if (answered != noDevice)
     {
-        remoteMidiInput = midiPorts->openInput(answered, inputCallback);
-        if (remoteMidiInput != nullptr)
+        // An input that has gone since it answered makes no link.
+        if (answering != nullptr && isInputListed(answered))
         {
+            remoteMidiInput = std::move(answering);
             announceToListeners([](ZefManagerListener& l) { l.remoteDeviceConnected(); });
-            // A listener may have chosen another device meanwhile.
-            if (remoteMidiInput != nullptr)
-                remoteMidiInput->start();
             return;
         }
+        if (answering != nullptr)
+            answering->stop();
+        answering.reset();
         setRemoteInputIdentifier(noDevice);
     }
     closeRemoteMidiOutput();
@@ -214,6 +220,28 @@ void ZEFAudioProcessor::endHandshake()
     closeProbeInputs();
 }
 
+std::unique_ptr<vlm::MidiPortInput> ZEFAudioProcessor::takeProbeInput(const juce::String& identifier)
+{
+    for (auto probe = probeMidiInputs.begin(); probe != probeMidiInputs.end(); ++probe)
+    {
+        if ((*probe)->getDeviceInfo().identifier == identifier)
+        {
+            auto taken = std::move(*probe);
+            probeMidiInputs.erase(probe);
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+bool ZEFAudioProcessor::isInputListed(const juce::String& identifier) const
+{
+    for (const auto& available : midiPorts->getInputs())
+        if (available.identifier == identifier)
+            return true;
+    return false;
+}
+
 void ZEFAudioProcessor::closeProbeInputs()
 {
     for (auto& probe : probeMidiInputs)
@@ -225,10 +253,8 @@ void ZEFAudioProcessor::handleMidiDevicesChanged()
 {
     announceToListeners([](ZefManagerListener& l) { l.midiDevicesChanged(); });
 
-    const auto input = getRemoteInputIdentifier();
-    for (const auto& available : midiPorts->getInputs())
-        if (available.identifier == input)
-            return;
+    if (isInputListed(getRemoteInputIdentifier()))
+        return;
     // Only the device's input is watched: an output that has gone is not
     // seen until something is sent to it.
     if (remoteMidiInput != nullptr)

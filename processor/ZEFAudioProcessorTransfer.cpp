@@ -15,7 +15,7 @@ void ZEFAudioProcessor::sendProgramsToDevice(ProgramSendMode mode, ProgressCallb
         return;
     stopSendingPrograms();
 
-    auto sender = std::make_shared<ProgramSender>(engine, remoteMidiOutput, mode);
+    auto sender = std::make_shared<ProgramSender>(engine, remoteMidiOutput, mode, transferTimeScale);
     {
         const std::lock_guard<std::mutex> lock(programSenderLock);
         programSender = sender;
@@ -39,15 +39,23 @@ void ZEFAudioProcessor::stopSendingPrograms()
         sender->cancel();
 }
 
+std::shared_ptr<ZEFAudioProcessor::ProgramSender> ZEFAudioProcessor::runningProgramSender()
+{
+    const std::lock_guard<std::mutex> lock(programSenderLock);
+    return programSender;
+}
+
 void ZEFAudioProcessor::handleAcknowledgement()
 {
-    std::shared_ptr<ProgramSender> sender;
-    {
-        const std::lock_guard<std::mutex> lock(programSenderLock);
-        sender = programSender;
-    }
-    if (sender != nullptr)
+    if (const auto sender = runningProgramSender())
         sender->handleAcknowledgement();
+}
+
+void ZEFAudioProcessor::endUnacknowledgedProgramSend()
+{
+    // Held while it reports: its owner may end it from inside the report.
+    if (const auto sender = runningProgramSender())
+        sender->endIfUnacknowledged();
 }
 
 void ZEFAudioProcessor::finishProgramSend(const std::weak_ptr<ProgramSender>& finished)

@@ -80,7 +80,7 @@ void ZEFAudioProcessor::ProgramReceiver::cancel(const juce::String& report)
 
 void ZEFAudioProcessor::ProgramReceiver::timerCallback()
 {
-    finish(progress, "Error: Timed out waiting for device response.");
+    finish(progress, transferTimedOutText);
 }
 
 void ZEFAudioProcessor::ProgramReceiver::request()

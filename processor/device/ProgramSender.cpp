@@ -20,8 +20,9 @@ juce::String nameOf(const ZefManager& manager, int program)
 
 ZEFAudioProcessor::ProgramSender::ProgramSender(const ZefManager& manager,
                                                 std::shared_ptr<vlm::MidiPortOutput> deviceOutput,
-                                                ProgramSendMode sendMode)
-    : mode(sendMode), items(std::make_unique<std::array<Item, numPrograms>>()),
+                                                ProgramSendMode sendMode, double timeScale)
+    : mode(sendMode), acknowledgementTimeout(juce::roundToInt(acknowledgementTimeoutMs * timeScale)),
+      items(std::make_unique<std::array<Item, numPrograms>>()),
       firstProgram(sendMode == ProgramSendMode::AllPrograms ? 0 : manager.getCurrentProgram()),
       output(std::move(deviceOutput))
 {
@@ -91,6 +92,17 @@ void ZEFAudioProcessor::ProgramSender::cancel(const juce::String& report)
     callback = nullptr;
 }
 
+void ZEFAudioProcessor::ProgramSender::endIfUnacknowledged()
+{
+    const std::lock_guard<vlm::RecursivePriorityMutex> guard(lock);
+    // Only a running send awaits an acknowledgement: one never started (no
+    // output) or already over has nothing to time out.
+    if (cancelled || done || state == State::Idle)
+        return;
+    if (std::chrono::steady_clock::now() - lastSent >= acknowledgementTimeout)
+        cancel(transferTimedOutText);
+}
+
 ZEFAudioProcessor::ProgramSender::State ZEFAudioProcessor::ProgramSender::getState() const
 {
     const std::lock_guard<vlm::RecursivePriorityMutex> guard(lock);
@@ -148,6 +160,8 @@ double ZEFAudioProcessor::ProgramSender::currentProgress() const
 
 void ZEFAudioProcessor::ProgramSender::send(const juce::MidiMessage& message)
 {
-    if (output != nullptr)
-        output->sendMessageNow(message);
+    if (output == nullptr)
+        return;
+    lastSent = std::chrono::steady_clock::now();
+    output->sendMessageNow(message);
 }

@@ -572,12 +572,16 @@ void ZefProgramListBase::startTapeExport(int first)
     const auto staged = vlm::programfiles::holdStagedExport(start.staged);
     vlm::tape::encodeTapeWav(
         start.image, job.cancel, job.progress,
-        [list, dialog = job.dialog, staged](vlm::tape::TapeEncodeResult result)
+        [list, dialog = job.dialog, cancel = job.cancel, staged](vlm::tape::TapeEncodeResult result)
         {
             if (dialog != nullptr)
                 dialog->close();
             if (list == nullptr)
                 return; // nobody is left to offer the WAV to
+            // A Cancel clicked while the finished run's result was on its
+            // way wins: the user said no before any save was offered.
+            if (cancel->load())
+                result.cancelled = true;
             const auto outcome = vlm::tape::finishTapeExport(result, *staged);
             switch (outcome.kind)
             {

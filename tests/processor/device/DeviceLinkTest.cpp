@@ -179,13 +179,14 @@ TEST_F(DeviceLinkTest, AnOutputThatWillNotOpenStaysChosen)
     EXPECT_TRUE(device.getReceived().empty());
 }
 
-TEST_F(DeviceLinkTest, AnAnsweringInputThatWillNotOpenLeavesNoLink)
+TEST_F(DeviceLinkTest, AnAnsweringInputThatHasGoneLeavesNoLink)
 {
     events.list.clear();
     processor->setRemoteMidiOut(device.getOutputIdentifier());
     ASSERT_TRUE(
         pumpUntil([this] { return processor->getRemoteInputIdentifier() == device.getInputIdentifier(); }));
-    ports->setFailsToOpen(device.getInputIdentifier(), true);
+    // Its probe is still open, but the system no longer lists it.
+    device.removeInput();
     ASSERT_TRUE(pumpUntil([this] { return events.settled(); }));
     EXPECT_EQ(events.link(), (Events{"disconnected", "failed"}));
     expectNoLink();

@@ -45,8 +45,9 @@ struct FakeMidiPorts::State
 
 namespace
 {
-/** One open input with its delivery thread. Stopping waits for a delivery
-    under way, as the framework's inputs do. */
+/** One open input with its delivery thread. As the framework's inputs do,
+    it drops a message that arrives while it is stopped, and stopping waits
+    for a delivery under way. */
 class FakeInput : public vlm::MidiPortInput
 {
 public:
@@ -89,6 +90,8 @@ public:
     /** Called with the ports' lock held. */
     void enqueue(const juce::MidiMessage& message)
     {
+        if (!started.load())
+            return;
         {
             const std::lock_guard<std::mutex> lock(queueLock);
             queue.push_back(message);
@@ -120,8 +123,11 @@ private:
     const juce::MidiDeviceInfo info;
     vlm::MidiPortInputCallback& callback;
 
+    /** Changes under deliveryLock, so that no delivery runs once stop has
+        returned; arrivals read it without the lock, which they take under
+        the ports' lock that a delivery may need. */
     std::mutex deliveryLock;
-    bool started = false;
+    std::atomic<bool> started{false};
 
     std::mutex queueLock;
     std::condition_variable queued;

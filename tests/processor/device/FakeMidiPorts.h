@@ -10,9 +10,9 @@ namespace vlm::test
 /** MIDI ports inside the test process, in place of the system's. The world's
     side adds and removes ports, listens to what is sent to an output and
     sends through an input; the instrument's side lists and opens them as it
-    would real ones. Each open input delivers on a thread of its own, while
-    started; a port that has gone delivers and receives nothing more. Any
-    thread may use either side. */
+    would real ones. Each open input delivers on a thread of its own what
+    arrives while it is started; a port that has gone delivers and receives
+    nothing more. Any thread may use either side. */
 class FakeMidiPorts : public vlm::MidiPorts
 {
 public:

@@ -4,6 +4,7 @@
 #include "engine/ProgramRecordLimits.h"
 #include "engine/voice/ZefCoreParameters.h"
 #include "processor/device/ProgramReceiver.h"
+#include "processor/device/ProgramSender.h"
 #include "tests/processor/device/DeviceTestSupport.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ using Bytes = std::vector<std::uint8_t>;
 using SendMode = ZEFAudioProcessor::ProgramSendMode;
 using ReceiveMode = ZEFAudioProcessor::ProgramReceiveMode;
 using Receiver = ZEFAudioProcessor::ProgramReceiver;
+using Sender = ZEFAudioProcessor::ProgramSender;
+using Clock = std::chrono::steady_clock;
 
 constexpr int numParameters = ZefManager::numParameters;
 constexpr int numPrograms = ZefManager::numPrograms;
@@ -103,7 +106,38 @@ private:
     std::shared_ptr<State> state = std::make_shared<State>();
 };
 
-/** The processor with the receive's waits halved. */
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+/** Waits on the calling thread without running the message loop, so that
+    nothing posted or timed on the message thread happens meanwhile; false
+    on time-out. */
+bool waitOffTheMessageLoop(const std::function<bool()>& condition, int timeoutMs = 30000)
+{
+    const auto start = Clock::now();
+    while (!condition())
+    {
+        if (msSince(start) > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/** Runs a step of the test when the device link is announced. */
+class WhenConnected : public ZefManagerListener
+{
+public:
+    explicit WhenConnected(std::function<void()> onConnected) : step(std::move(onConnected)) {}
+    void remoteDeviceConnected() override { step(); }
+
+private:
+    std::function<void()> step;
+};
+
+/** The processor with the transfers' waits halved. */
 class QuickTransfers : public ZEFAudioProcessor
 {
 public:
@@ -373,6 +407,80 @@ TEST_F(ProgramTransferTest, StoppingASendSendsNothingMoreAndReportsNothing)
     processor->stopSendingPrograms();
 }
 
+TEST_F(ProgramTransferTest, ASendEndsWhenAnAcknowledgementNeverComes)
+{
+    // Each message's time on the cable: the wait runs from the last one.
+    auto lastSent = std::make_shared<std::atomic<Clock::rep>>(0);
+    ports->listen(device.getOutputIdentifier(), [lastSent](const juce::MidiMessage&)
+                  { lastSent->store(Clock::now().time_since_epoch().count()); });
+    const struct
+    {
+        const char* what;
+        int reportsFirst;
+    } cases[] = {
+        {"the name unanswered", 0},
+        {"a value midway unanswered", 200},
+    };
+    for (const auto& c : cases)
+    {
+        ReportLog log;
+        if (c.reportsFirst == 0)
+            device.holdReplies();
+        processor->sendProgramsToDevice(SendMode::AllPrograms, log.callback());
+        ASSERT_TRUE(pumpUntil([&] { return log.size() >= static_cast<size_t>(c.reportsFirst); })) << c.what;
+        device.holdReplies();
+
+        ASSERT_TRUE(waitForDone(log)) << c.what;
+        EXPECT_GE(msSince(Clock::time_point(Clock::duration(lastSent->load()))),
+                  static_cast<long long>(0.95 * Sender::acknowledgementTimeoutMs * QuickTransfers::timeScale))
+            << c.what;
+        const auto last = log.last();
+        EXPECT_EQ(last.text, timedOut) << c.what;
+        EXPECT_GE(last.progress, c.reportsFirst / 15872.0) << c.what;
+        EXPECT_LT(last.progress, 1.0) << c.what;
+
+        // The acknowledgement that comes after all sends nothing more.
+        const int sentBefore = sent();
+        const int replies = device.getRepliesSent();
+        device.releaseReplies();
+        ASSERT_TRUE(pumpUntil([&] { return device.getRepliesSent() > replies; })) << c.what;
+        pumpFor(200);
+        EXPECT_EQ(sent(), sentBefore) << c.what;
+        EXPECT_EQ(log.doneCount(), 1) << c.what;
+    }
+}
+
+TEST_F(ProgramTransferTest, ASendStartedDuringTheHandshakeRunsOnOnceTheDeviceIsFound)
+{
+    // The device acknowledges the send's name just as the end of the wait
+    // announces the link: its input must be listening then.
+    processor->setRemoteMidiOut("None");
+    processor->setRemoteMidiOut(device.getOutputIdentifier());
+    ASSERT_TRUE(waitOffTheMessageLoop(
+        [this] { return processor->getRemoteInputIdentifier() == device.getInputIdentifier(); }));
+    device.holdReplies();
+    ReportLog log;
+    processor->sendProgramsToDevice(SendMode::CurrentProgram, log.callback());
+
+    bool acknowledgedDuringTheAnnouncement = false;
+    WhenConnected acknowledge(
+        [&]
+        {
+            const int replies = device.getRepliesSent();
+            const bool nameArrived = waitOffTheMessageLoop([&] { return !device.getReceived(0x10).empty(); });
+            device.releaseReplies();
+            acknowledgedDuringTheAnnouncement =
+                nameArrived && waitOffTheMessageLoop([&] { return device.getRepliesSent() > replies; });
+        });
+    engine().addListener(&acknowledge);
+    const bool done = waitForDone(log);
+    engine().removeListener(&acknowledge);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(acknowledgedDuringTheAnnouncement);
+    EXPECT_EQ(log.last(), (Report{1.0, true, "Completed."}));
+    EXPECT_EQ(device.getReceived(0x12).size(), 1u);
+}
+
 TEST_F(ProgramTransferTest, WithoutAnOpenOutputNeitherTransferStarts)
 {
     const struct
@@ -484,7 +592,6 @@ TEST_F(ProgramTransferTest, ReceivingTheCurrentProgramAsksForTheDevicesOwnAndFil
 
 TEST_F(ProgramTransferTest, AReceiveTimesOutAfterThreeSecondsFirstAndOneSecondLater)
 {
-    using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
 
     // Nothing at all: the first wait.

@@ -3,6 +3,7 @@
 #include "tests/programfiles/TapeTestSupport.h"
 #include "tests/support/LargestAllocationWatch.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/WorkerThreadsCheck.h"
 #include "tests/ui/programs/ProgramListFixture.h"
 #include "ui/programs/ZefProgramListLarge.h"
 #include "ui/toolkit/ZefFileChooser.h"
@@ -222,17 +223,30 @@ protected:
         answer(target);
     }
 
+    /** Chooses a bank half in the tape export's question: the progress
+        dialog that replaces it, or null. The encoder's progress and result
+        reach the list only through the message loop, which this does not
+        run: the dialog is there and the run goes on, however fast the
+        encoder and however slow the message thread. */
+    q7juce::Q7AlertComponent* startEncoding(juce::Component& asker, int half)
+    {
+        auto* question = alertOver(asker);
+        if (question == nullptr)
+            return nullptr;
+        clickOn(*window, question->getButton(half));
+        auto* progress = alertOver(asker);
+        if (progress != nullptr)
+        {
+            EXPECT_EQ(progress->getMessageLabel().getText(), "Encoding tape audio...");
+        }
+        return progress;
+    }
+
     /** Runs a tape export of one half (answer 1 or 2) up to the save
         chooser, which it leaves open. */
     void encodeTape(juce::Component& asker, int half)
     {
-        auto* question = alertOver(asker);
-        ASSERT_NE(question, nullptr);
-        clickOn(*window, question->getButton(half));
-        // The progress dialog replaces the question (unless a fast run is
-        // already over).
-        if (auto* progress = alertOver(asker))
-            EXPECT_EQ(progress->getMessageLabel().getText(), "Encoding tape audio...");
+        ASSERT_NE(startEncoding(asker, half), nullptr);
         ASSERT_TRUE(toolkittest::pumpUntil([this] { return pendingAnswer != nullptr; }, 180000)) << "encoder never finished";
         EXPECT_EQ(alertOver(asker), nullptr) << "the progress dialog closes";
     }
@@ -684,14 +698,37 @@ TEST_F(ProgramListFileCommandsTest, CancellingAnyChooserOrQuestionChangesNothing
 
     SCOPED_TRACE("tape progress");
     exportTape();
-    ASSERT_TRUE(answerAlert(*list, 1));
-    ASSERT_TRUE(answerAlert(*list, 1)) << "the progress dialog's Cancel";
+    auto* progress = startEncoding(*list, 1);
+    ASSERT_NE(progress, nullptr);
+    clickOn(*window, progress->getButton(1)); // Cancel, before any result can be back
     ASSERT_TRUE(toolkittest::pumpUntil([&] { return stagingFolders("RER2000Tape") == tapeFoldersBefore; }, 60000))
         << "a cancelled run leaves nothing";
     pump(100);
     EXPECT_TRUE(pendingAnswer == nullptr) << "no save chooser";
     unchanged();
     EXPECT_EQ(stateSaves, 0);
+}
+
+TEST_F(ProgramListFileCommandsTest, ACancelClickedWhileTheFinishedRunsResultIsOnItsWayOffersNoSave)
+{
+    open<ZefProgramListLarge>(false);
+    const auto before = stagingFolders("RER2000Tape");
+    const int threads = ThreadCensus::count();
+    exportTape();
+    auto* progress = startEncoding(*list, 1);
+    ASSERT_NE(progress, nullptr);
+    // The encoder's thread ends once it has posted its result; the message
+    // loop, which would deliver it, does not run meanwhile.
+    const auto start = juce::Time::getMillisecondCounter();
+    while (ThreadCensus::count() > threads && juce::Time::getMillisecondCounter() - start < 180000)
+        juce::Thread::sleep(5);
+    ASSERT_LE(ThreadCensus::count(), threads) << ThreadCensus::names().joinIntoString(", ");
+
+    clickOn(*window, progress->getButton(1));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return stagingFolders("RER2000Tape") == before; }, 60000))
+        << "the WAV goes with the cancelled run";
+    pump(100);
+    EXPECT_TRUE(pendingAnswer == nullptr) << "no save chooser";
 }
 
 TEST_F(ProgramListFileCommandsTest, ACancelledTapeSaveDeletesTheWav)
@@ -789,8 +826,7 @@ TEST_F(ProgramListFileCommandsTest, AnswersAfterTheListIsGoneDoNothing)
         open<ZefProgramListLarge>(false);
         const auto before = stagingFolders("RER2000Tape");
         exportTape();
-        ASSERT_TRUE(answerAlert(*list, 1));
-        ASSERT_NE(alertOver(*list), nullptr);
+        ASSERT_NE(startEncoding(*list, 1), nullptr);
         list.reset();
         ASSERT_TRUE(toolkittest::pumpUntil([&] { return stagingFolders("RER2000Tape") == before; }, 180000))
             << "the result is dropped with its folder";
