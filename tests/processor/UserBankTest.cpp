@@ -36,8 +36,9 @@ void writeBankFile(const juce::File& file, const Bank& bank, vlm::bankfile::Vers
     {
         juce::FileOutputStream out(file);
         ASSERT_TRUE(vlm::bankfile::writeBank(out, bank, version));
-        if (soundFontJson != nullptr)
+        if (soundFontJson != nullptr) {
             ASSERT_TRUE(vlm::bankfile::writeSoundFontChunk(out, *soundFontJson));
+        }
     }
     file.setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::seconds(2 + secondsAhead++));
 }

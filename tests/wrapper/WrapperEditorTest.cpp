@@ -121,8 +121,9 @@ TEST_F(WrapperEditorTest, TheInstrumentsEditorIsCentredAndTheWindowSettlesAt4To3
         EXPECT_LT(toolkittest::countPixels(image, {117, 0, 1067, 800}, background), 1067 * 800 / 2);
     }
     pumpUntil([&] { return juce::Time::getMillisecondCounter() - resizedAt >= 120; });
-    if (juce::Time::getMillisecondCounter() - resizedAt < 145)
+    if (juce::Time::getMillisecondCounter() - resizedAt < 145) {
         EXPECT_EQ(editor->getWidth(), 1300) << "settled before 150 ms had passed";
+    }
     settle(*editor);
     EXPECT_EQ(editor->getWidth(), 1066);
     EXPECT_EQ(editor->getHeight(), 800);

@@ -249,8 +249,9 @@ TEST_F(StandaloneWindowTest, EveryLayoutSwitchKeepsTheWholeWindowAndViewOnTheScr
             << window->getScreenBounds().toString() << " on " << screen.toString();
         const auto viewArea = window->getLocalArea(&editor(), editor().getLocalBounds());
         EXPECT_TRUE(window->getLocalBounds().contains(viewArea)) << viewArea.toString();
-        if (notice().isVisible())
+        if (notice().isVisible()) {
             EXPECT_EQ(viewArea.getBottom(), notice().getY()) << "the view right above the strip, whole";
+        }
         // The view, scaled to the editor's width, fills the editor's height.
         auto* view = editor().getCurrentView();
         ASSERT_NE(view, nullptr);

@@ -988,10 +988,12 @@ void expectFrame(ZefKnob& knob, ZefToolkitAssets::KnobColour colour, int frame)
 {
     const auto drawn = toolkittest::snapshot(knob);
     const auto at = toolkittest::imageDifference(drawn, knobFrame(colour, frame));
-    if (frame > 0)
+    if (frame > 0) {
         EXPECT_LT(at, toolkittest::imageDifference(drawn, knobFrame(colour, frame - 1))) << frame;
-    if (frame < 100)
+    }
+    if (frame < 100) {
         EXPECT_LT(at, toolkittest::imageDifference(drawn, knobFrame(colour, frame + 1))) << frame;
+    }
 }
 } // namespace
 

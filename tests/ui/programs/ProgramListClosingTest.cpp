@@ -149,8 +149,9 @@ TEST_F(ProgramListClosingTest, EveryClosingPathWithEveryOwner)
             }
             EXPECT_TRUE(toolkittest::pumpUntil([&] { return isGone(owner); }));
             pump(20);
-            if (path != Path::escape && path != Path::closeButton)
+            if (path != Path::escape && path != Path::closeButton) {
                 EXPECT_EQ(engine().getCurrentProgram(), 3);
+            }
             view.reset();
             list.reset();
         }

@@ -180,8 +180,9 @@ TEST_F(ProgramListLayoutTest, EachModeShowsItsControls)
             EXPECT_EQ(editor.findColour(juce::TextEditor::outlineColourId), juce::Colours::black);
             EXPECT_EQ(editor.findColour(juce::TextEditor::shadowColourId), juce::Colour(0x8d000000));
             EXPECT_EQ(editor.findColour(juce::CaretComponent::caretColourId), juce::Colour(0xff3e3e3e));
-            if (kind == Kind::landscape)
+            if (kind == Kind::landscape) {
                 EXPECT_EQ(findLabel(shown, "NAME")->getWidth(), 0) << "the caption shows nothing";
+            }
             list.reset();
         }
 }

@@ -129,8 +129,9 @@ TEST_F(MobilePickerCommandsTest, LongPressAndPopupPressOpenTheMenuOfSoundFontRow
     const auto pressed = juce::Time::getMillisecondCounter();
     window->mouseDown(banks, piano);
     toolkittest::pump(300);
-    if (juce::Time::getMillisecondCounter() - pressed < 500) // only decidable while the machine kept to the timing
+    if (juce::Time::getMillisecondCounter() - pressed < 500) { // only decidable while the machine kept to the timing
         EXPECT_TRUE(menus.empty());
+    }
     ASSERT_TRUE(toolkittest::pumpUntil([this] { return !menus.empty(); }, 30000));
     window->mouseUp(banks, piano);
     ASSERT_EQ(menus.size(), 1u);

@@ -390,11 +390,12 @@ TEST_F(LayoutSwitchTest, TheUiModeComboTakesEveryViewThroughEveryLayoutAndBack)
             EXPECT_EQ(combo.getItemText(static_cast<int>(shell->getLayout())), combo.getText());
             // Nothing else on the page lies over the label or the combo.
             for (auto* other : page->getChildren())
-                if (other != &combo && other != page->uiModeLabel && other->isVisible())
+                if (other != &combo && other != page->uiModeLabel && other->isVisible()) {
                     for (auto* shown : {static_cast<juce::Component*>(&combo),
                                         static_cast<juce::Component*>(page->uiModeLabel)})
                         EXPECT_FALSE(other->getBounds().intersects(shown->getBounds()))
                             << textOf(*other).toStdString() << " " << other->getBounds().toString();
+                }
             EXPECT_EQ(toolkittest::captionFaults(*page), std::vector<std::string>{});
 
             // The switch deletes the view and its open page.

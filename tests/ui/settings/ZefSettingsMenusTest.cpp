@@ -97,11 +97,13 @@ TEST_P(MenuTest, TheMenuIsBuiltAtItsBoundsAndOpensOnItsMidiPage)
         ASSERT_NE(c.control, nullptr);
         EXPECT_EQ(c.control->getParentComponent(), &menu);
         EXPECT_EQ(c.control->getBounds(), landscape() ? c.landscape : c.portrait);
-        if (auto* button = dynamic_cast<juce::Button*>(c.control))
+        if (auto* button = dynamic_cast<juce::Button*>(c.control)) {
             EXPECT_EQ(button->getButtonText(), c.text);
-        if (auto* tab = dynamic_cast<juce::Button*>(c.control); tab != nullptr && tab != menu.closeButton)
+        }
+        if (auto* tab = dynamic_cast<juce::Button*>(c.control); tab != nullptr && tab != menu.closeButton) {
             EXPECT_TRUE(tab->isConnectedOnLeft() && tab->isConnectedOnRight() && tab->isConnectedOnTop()
                         && tab->isConnectedOnBottom());
+        }
         EXPECT_EQ(c.control->isVisible(), c.control != menu.miscTabButton) << "MISC alone is hidden";
     }
     EXPECT_FALSE(menu.closeButton->isConnectedOnLeft() || menu.closeButton->isConnectedOnRight()
