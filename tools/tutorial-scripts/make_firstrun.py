@@ -35,10 +35,12 @@ STEPS = [
     {
         "id": "preset-list",
         "place": "programList",
-        "en": ("Click a program to select it and hear it at once. Press Next when you have found one you like.",
-               "Tap a program to select it and hear it at once. Press Next when you have found one you like."),
+        # The tour gives back the program it started from when it ends, so
+        # this card must not invite the player to keep a choice made here.
+        "en": ("Click a program to select it and hear it at once. Press Next when you are ready.",
+               "Tap a program to select it and hear it at once. Press Next when you are ready."),
         "ja": "プログラムを選ぶと、すぐにその音を確かめられます。"
-              "気に入ったものが見つかったら「次へ」を押してください。",
+              "準備ができたら「次へ」を押してください。",
     },
     {
         "id": "close-programs",
@@ -89,8 +91,10 @@ STEPS = [
     },
     {
         "id": "done",
-        "en": "That's all. Enjoy playing!",
-        "ja": "これで完了です。演奏をお楽しみください！",
+        "en": "That's all. When the tour ends, the program you had before it comes back; "
+              "choose another in the program list at any time. Enjoy playing!",
+        "ja": "これで完了です。ツアーが終わると、ツアーの前のプログラムに戻ります。"
+              "ほかの音はいつでもプログラムリストから選べます。演奏をお楽しみください！",
     },
 ]
 
