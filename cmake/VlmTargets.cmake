@@ -107,3 +107,23 @@ function(vlm_add_child_folders)
         endif()
     endforeach()
 endfunction()
+
+# vlm_add_binary_data(TARGET HEADER_NAME ... NAMESPACE ... SOURCES ...)
+# The framework's juce_add_binary_data (7.0.5) makes its command depend on
+# the list of file names only, so an edited picture or script would build
+# into the old data until the next fresh build. The files themselves are
+# added to that command's dependencies here.
+function(vlm_add_binary_data target)
+    cmake_parse_arguments(ARG "" "HEADER_NAME;NAMESPACE" "SOURCES" ${ARGN})
+    juce_add_binary_data(${target} ${ARGN})
+    set(files)
+    foreach(file IN LISTS ARG_SOURCES)
+        get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+        list(APPEND files "${file}")
+    endforeach()
+    # The command's first output; APPEND works only in the directory that
+    # made the command, which a function called there is.
+    add_custom_command(
+        OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}/JuceLibraryCode/BinaryData1.cpp"
+        APPEND DEPENDS ${files})
+endfunction()
