@@ -299,6 +299,24 @@ protected:
         return {list.begin(), list.end()};
     }
 
+    /** Shows the VCO page over the open one and checks that the closed page
+        left the engine's listener list. The VCO page may be built where the
+        closed one was, so the list's size is what tells: the VCO page's two
+        entries replace the closed page's. */
+    void expectThePageLeavesTheEngineWhenTheVcoPageReplacesIt()
+    {
+        const ZefManagerListener* closed = view->page();
+        const int closedEntries = listenerEntries(engine(), closed);
+        const int before = listenerCount(engine());
+        view->showSectionEditor(vcoPage);
+        EXPECT_EQ(listenerCount(engine()), before - closedEntries + 2);
+        const ZefManagerListener* shown = view->page();
+        if (shown != closed)
+        {
+            EXPECT_EQ(listenerEntries(engine(), closed), 0);
+        }
+    }
+
     std::array<int, ProgramRecord::numParameters> parameters()
     {
         std::array<int, ProgramRecord::numParameters> values{};
@@ -617,9 +635,7 @@ TEST_F(SectionPagesTest, ResizingMovesOnlyTheTitleAndAClosedPageLeavesTheEngine)
         EXPECT_EQ(after[i]->getBounds(), before[i]);
     EXPECT_EQ(after.back()->getBounds(), juce::Rectangle<int>(0, 0, 400, 24)) << "the title";
 
-    const ZefManagerListener* closed = &page;
-    view->showSectionEditor(vcoPage);
-    EXPECT_EQ(listenerEntries(engine(), closed), 0);
+    expectThePageLeavesTheEngineWhenTheVcoPageReplacesIt();
 }
 
 namespace
@@ -924,8 +940,6 @@ TEST_F(SectionPagesTest, TheMeterPageOpensAtTheAnchorAndLeavesTheEngineWhenClose
     EXPECT_EQ(meter.getBounds(), view->anchor.getBounds());
     EXPECT_TRUE(meter.isShowing());
     EXPECT_EQ(meter.getNumChildComponents(), 4);
-    const ZefManagerListener* closed = &meter;
-    EXPECT_EQ(listenerEntries(engine(), closed), 1);
-    view->showSectionEditor(vcoPage);
-    EXPECT_EQ(listenerEntries(engine(), closed), 0);
+    EXPECT_EQ(listenerEntries(engine(), &meter), 1);
+    expectThePageLeavesTheEngineWhenTheVcoPageReplacesIt();
 }
