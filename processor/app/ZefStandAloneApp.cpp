@@ -167,11 +167,22 @@ void ZefStandAloneApp::systemRequestedQuit()
     for (int i = count; --i >= 0;)
         if (auto* modal = modals.getModalComponent(i))
             modal->exitModalState(0);
+    // The dismissed components hear of it through a message posted just now,
+    // and one that refuses to go enters its modal state again from there. A
+    // timer's callback is no message of its own: the framework's timer
+    // message may have been waiting since before the close request (X events
+    // come in apart from the queue), and on a busy machine it runs the retry
+    // before that answer, which then finds no modal component and quits. The
+    // retry therefore goes through the queue, behind the answer.
     Timer::callAfterDelay(quitRetryDelayMs,
                           []
                           {
-                              if (auto* app = JUCEApplicationBase::getInstance())
-                                  app->systemRequestedQuit();
+                              MessageManager::callAsync(
+                                  []
+                                  {
+                                      if (auto* app = JUCEApplicationBase::getInstance())
+                                          app->systemRequestedQuit();
+                                  });
                           });
 }
 
