@@ -11,8 +11,24 @@
 namespace
 {
 /** Whether a dispatch is posted and has not run yet: several windows'
-    refreshes may see the same queued events before it runs. */
-bool dispatchPosted = false;
+    refreshes may see the same queued events before it runs.
+
+    It lives as long as one run of the framework: a shutdown drops the posted
+    call with the rest of the message queue, and a flag that outlived it
+    would keep every later run in the same process (a host that removes its
+    last instance and makes a new one, with our library kept loaded) from
+    ever dispatching again. */
+class PendingDispatch : private juce::DeletedAtShutdown
+{
+public:
+    ~PendingDispatch() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(PendingDispatch)
+
+    bool posted = false;
+};
+
+JUCE_IMPLEMENT_SINGLETON(PendingDispatch)
 
 ::Display* frameworkDisplay()
 {
@@ -23,7 +39,7 @@ bool dispatchPosted = false;
 } // namespace
 
 QueuedXEventDispatcher::QueuedXEventDispatcher(juce::Component& componentToFollow)
-    : refreshes(&componentToFollow, [] { refreshed(); })
+    : refreshes(&componentToFollow, [] { postDispatchIfEventsWait(); })
 {
 }
 
@@ -36,16 +52,18 @@ int QueuedXEventDispatcher::countQueuedEvents()
     return juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready);
 }
 
-void QueuedXEventDispatcher::refreshed()
+void QueuedXEventDispatcher::postDispatchIfEventsWait()
 {
-    if (dispatchPosted || countQueuedEvents() == 0)
+    auto* pending = PendingDispatch::getInstance();
+    if (pending->posted || countQueuedEvents() == 0)
         return;
-    dispatchPosted = juce::MessageManager::callAsync([] { dispatchQueuedEvents(); });
+    pending->posted = juce::MessageManager::callAsync([] { dispatchQueuedEvents(); });
 }
 
 void QueuedXEventDispatcher::dispatchQueuedEvents()
 {
-    dispatchPosted = false;
+    if (auto* pending = PendingDispatch::getInstanceWithoutCreating())
+        pending->posted = false;
     // The connection may have closed meanwhile, or the events been taken by
     // the framework's callback already.
     auto* display = frameworkDisplay();

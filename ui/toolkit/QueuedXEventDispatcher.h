@@ -38,8 +38,11 @@ public:
         without reading from it; 0 without a display. */
     static int countQueuedEvents();
 
+    /** What each refresh does: when events wait in Xlib's queue and no
+        dispatch is posted yet, posts one. */
+    static void postDispatchIfEventsWait();
+
 private:
-    static void refreshed();
     static void dispatchQueuedEvents();
 
     juce::VBlankAttachment refreshes;

@@ -1,7 +1,9 @@
 #include "ui/toolkit/QueuedXEventDispatcher.h"
 
-#include "tests/support/gui/XWindowDriver.h"
+#include "tests/support/ProbeProcess.h"
 #include "tests/support/gui/ToolkitTestSupport.h"
+#include "tests/support/gui/XWindowDriver.h"
+#include "tests/ui/toolkit/IdleTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,52 +12,7 @@
 
 namespace
 {
-/** What an editor is to its window: a component that holds the dispatcher,
-    made before there is any window. It counts its paints. */
-struct EditorLike : juce::Component
-{
-    EditorLike() { setOpaque(true); }
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(juce::Colours::darkslategrey);
-        ++paints;
-    }
-
-    int paints = 0;
-    QueuedXEventDispatcher dispatcher{*this};
-};
-
-/** A top-level window around it that does nothing on its own: no timer,
-    no animation. It counts the close requests it receives. */
-struct IdleWindow : juce::Component
-{
-    IdleWindow()
-    {
-        setOpaque(true);
-        addAndMakeVisible(content);
-        setBounds(60, 60, 320, 200);
-        addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible(true);
-    }
-    ~IdleWindow() override { removeFromDesktop(); }
-
-    void resized() override { content.setBounds(getLocalBounds()); }
-    void userTriedToCloseWindow() override
-    {
-        ++closeRequests;
-        if (onClose)
-            onClose();
-    }
-
-    vlm::test::XWindowDriver::WindowId nativeWindow() const
-    {
-        return reinterpret_cast<vlm::test::XWindowDriver::WindowId>(getPeer()->getNativeHandle());
-    }
-
-    EditorLike content;
-    int closeRequests = 0;
-    std::function<void()> onClose;
-};
+using toolkittest::IdleWindow;
 
 class QueuedXEventDispatcherTest : public ::testing::Test
 {
@@ -114,4 +71,12 @@ TEST_F(QueuedXEventDispatcherTest, AWindowThatGoesOnTheCloseRequestIsNotTouchedA
     EXPECT_TRUE(toolkittest::pumpUntil([this] { return window == nullptr; }));
     EXPECT_TRUE(toolkittest::pumpUntil([] { return QueuedXEventDispatcher::countQueuedEvents() == 0; }))
         << "the expose behind the close request was dispatched as well";
+}
+
+TEST(QueuedXEventDispatcherRestartTest, AFrameworkShutDownWithADispatchPostedLeavesTheNextRunDispatching)
+{
+    // A process of its own: the tests' framework runs once for the whole
+    // test program.
+    const auto output = vlm::test::runProbe(juce::File(VLM_X_DISPATCH_RESTART_PROBE), "restart");
+    EXPECT_TRUE(output.contains("answered after the restart")) << output;
 }
