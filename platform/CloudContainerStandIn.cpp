@@ -1,6 +1,7 @@
 #include "platform/CloudContainerStandIn.h"
 
 #include "platform/ICloudFiles.h"
+#include "platform/KeepBinaryLoaded.h"
 #include "platform/PlatformFolders.h"
 
 #include <chrono>
@@ -35,26 +36,20 @@ juce::String performDownload(const juce::File& item, const juce::File& remote)
     return {};
 }
 
-/** Completes delayed downloads when they are due, on one thread of its own. */
+/** Completes delayed downloads when they are due, on one thread of its own.
+
+    Never destroyed, and its thread never stopped: a worker left running at
+    the end of the process (vlm::WorkerPool) may still ask for a download
+    after the exit has destroyed the static objects. The thread waits for
+    work and ends with the process; it keeps a plug-in's binary loaded, since
+    it runs past the plug-in's unloading. */
 class DownloadScheduler
 {
 public:
     static DownloadScheduler& instance()
     {
-        static DownloadScheduler scheduler;
-        return scheduler;
-    }
-
-    ~DownloadScheduler()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-
-        if (worker.joinable())
-            worker.join();
+        static auto* const scheduler = new DownloadScheduler();
+        return *scheduler;
     }
 
     void schedule(const juce::File& item, const juce::File& remote, int delayMs)
@@ -68,7 +63,10 @@ public:
         pending.push_back({item, remote, Clock::now() + std::chrono::milliseconds(delayMs)});
 
         if (!worker.joinable())
+        {
+            keepBinaryLoaded();
             worker = std::thread([this] { run(); });
+        }
 
         wake.notify_all();
     }
@@ -92,7 +90,7 @@ private:
     {
         std::unique_lock<std::mutex> lock(mutex);
 
-        while (!stopping)
+        for (;;)
         {
             if (pending.empty())
             {
@@ -127,7 +125,6 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::vector<PendingDownload> pending;
-    bool stopping = false;
     std::thread worker;
 };
 } // namespace

@@ -4,10 +4,12 @@ namespace vlm
 {
 namespace
 {
+/** Never destroyed: a storage copy left running at the end of the process
+    still asks for the folder after the exit has destroyed the static objects. */
 juce::File& applicationSupportOverride()
 {
-    static juce::File folder;
-    return folder;
+    static auto* const folder = new juce::File();
+    return *folder;
 }
 } // namespace
 

@@ -8,10 +8,13 @@ namespace vlm
 {
 namespace
 {
+/** Never destroyed: workers left running at the end of the process still
+    post (and are turned away) after the exit has destroyed the static
+    objects. */
 std::mutex& gateLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* const lock = new std::mutex();
+    return *lock;
 }
 
 bool shuttingDown = false; // guarded by gateLock

@@ -19,8 +19,15 @@ namespace vlm
     end. A thread that is still busy then (blocked in a read of a slow network
     file, say) is left to finish its job and end by itself: it shares the
     pool's queue, its job holds what it uses, and the binary with its code
-    stays loaded (keepBinaryLoaded), so nothing goes away under it, and the
-    process may end while it runs.
+    stays loaded (keepBinaryLoaded).
+
+    The process may end while such a thread runs, and its exit destroys the
+    static objects (a plug-in's at its host's exit) while the thread may
+    still come back from its read and go on. So a job uses what it holds,
+    posts only through WorkerMessages, and uses no static object whose
+    destructor frees memory: ours are made on the heap and never deleted,
+    and the framework's string pool (juce::Identifier, which JSON and XML
+    names go through) is left to the message thread.
 
     addJob, removeWaitingJobs and stop are for the owner's thread;
     currentJobShouldStop for the jobs. */

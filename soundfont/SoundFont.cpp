@@ -21,10 +21,13 @@ struct SoundFontCache
     std::mutex mutex;
     std::map<std::string, std::weak_ptr<SoundFont>> entries;
 
+    /** Never destroyed: a load left running at the end of the process (held
+        up in a read of a slow network file) comes back after the exit has
+        destroyed the static objects, and still adds its entry here. */
     static SoundFontCache& get()
     {
-        static SoundFontCache cache;
-        return cache;
+        static auto* const cache = new SoundFontCache();
+        return *cache;
     }
 
     std::shared_ptr<SoundFont> find(const std::string& key)

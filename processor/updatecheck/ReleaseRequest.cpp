@@ -110,15 +110,17 @@ void fetchLatestRelease(juce::Component::SafePointer<juce::Component> editor, ju
     if (!reply)
         return;
 
-    const auto release = parseReleaseReply(*reply);
-    if (!release || !isNewerVersion(installedVersion, release->latestVersion))
-        return;
-
+    // Read on the message thread: its names go through the framework's
+    // process-wide string pool, which a request left running at the quit
+    // would find destroyed once the process ends; the post is dropped then.
     vlm::WorkerMessages::post(
-        [editor, info = *release, installedVersion]
+        [editor, reply = *reply, installedVersion]
         {
+            const auto release = parseReleaseReply(reply);
+            if (!release || !isNewerVersion(installedVersion, release->latestVersion))
+                return;
             if (auto* shown = editor.getComponent())
-                showUpdateDialog(*shown, info, installedVersion);
+                showUpdateDialog(*shown, *release, installedVersion);
         });
 }
 } // namespace vlm::updatecheck::detail

@@ -26,9 +26,9 @@ bool isNewerVersion(const juce::String& installed, const juce::String& latest);
     from outside, and only web pages go to the browser. */
 juce::String webAddressOrEmpty(const juce::String& text);
 
-/** The worker's body: asks the service and, for a newer release, posts the
-    dialog to the message thread. It touches no view; the editor may be gone
-    by the time the post runs. */
+/** The worker's body: asks the service and posts its reply to the message
+    thread, which reads it and, for a newer release, shows the dialog. It
+    touches no view; the editor may be gone by the time the post runs. */
 void fetchLatestRelease(juce::Component::SafePointer<juce::Component> editor, juce::String baseAddress,
                         juce::String productId, juce::String installedVersion);
 } // namespace vlm::updatecheck::detail

@@ -27,7 +27,8 @@ void postToMessageThread(std::function<void()> call);
     references. Both callbacks are released on the message thread after the
     last of them. Nothing waits for the worker or stops it: the process (or a
     host unloading the plug-in, which then stays loaded) may end while it
-    runs. Message thread. */
+    runs, so the job keeps to what vlm::WorkerPool asks of a job left
+    running at the end. Message thread. */
 template <typename Result>
 void runTapeJob(std::function<Result(const std::function<void(double)>& progress)> job,
                 std::function<void(double)> onProgress, std::function<void(Result)> onFinished)

@@ -1,6 +1,7 @@
 #include "tests/soundfont/library/LibraryTestSupport.h"
 
 #include "platform/ICloudFiles.h"
+#include "tests/support/ProbeProcess.h"
 #include "tests/support/WorkerThreadsCheck.h"
 
 using namespace vlm::test;
@@ -143,4 +144,25 @@ TEST_F(LibraryWorkerThreadsTest, AWorkerStuckInAReadIsLeftToEndByItselfWhenTheLi
 
     remote.release();
     EXPECT_TRUE(pumpUntil([&threads] { return threads.backToStart(); })) << threads.describe();
+}
+
+// The application quits while a SoundFont load on a worker pool and a tape
+// import wait in reads that nothing cancels (files on a slow network). The
+// reads return only once every static object of the process is gone; the
+// jobs then finish, and the process still ends cleanly.
+TEST_F(LibraryWorkerThreadsTest, JobsLeftRunningAtTheQuitFinishAfterTheStaticObjectsAreGone)
+{
+    const auto pipes = folders.scratch().getChildFile("pipes");
+    ASSERT_TRUE(pipes.createDirectory());
+
+    const auto output = runProbe(juce::File(VLM_WORKERS_AT_EXIT_PROBE), pipes.getFullPathName().toRawUTF8());
+
+    for (const auto* step : {"both jobs wait in their reads", "the load was left running at the quit",
+                             "the reads are released after every static object is gone", "the SoundFont loaded",
+                             "the tape arrived", "both jobs ended"})
+        EXPECT_TRUE(output.contains(step)) << step;
+    for (const auto* fault : {"Sanitizer", "runtime error", "after the quit", "Leaked objects", "Assertion failure"})
+        EXPECT_FALSE(output.contains(fault)) << fault;
+    if (HasFailure())
+        ADD_FAILURE() << output;
 }
