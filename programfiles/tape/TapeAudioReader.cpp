@@ -22,6 +22,8 @@ constexpr double lowestRateForTheLimit = 8000.0;
 /** Frames read, converted and handed on at a time: what a read holds
     whatever the audio's length. */
 constexpr int framesPerBlock = 1 << 15;
+/** The reason audio over the limit is refused, the same in every format. */
+const char* const longerThanAnyTapeReason = "audio longer than 20 minutes";
 
 std::uint16_t readLittleEndian16(const std::uint8_t* at)
 {
@@ -137,7 +139,7 @@ bool readPcmData(juce::InputStream& in, std::uint64_t dataSize, const WavFormat&
     if (2 * frames < format.sampleRate)
         return fail(error, "WAV too short for a full tape dump");
     if (isLongerThanAnyTape(static_cast<double>(frames), format.sampleRate))
-        return fail(error, "WAV longer than 20 minutes");
+        return fail(error, longerThanAnyTapeReason);
 
     std::vector<std::uint8_t> bytes(static_cast<size_t>(std::min<std::uint64_t>(frames, framesPerBlock) * frameBytes));
     return passInBlocks(
@@ -266,8 +268,10 @@ bool readWithFramework(juce::AudioFormatReader& reader, TapeAudioSink& sink, juc
                        const TapeJobControl& control)
 {
     const juce::int64 length = reader.lengthInSamples;
-    if (length < 1 || isLongerThanAnyTape(static_cast<double>(length), reader.sampleRate) || reader.numChannels < 1)
+    if (length < 1 || reader.numChannels < 1)
         return fail(error, "could not read audio data");
+    if (isLongerThanAnyTape(static_cast<double>(length), reader.sampleRate))
+        return fail(error, longerThanAnyTapeReason);
 
     const int channels = reader.numChannels >= 2 ? 2 : 1;
     std::vector<float> left(framesPerBlock), right(framesPerBlock);

@@ -25,8 +25,9 @@ struct TapeAudio
     goes through parseWavPcm16 alone; anything else through the WAV, AIFF,
     FLAC and Ogg Vorbis readers, the first that accepts it, with two
     channels mixed to one. Audio longer than 20 minutes is refused before
-    its samples are read (a tape dump lasts under two minutes). On failure
-    returns false with one of the errors "unsupported audio format" or
+    its samples are read (a tape dump lasts under two minutes), with the
+    error "audio longer than 20 minutes" whatever its format. Other failures
+    return false with one of the errors "unsupported audio format" or
     "could not read audio data" (also when a read fails, or the file is cut
     short or replaced while it is read), or one of parseWavPcm16's. The
     control's cancel flag is read before every block of 32768 frames (the
@@ -49,9 +50,9 @@ bool readTapeAudio(const void* data, size_t size, TapeAudio& audio, juce::String
     false with the reason: "WAV too small", "invalid fmt chunk", "WAV missing
     data chunk", "only PCM WAV is supported", "only 16-bit PCM WAV is
     supported", "only mono or stereo WAV is supported", "sample rate too low
-    for FSK decode", "WAV too short for a full tape dump" or "WAV longer than
-    20 minutes" (the bound readTapeAudio holds for every format, taken from
-    the data chunk's size before anything is allocated). The sink and the
+    for FSK decode", "WAV too short for a full tape dump" or "audio longer
+    than 20 minutes" (the bound readTapeAudio holds for every format, taken
+    from the data chunk's size before anything is allocated). The sink and the
     control as for readTapeAudio. */
 bool parseWavPcm16(const void* data, size_t size, TapeAudioSink& sink, juce::String& error,
                    const TapeJobControl& control = {});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace vlm::tape
 {
@@ -34,29 +35,97 @@ TapeDumpDecode unreadable()
     return result;
 }
 
-/** A stream over a temporary file of its own, which goes with the stream. */
-class TemporaryFileStream final : public juce::InputStream
+TapeDumpDecode cancelledDecode()
+{
+    TapeDumpDecode result;
+    result.cancelled = true;
+    return result;
+}
+
+/** A copy of an item in the temporary folder that has no name there: the
+    file is opened for writing and for reading and its name removed at once,
+    so that the system frees it when the stream goes, or when the process
+    ends however it ends. (A named copy stayed behind whenever the process
+    ended before the detached worker that held it.) */
+class UnnamedCopy final : public juce::InputStream
 {
 public:
-    /** Where the content is to be written before open. */
-    juce::File getFile() const { return temporary.getFile(); }
-    /** Opens the written file for reading; false when it cannot be. */
-    bool open()
+    /** Null when the file cannot be made, opened or unnamed. */
+    static std::unique_ptr<UnnamedCopy> create()
     {
-        in = temporary.getFile().createInputStream();
-        return in != nullptr;
+        const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getNonexistentChildFile("vlm-tape-copy", ".tape", false);
+        std::unique_ptr<UnnamedCopy> copy(new UnnamedCopy);
+        copy->out = std::make_unique<juce::FileOutputStream>(file);
+        if (copy->out->failedToOpen())
+            return nullptr;
+        copy->in = std::make_unique<juce::FileInputStream>(file);
+        const bool unnamed = file.deleteFile();
+        if (copy->in->failedToOpen() || !unnamed)
+            return nullptr;
+        return copy;
     }
 
-    juce::int64 getTotalLength() override { return in->getTotalLength(); }
-    bool isExhausted() override { return in->isExhausted(); }
+    /** Where the content is written before it is read. */
+    juce::OutputStream& writer() { return *out; }
+
+    /** Closes the writer; false when a write failed. The reader's length is
+        what was written, since the file has no name to ask it by. */
+    bool finishWriting()
+    {
+        out->flush();
+        const bool written = out->getStatus().wasOk();
+        length = out->getPosition();
+        out.reset();
+        return written;
+    }
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return in->getPosition() >= length; }
     int read(void* destination, int count) override { return in->read(destination, count); }
     juce::int64 getPosition() override { return in->getPosition(); }
     bool setPosition(juce::int64 position) override { return in->setPosition(position); }
 
 private:
-    juce::TemporaryFile temporary{".tape"};
-    std::unique_ptr<juce::FileInputStream> in; // closed before the file goes
+    UnnamedCopy() = default;
+
+    std::unique_ptr<juce::FileOutputStream> out;
+    std::unique_ptr<juce::FileInputStream> in;
+    juce::int64 length = 0;
 };
+
+/** Copies the source to its end, a block at a time with the cancel flag read
+    before each. A network stream's read waits until its whole block has
+    come, so the block is halved while reads take over a tenth of a second
+    and doubled while they take under a fortieth: a slow link sees the flag
+    about ten times a second, and a fast one is not read in slivers. Stops
+    after mostBytes. False when cancelled or a write fails. */
+bool copyInBlocks(juce::InputStream& source, juce::OutputStream& to, juce::int64 mostBytes,
+                  const TapeJobControl& control)
+{
+    constexpr int smallestBlock = 1 << 10, largestBlock = 1 << 18;
+    std::vector<char> buffer(largestBlock);
+    int block = 1 << 12;
+    for (juce::int64 copied = 0; copied < mostBytes;)
+    {
+        if (control.isCancelled())
+            return false;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const int got =
+            source.read(buffer.data(), static_cast<int>(std::min<juce::int64>(block, mostBytes - copied)));
+        if (got <= 0)
+            break;
+        if (!to.write(buffer.data(), static_cast<size_t>(got)))
+            return false;
+        copied += got;
+        const auto tookMs = juce::Time::getMillisecondCounterHiRes() - started;
+        if (tookMs > 100.0)
+            block = std::max(smallestBlock, block / 2);
+        else if (tookMs < 25.0)
+            block = std::min(largestBlock, block * 2);
+    }
+    return !control.isCancelled();
+}
 } // namespace
 
 TapeDumpDecode decodeTapeDump(juce::InputStream& in, const TapeJobControl& control)
@@ -84,10 +153,7 @@ TapeDumpDecode decodeTapeDump(juce::InputStream& in, const TapeJobControl& contr
         return undecodable("not enough memory for the audio");
     }
     if (control.isCancelled())
-    {
-        result.cancelled = true;
-        return result;
-    }
+        return cancelledDecode();
     return undecodable(error);
 }
 
@@ -97,7 +163,8 @@ TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobContro
     return decodeTapeDump(in, control);
 }
 
-std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int64 largestBytes)
+std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int64 largestBytes,
+                                                const TapeJobControl& control)
 {
     if (item.isLocalFile())
     {
@@ -108,23 +175,20 @@ std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int
     }
 
     auto source = item.createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress));
-    if (source == nullptr || source->getTotalLength() > largestBytes)
+    if (source == nullptr || source->getTotalLength() > largestBytes || control.isCancelled())
         return nullptr;
-    auto copy = std::make_unique<TemporaryFileStream>();
-    {
-        juce::FileOutputStream out(copy->getFile());
-        // One byte more than may be taken shows an item that is too large.
-        const auto mostToCopy = std::min(largestBytes, std::numeric_limits<juce::int64>::max() - 1) + 1;
-        if (out.failedToOpen() || out.writeFromInputStream(*source, mostToCopy) > largestBytes)
-            return nullptr;
-        out.flush();
-        if (out.getStatus().failed())
-            return nullptr;
-    }
-    return copy->open() ? std::move(copy) : nullptr;
+    auto copy = UnnamedCopy::create();
+    if (copy == nullptr)
+        return nullptr;
+    // One byte more than may be taken shows an item that is too large.
+    const auto mostToCopy = std::min(largestBytes, std::numeric_limits<juce::int64>::max() - 1) + 1;
+    if (!copyInBlocks(*source, copy->writer(), mostToCopy, control) || !copy->finishWriting() ||
+        copy->getTotalLength() > largestBytes)
+        return nullptr;
+    return copy;
 }
 
-void decodeTapeDumpInBackground(std::function<std::unique_ptr<juce::InputStream>()> open,
+void decodeTapeDumpInBackground(std::function<std::unique_ptr<juce::InputStream>(const TapeJobControl&)> open,
                                 std::shared_ptr<std::atomic<bool>> cancel, std::function<void(double)> onProgress,
                                 std::function<void(TapeDumpDecode)> onFinished)
 {
@@ -135,10 +199,11 @@ void decodeTapeDumpInBackground(std::function<std::unique_ptr<juce::InputStream>
         {
             try
             {
-                const auto in = open ? open() : nullptr;
+                const TapeJobControl control(cancel.get(), progress);
+                const auto in = open ? open(control) : nullptr;
                 if (in == nullptr)
-                    return unreadable();
-                return decodeTapeDump(*in, TapeJobControl(cancel.get(), progress));
+                    return control.isCancelled() ? cancelledDecode() : unreadable();
+                return decodeTapeDump(*in, control);
             }
             catch (const std::bad_alloc&)
             {

@@ -41,22 +41,26 @@ TapeDumpDecode decodeTapeDump(const void* data, size_t size, const TapeJobContro
 
 /** Opens a chosen item for decodeTapeDump: a local file as itself; any
     other item (a URL that is no local file) is first copied through its
-    stream into a temporary file, a block at a time, because the audio
-    readers go back in what they read. The temporary file goes with the
-    stream. Null when the item cannot be opened or copied, is a folder, or
-    holds more than largestBytes (a local file is refused by its size before
-    a byte is read). Blocks while it copies: call it on the worker. */
-std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int64 largestBytes);
+    stream into a file of the temporary folder that has no name there, a
+    block at a time, because the audio readers go back in what they read.
+    The copy goes with the stream, or with the process, however it ends.
+    Null when the item cannot be opened or copied, is a folder, or holds
+    more than largestBytes (a local file is refused by its size before a
+    byte is read), and when the control's cancel flag is found set while
+    the item is copied. Blocks while it copies: call it on the worker. */
+std::unique_ptr<juce::InputStream> openTapeItem(const juce::URL& item, juce::int64 largestBytes,
+                                                const TapeJobControl& control = {});
 
 /** The import's whole work on a detached worker thread, so that the message
     thread never waits for it: open gives the chosen file's stream as
-    decodeTapeDump takes it (null: it could not, which gives "Could not read
-    the selected file."), then decodeTapeDump with the cancel flag. The
-    stream goes as soon as the decode is done, on the worker. onProgress (may
-    be empty) and onFinished run on the message thread as encodeTapeWav's
-    do, onFinished last; a worker that runs out of memory finishes with the
-    decoder's message for it. */
-void decodeTapeDumpInBackground(std::function<std::unique_ptr<juce::InputStream>()> open,
+    decodeTapeDump takes it, given the job's control (null: it could not,
+    which gives "Could not read the selected file.", or it was cancelled),
+    then decodeTapeDump with the cancel flag. The stream goes as soon as the
+    decode is done, on the worker. onProgress (may be empty) and onFinished
+    run on the message thread as encodeTapeWav's do, onFinished last; a
+    worker that runs out of memory finishes with the decoder's message for
+    it. */
+void decodeTapeDumpInBackground(std::function<std::unique_ptr<juce::InputStream>(const TapeJobControl&)> open,
                                 std::shared_ptr<std::atomic<bool>> cancel, std::function<void(double)> onProgress,
                                 std::function<void(TapeDumpDecode)> onFinished);
 

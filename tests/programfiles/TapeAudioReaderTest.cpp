@@ -194,36 +194,42 @@ TEST(TapeAudioReader, RiffWaveGoesOnlyThroughTheWavParserAndOtherDataThroughTheF
 
 TEST(TapeAudioReader, AudioLongerThanTwentyMinutesIsRefusedBeforeItIsRead)
 {
-    // The WAV parser holds the framework readers' bound.
+    // The WAV parser holds the framework readers' bound (whose readers share
+    // it: one of them shows where it lies), and every format names it the
+    // same way.
     const struct
     {
         const char* extension;
         const char* soxFormat;
-        const char* error;
-    } formats[] = {{"aiff", "-b 8", "could not read audio data"}, {"wav", "-b 16", "WAV longer than 20 minutes"}};
+        bool readTheShorter;
+    } formats[] = {
+        {"wav", "-b 16", true}, {"aiff", "-b 8", true}, {"flac", "-b 16", false}, {"ogg", "", false}};
 
     const tapetest::TemporaryFolder folder;
     for (const auto& f : formats)
     {
         SCOPED_TRACE(f.extension);
-        const auto shorter = folder.file(juce::String("shorter.") + f.extension);
-        const auto longer = folder.file(juce::String("longer.") + f.extension);
-        tapetest::sox(juce::String("-n -r 8000 ") + f.soxFormat + " -c 1 '" + shorter.getFullPathName() +
-                      "' synth 1199.9 sine 1000");
-        tapetest::sox(juce::String("-n -r 8000 ") + f.soxFormat + " -c 1 '" + longer.getFullPathName() +
-                      "' synth 1200.1 sine 1000");
-
         TapeAudio audio;
         juce::String error;
-        const auto fits = tapetest::readFile(shorter);
-        ASSERT_TRUE(readTapeAudio(fits.getData(), fits.getSize(), audio, error)) << error;
-        EXPECT_EQ(audio.samples.size(), 9599200u);
-        EXPECT_EQ(audio.sampleRate, 8000);
+        if (f.readTheShorter)
+        {
+            const auto shorter = folder.file(juce::String("shorter.") + f.extension);
+            tapetest::sox(juce::String("-n -r 8000 ") + f.soxFormat + " -c 1 '" + shorter.getFullPathName() +
+                          "' synth 1199.9 sine 1000");
+            const auto fits = tapetest::readFile(shorter);
+            ASSERT_TRUE(readTapeAudio(fits.getData(), fits.getSize(), audio, error)) << error;
+            EXPECT_EQ(audio.samples.size(), 9599200u);
+            EXPECT_EQ(audio.sampleRate, 8000);
+        }
 
+        // Silence: its content is never read.
+        const auto longer = folder.file(juce::String("longer.") + f.extension);
+        tapetest::sox(juce::String("-n -r 8000 ") + f.soxFormat + " -c 1 '" + longer.getFullPathName() +
+                      "' trim 0 1200.1");
         const auto tooLong = tapetest::readFile(longer);
         audio = {};
         EXPECT_FALSE(readTapeAudio(tooLong.getData(), tooLong.getSize(), audio, error));
-        EXPECT_EQ(error, f.error);
+        EXPECT_EQ(error, "audio longer than 20 minutes");
         EXPECT_EQ(audio.samples.capacity(), 0u) << "nothing was allocated for the samples";
     }
 }

@@ -362,6 +362,7 @@ TEST(TapeDecoder, TheImportReadsAndDecodesOnAWorkerAndAnswersOnTheMessageThread)
         {"a dump", true, false, true, false, ""},
         {"an unreadable file", false, false, false, false, "Could not read the selected file."},
         {"a cancelled decode", true, true, false, true, ""},
+        {"cancelled while the file is opened", false, true, false, true, ""},
     };
     for (const auto& c : cases)
     {
@@ -372,9 +373,10 @@ TEST(TapeDecoder, TheImportReadsAndDecodesOnAWorkerAndAnswersOnTheMessageThread)
         bool everyCallOnMessageThread = true;
         std::optional<TapeDumpDecode> finished;
         decodeTapeDumpInBackground(
-            [&, readable = c.readable]() -> std::unique_ptr<juce::InputStream>
+            [&, readable = c.readable](const TapeJobControl& control) -> std::unique_ptr<juce::InputStream>
             {
                 readOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                EXPECT_EQ(control.isCancelled(), c.cancelFirst) << "the job's own flag";
                 if (!readable)
                     return nullptr;
                 return std::make_unique<juce::MemoryInputStream>(wav, true);

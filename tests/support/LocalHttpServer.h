@@ -53,6 +53,16 @@ public:
     /** How many requests have been read so far. */
     int requestCount() const { return requests.load(); }
 
+    /** Sends the bodies at about so many bytes a second, as a slow link
+        does; 0 (the default) sends them at once. */
+    void setBytesPerSecond(int rate) { bytesPerSecond = rate; }
+
+    /** The bytes of bodies sent so far. */
+    juce::int64 bodyBytesSent() const { return bodyBytes.load(); }
+
+    /** How many answers the client stopped taking before their end. */
+    int abandonedAnswers() const { return abandoned.load(); }
+
     juce::URL urlFor(const juce::String& path) const
     {
         return juce::URL("http://127.0.0.1:" + juce::String(listener.getBoundPort()) + path);
@@ -104,10 +114,33 @@ private:
                             "\r\nContent-Length: " + juce::String(body.getSize()) +
                             "\r\nConnection: close\r\n\r\n";
         writeAll(connection, header.toRawUTF8(), header.getNumBytesAsUTF8());
-        writeAll(connection, body.getData(), body.getSize());
+        if (!sendBody(connection, body))
+            ++abandoned;
     }
 
-    static void writeAll(juce::StreamingSocket& connection, const void* data, size_t size)
+    /** False when the client went before the whole body was sent. */
+    bool sendBody(juce::StreamingSocket& connection, const juce::MemoryBlock& body)
+    {
+        const int rate = bytesPerSecond.load();
+        const auto piece = rate > 0 ? (size_t)juce::jmax(1, rate / 20) : body.getSize();
+
+        for (size_t at = 0; at < body.getSize() && !threadShouldExit(); at += piece)
+        {
+            const auto size = juce::jmin(piece, body.getSize() - at);
+
+            if (!writeAll(connection, static_cast<const char*>(body.getData()) + at, size))
+                return false;
+
+            bodyBytes += (juce::int64)size;
+
+            if (rate > 0)
+                wait(50);
+        }
+
+        return true;
+    }
+
+    static bool writeAll(juce::StreamingSocket& connection, const void* data, size_t size)
     {
         auto* bytes = static_cast<const char*>(data);
 
@@ -116,11 +149,13 @@ private:
             const int sent = connection.write(bytes, (int)size);
 
             if (sent <= 0)
-                return;
+                return false;
 
             bytes += sent;
             size -= (size_t)sent;
         }
+
+        return true;
     }
 
     juce::StreamingSocket listener;
@@ -129,6 +164,9 @@ private:
     std::map<juce::String, int> statuses;
     std::atomic<bool> held{false};
     std::atomic<int> requests{0};
+    std::atomic<int> bytesPerSecond{0};
+    std::atomic<juce::int64> bodyBytes{0};
+    std::atomic<int> abandoned{0};
     juce::WaitableEvent released;
 };
 } // namespace vlm::test

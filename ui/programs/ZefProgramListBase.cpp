@@ -615,7 +615,9 @@ void ZefProgramListBase::importTapeFile(const juce::URL& chosen)
     const auto job = showTapeProgress("Import RER2000 tape", "Decoding tape audio...");
     juce::Component::SafePointer<ZefProgramListBase> list(this);
     vlm::tape::decodeTapeDumpInBackground(
-        [chosen] { return vlm::tape::openTapeItem(chosen, maxTapeFileBytes); }, job.cancel, job.progress,
+        [chosen](const vlm::tape::TapeJobControl& control)
+        { return vlm::tape::openTapeItem(chosen, maxTapeFileBytes, control); },
+        job.cancel, job.progress,
         [list, dialog = job.dialog, cancel = job.cancel](vlm::tape::TapeDumpDecode decoded)
         {
             if (dialog != nullptr)

@@ -548,6 +548,28 @@ TEST_F(ProgramListFileCommandsTest, ATapeFromAUrlDecodesAndLeavesNoCopyBehind)
     EXPECT_EQ(copies(), 0);
 }
 
+TEST_F(ProgramListFileCommandsTest, ATapeCopiedSlowlyFromAUrlHasNoNameAndStopsAtCancel)
+{
+    open<ZefProgramListLarge>(false);
+    // 8 MiB at 32 KiB a second: over four minutes to copy whole.
+    LocalHttpServer server({{"/slow.wav", juce::MemoryBlock(8 << 20, true)}});
+    server.setBytesPerSecond(32 << 10);
+
+    importTape();
+    answerWithItem(server.urlFor("/slow.wav"));
+    ASSERT_TRUE(toolkittest::pumpUntil([&] { return server.bodyBytesSent() > (64 << 10); }, 60000));
+    // However the process ended now, no copy could be left behind.
+    const auto named = temporaryFolder.findChildFiles(juce::File::findFiles, true);
+    EXPECT_TRUE(named.isEmpty()) << "the copy has a name: " << named[0].getFullPathName();
+
+    auto* progress = alertOver(*list);
+    ASSERT_NE(progress, nullptr);
+    clickOn(*window, progress->getButton(1));
+    EXPECT_TRUE(toolkittest::pumpUntil([&] { return server.abandonedAnswers() == 1; }, 60000))
+        << "the copy went on after Cancel";
+    EXPECT_EQ(alertOver(*window->content().getTopLevelComponent()), nullptr) << "no message";
+}
+
 TEST_F(ProgramListFileCommandsTest, TheTapeDecodeRunsUnderAProgressDialogThatCancels)
 {
     open<ZefProgramListLarge>(false);
