@@ -1,5 +1,6 @@
 #include "parsing/SettingsStore.h"
 
+#include "parsing/UntrustedText.h"
 #include "parsing/UntrustedXml.h"
 
 #include <memory>
@@ -16,16 +17,43 @@ const char* const valueTag = "VALUE";
 const char* const nameAttribute = "name";
 const char* const valueAttribute = "val";
 
+// The framework's writer writes what a juce::String makes of invalid UTF-8
+// as references to no character: they cost that character alone.
+constexpr auto invalidCharacterReferences =
+    StrictXmlReader::InvalidCharacterReferences::readAsReplacementCharacter;
+
 /** Whether the framework's parser could find an element in the value when
-    someone asks for it as XML: it skips white space (by a notion of white
-    space of its own) before a '<', and stops at once at anything else. A
-    visible ASCII character other than '<' is white space to nobody. */
+    someone asks for it as XML: it skips white space before a '<' and stops
+    at anything else. Its notion of white space is the C library's, which
+    may take in any control or non-ASCII character, but a visible ASCII
+    character is white space to nobody. */
 bool couldBeReadAsXml(const juce::String& value)
 {
-    if (!value.containsChar('<'))
-        return false;
-    const auto first = value[0];
-    return first == '<' || first <= ' ' || first >= 0x7f;
+    for (auto c = value.getCharPointer(); !c.isEmpty();)
+    {
+        const auto character = c.getAndAdvance();
+        if (character > ' ' && character < 0x7f)
+            return character == '<';
+    }
+    return false;
+}
+
+/** How the store keeps a value: as its text, or, where the framework's
+    parser could read it as XML, as the tree the strict reader makes of it;
+    not at all when the strict reader refuses such a value. */
+struct KeptForm
+{
+    bool kept = true;
+    std::unique_ptr<juce::XmlElement> tree;
+};
+
+KeptForm keptForm(const juce::String& value)
+{
+    if (!couldBeReadAsXml(value))
+        return {};
+    auto tree = parseUntrustedXml(value.toRawUTF8(), value.getNumBytesAsUTF8(), maxUntrustedXmlBytes, nullptr,
+                                  invalidCharacterReferences);
+    return {tree != nullptr, std::move(tree)};
 }
 
 /** The framework's writer puts an element that follows text on a line of its
@@ -64,23 +92,28 @@ juce::String writtenByTheFramework(const juce::XmlElement& tree)
 using Values = std::unordered_map<juce::String, juce::String>;
 
 /** The keys and values of a property file's text; nothing when the file is
-    refused as a whole. A later value of a key replaces an earlier one, and
-    keys without a name are left out, as the framework reads them. */
+    refused as a whole. A later value of a key replaces an earlier one, as
+    the framework reads them; entries past maxKeys and values the store does
+    not keep are left out. */
 std::optional<Values> readValues(const juce::MemoryBlock& bytes, bool ignoreCaseOfKeyNames)
 {
-    const auto root = parseUntrustedXml(bytes.getData(), bytes.getSize());
+    const auto root = parseUntrustedXml(bytes.getData(), bytes.getSize(), maxUntrustedXmlBytes, nullptr,
+                                        invalidCharacterReferences);
     if (root == nullptr || !root->hasTagName(fileTag))
         return std::nullopt;
 
     // Each key once, however spelt when letter case is ignored: its first
-    // spelling and its last value.
+    // spelling and its last value. (Compared in upper case, as the
+    // framework's set compares them.)
     Values values;
     std::unordered_map<juce::String, juce::String> spellings;
     int count = 0;
     for (const auto* entry : root->getChildWithTagNameIterator(valueTag))
     {
         if (++count > SettingsStore::maxKeys)
-            return std::nullopt;
+            break;
+        // A set holds no key without a name (the framework's reader leaves
+        // them out too).
         const auto name = entry->getStringAttribute(nameAttribute);
         if (name.isEmpty())
             continue;
@@ -98,17 +131,15 @@ std::optional<Values> readValues(const juce::MemoryBlock& bytes, bool ignoreCase
         else
         {
             value = entry->getStringAttribute(valueAttribute);
-            if (couldBeReadAsXml(value))
-            {
-                const auto parsed = parseUntrustedXml(value.toRawUTF8(), value.getNumBytesAsUTF8());
-                if (parsed == nullptr)
-                    return std::nullopt;
-                value = writtenByTheFramework(*parsed);
-            }
+            const auto kept = keptForm(value);
+            if (!kept.kept)
+                continue;
+            if (kept.tree != nullptr)
+                value = writtenByTheFramework(*kept.tree);
         }
 
         const auto& spelling =
-            ignoreCaseOfKeyNames ? spellings.try_emplace(name.toLowerCase(), name).first->second : name;
+            ignoreCaseOfKeyNames ? spellings.try_emplace(name.toUpperCase(), name).first->second : name;
         values[spelling] = value;
     }
     return values;
@@ -176,13 +207,16 @@ bool SettingsStore::save()
     // Front first: adding at the back walks every element added before.
     for (int i = keys.size(); --i >= 0;)
     {
+        // Written only as the store reads it back: a value it would drop
+        // when reading is left out here too.
+        const auto value = withInvalidCharactersReplaced(values[i]);
+        auto kept = keptForm(value);
+        if (!kept.kept)
+            continue;
         auto entry = std::make_unique<juce::XmlElement>(valueTag);
-        entry->setAttribute(nameAttribute, keys[i]);
-        const auto& value = values[i];
-        auto tree = couldBeReadAsXml(value) ? parseUntrustedXml(value.toRawUTF8(), value.getNumBytesAsUTF8())
-                                            : nullptr;
-        if (tree != nullptr)
-            entry->addChildElement(tree.release());
+        entry->setAttribute(nameAttribute, withInvalidCharactersReplaced(keys[i]));
+        if (kept.tree != nullptr)
+            entry->addChildElement(kept.tree.release());
         else
             entry->setAttribute(valueAttribute, value);
         document.prependChildElement(entry.release());

@@ -18,15 +18,34 @@ namespace vlm
     one while it loads.
 
     The framework's parser still reads a value when someone asks for it as
-    XML (getXmlValue), so a value it could read as XML is kept only as the
-    framework's writer writes the tree the strict reader made of it: it then
-    reads only text its own writer wrote from a tree within the strict
-    reader's limits. A file refused as a whole (not the strict reader's XML,
-    no PROPERTIES root, more than maxKeys values, or a value the framework
-    could read as XML that the strict reader refuses) is renamed to a free
-    name beside it ending in ".unreadable", so that nothing in it is lost,
-    and the store starts empty. Loading looks no key up among all the
-    others: its time grows with the file's size, not with its square.
+    XML (getXmlValue), so a value it could read as XML (one whose first
+    visible ASCII character is '<') is kept only as the framework's writer
+    writes the tree the strict reader made of it: its parser then reads
+    only text its own writer wrote from a tree within the strict reader's
+    limits. Such a value that the strict reader refuses ("<a/><b/>",
+    "<b>bold</b> and more", a lone "<", nesting too deep) is dropped alone
+    (kept as text, it would reach that parser through getXmlValue),
+    both when the file is read and when it is written; every other value is
+    kept as its text. So what the store holds comes back from a save and a
+    load with these changes alone:
+    - a value kept as XML comes back as the framework's writer writes its
+      tree: without the white space around the root and between elements,
+      comments and the XML declaration, with CR and CR LF in its text as LF
+      and CDATA sections as escaped text;
+    - a value the strict reader refuses as XML does not come back;
+    - a character Unicode does not have (a surrogate half or a code point
+      beyond U+10FFFF, which a juce::String makes of invalid UTF-8 in a
+      file or device name) comes back as U+FFFD, in keys and values; the
+      framework's writer writes them as references to no character, which
+      the store reads as U+FFFD too, in files of older releases as well;
+    - entries past the first maxKeys of a file are left out.
+    Text kept as it is comes back exactly: white space at either end,
+    control characters, CR, empty values. A file that is not the
+    strict reader's XML, or has no PROPERTIES root, is refused as a whole:
+    it is renamed to a free name beside it ending in ".unreadable", so that
+    nothing in it is lost, and the store starts empty. Loading looks no key
+    up among all the others: its time grows with the file's size, not with
+    its square.
 
     Every change is saved after a delay, at once with a delay of 0, and
     pending changes when the store goes. The set's lock (getLock) guards the
@@ -42,7 +61,8 @@ public:
         int millisecondsBeforeSaving = 3000;
     };
 
-    /** Far more keys than the instrument ever writes (a handful). */
+    /** Far more keys than the instrument ever writes (a handful); a file's
+        entries past it are left out. */
     static constexpr int maxKeys = 1 << 16;
 
     /** Reads the file (an absent or empty one gives an empty store). */

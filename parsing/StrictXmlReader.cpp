@@ -71,7 +71,11 @@ struct StrictXmlReader::OpenElement
     std::string text; // the text since the last tag, references resolved
 };
 
-StrictXmlReader::StrictXmlReader(std::string_view text, int maxDepth) : text(text), maxDepth(maxDepth) {}
+StrictXmlReader::StrictXmlReader(std::string_view text, int maxDepth,
+                                 InvalidCharacterReferences invalidCharacterReferences)
+    : text(text), maxDepth(maxDepth), invalidCharacterReferences(invalidCharacterReferences)
+{
+}
 
 std::unique_ptr<juce::XmlElement> StrictXmlReader::read()
 {
@@ -304,8 +308,14 @@ bool StrictXmlReader::readReference(std::string& out)
             return false;
         code = code * (hex ? 16u : 10u) + static_cast<std::uint32_t>(value);
     }
-    if (atEnd() || digits == 0 || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    if (atEnd() || digits == 0 || code == 0)
         return false;
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    {
+        if (invalidCharacterReferences == InvalidCharacterReferences::refuse)
+            return false;
+        code = 0xFFFD;
+    }
     ++position; // ';'
     appendUtf8(out, code);
     return true;

@@ -30,11 +30,27 @@ namespace vlm
     parser keeps it: CR LF and lone CR become LF, white space alone between
     tags is dropped, a comment inside text joins the text around it.
 
+    A reference to a code point Unicode has no character for (a surrogate
+    half, or beyond U+10FFFF) refuses the text, or reads as U+FFFD where the
+    caller asks. Refusing keeps the trees of the two parsers the same; the
+    framework's writer, though, writes such references for the code points a
+    juce::String makes of invalid UTF-8 (a file or device name), so a reader
+    of files that writer wrote from any text reads them as U+FFFD rather
+    than lose the file.
+
     The text must be UTF-8 without zero bytes (checked before). */
 class StrictXmlReader
 {
 public:
-    StrictXmlReader(std::string_view text, int maxDepth);
+    enum class InvalidCharacterReferences
+    {
+        refuse,
+        readAsReplacementCharacter
+    };
+
+    StrictXmlReader(
+        std::string_view text, int maxDepth,
+        InvalidCharacterReferences invalidCharacterReferences = InvalidCharacterReferences::refuse);
 
     /** The root element, or nullptr when the text is refused. */
     std::unique_ptr<juce::XmlElement> read();
@@ -57,5 +73,6 @@ private:
     std::string_view text;
     size_t position = 0;
     int maxDepth;
+    InvalidCharacterReferences invalidCharacterReferences;
 };
 } // namespace vlm

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace vlm
 {
@@ -55,5 +56,26 @@ juce::String textFromUntrustedBytes(const void* data, size_t size)
         }
     }
     return juce::String::fromUTF8(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+juce::String withInvalidCharactersReplaced(const juce::String& text)
+{
+    const auto isInvalid = [](juce::juce_wchar c) { return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF); };
+    auto scan = text.getCharPointer();
+    while (!scan.isEmpty() && !isInvalid(*scan))
+        ++scan;
+    if (scan.isEmpty())
+        return text;
+
+    // Collected and converted once: appending to a juce::String character
+    // by character measures it again each time.
+    std::vector<juce::juce_wchar> characters32;
+    for (auto c = text.getCharPointer(); !c.isEmpty();)
+    {
+        const auto character = c.getAndAdvance();
+        characters32.push_back(isInvalid(character) ? static_cast<juce::juce_wchar>(0xFFFD) : character);
+    }
+    characters32.push_back(0);
+    return juce::String(juce::CharPointer_UTF32(characters32.data()));
 }
 } // namespace vlm

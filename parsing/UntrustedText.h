@@ -16,4 +16,9 @@ juce::String textFromUntrustedBytes(const void* data, size_t size);
     overlong forms, no surrogates, nothing above U+10FFFF. Zero bytes count
     as characters. */
 bool isWellFormedUtf8(const void* data, size_t size) noexcept;
+
+/** The text with every character Unicode does not have as U+FFFD: the
+    surrogate halves and code points beyond U+10FFFF that a juce::String
+    makes of invalid UTF-8 (a file or device name), which XML cannot hold. */
+juce::String withInvalidCharactersReplaced(const juce::String& text);
 } // namespace vlm

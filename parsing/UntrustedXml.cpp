@@ -22,7 +22,9 @@ struct CheckedXml
 /** The text through every check and the strict reader. Text whose first
     character (after white space) does not open markup is not XML at all:
     no element, but not refused either. */
-CheckedXml readChecked(const void* data, size_t size, size_t maxBytes)
+CheckedXml readChecked(const void* data, size_t size, size_t maxBytes,
+                       StrictXmlReader::InvalidCharacterReferences invalidCharacterReferences =
+                           StrictXmlReader::InvalidCharacterReferences::refuse)
 {
     if (data != nullptr && size >= 3 && std::memcmp(data, byteOrderMark, 3) == 0)
     {
@@ -38,7 +40,7 @@ CheckedXml readChecked(const void* data, size_t size, size_t maxBytes)
     const auto first = text.find_first_not_of(" \t\n\r");
     if (first == std::string_view::npos || text[first] != '<')
         return {};
-    auto root = StrictXmlReader(text, maxUntrustedXmlDepth).read();
+    auto root = StrictXmlReader(text, maxUntrustedXmlDepth, invalidCharacterReferences).read();
     const bool refused = root == nullptr;
     return {std::move(root), refused};
 }
@@ -49,9 +51,11 @@ bool isAcceptableUntrustedXml(const void* data, size_t size, size_t maxBytes)
     return readChecked(data, size, maxBytes).root != nullptr;
 }
 
-std::unique_ptr<juce::XmlElement> parseUntrustedXml(const void* data, size_t size, size_t maxBytes, bool* refused)
+std::unique_ptr<juce::XmlElement>
+parseUntrustedXml(const void* data, size_t size, size_t maxBytes, bool* refused,
+                  StrictXmlReader::InvalidCharacterReferences invalidCharacterReferences)
 {
-    auto checked = readChecked(data, size, maxBytes);
+    auto checked = readChecked(data, size, maxBytes, invalidCharacterReferences);
     if (refused != nullptr)
         *refused = checked.refused;
     return std::move(checked.root);

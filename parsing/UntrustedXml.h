@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parsing/StrictXmlReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -20,9 +22,14 @@ constexpr int maxUntrustedXmlDepth = 64;
     the tree without recursion. A UTF-8 byte-order mark at the start is
     skipped. Anything else gives nullptr. When given, refused tells whether
     text that was there was refused (as opposed to no text, or text that
-    does not start with markup and so is no XML at all). */
-std::unique_ptr<juce::XmlElement> parseUntrustedXml(const void* data, size_t size,
-                                                    size_t maxBytes = maxUntrustedXmlBytes, bool* refused = nullptr);
+    does not start with markup and so is no XML at all). References to code
+    points Unicode has no character for refuse the text unless
+    invalidCharacterReferences says otherwise. */
+std::unique_ptr<juce::XmlElement>
+parseUntrustedXml(const void* data, size_t size, size_t maxBytes = maxUntrustedXmlBytes,
+                  bool* refused = nullptr,
+                  StrictXmlReader::InvalidCharacterReferences invalidCharacterReferences =
+                      StrictXmlReader::InvalidCharacterReferences::refuse);
 
 /** The file's bytes through parseUntrustedXml; nullptr when it cannot be read
     or is larger than maxBytes (which is not read at all). */

@@ -6,10 +6,11 @@
 # guard of untrusted XML and the property files' store (seeded from the XML
 # files the instrument and the framework write, property files the
 # framework's own reader stumbled on, and texts the framework's parser nests
-# too deep), and the instrument's outside input (settings, states, program
-# and bank files, the user bank, the library's side files, MIDI, the
-# wrapper's state, audio component entries and tutorial scripts; seeded from
-# what it writes itself).
+# too deep), the keys and values that store holds, saved and loaded again
+# (seeded from the values the application keeps), and the instrument's
+# outside input (settings, states, program and bank files, the user bank,
+# the library's side files, MIDI, the wrapper's state, audio component
+# entries and tutorial scripts; seeded from what it writes itself).
 #   tools/fuzz.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,11 +19,11 @@ seconds=${1:-60}
 # after a test run only what changed since is built here.
 build="$root/build-sanitize"
 outside=(settings state programfile bankfile userbank sidefiles midi wrapperstate audiocomponent tutorial)
-targets=(soundfont tape ledimage untrustedxml "${outside[@]}")
+targets=(soundfont tape ledimage untrustedxml settingsvalues "${outside[@]}")
 share=$(( seconds / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1
 
-build_targets="vlm_soundfont_fuzzer vlm_soundfont_fuzz_seeds vlm_tape_fuzzer vlm_tape_fuzz_seeds vlm_ledimage_fuzzer vlm_ledimage_fuzz_seeds vlm_untrustedxml_fuzzer vlm_outside_input_fuzz_seeds"
+build_targets="vlm_soundfont_fuzzer vlm_soundfont_fuzz_seeds vlm_tape_fuzzer vlm_tape_fuzz_seeds vlm_ledimage_fuzzer vlm_ledimage_fuzz_seeds vlm_untrustedxml_fuzzer vlm_settingsvalues_fuzzer vlm_parsing_fuzz_seeds vlm_outside_input_fuzz_seeds"
 for input in "${outside[@]}"; do build_targets+=" vlm_${input}_fuzzer"; done
 CC=${CC:-clang} CXX=${CXX:-clang++} VLM_BUILD_TARGETS="$build_targets" \
     "$root/tools/build.sh" "$build" -DVLM_SANITIZE=ON -DVLM_TSAN=OFF -DVLM_BUILD_BENCHMARKS=OFF -DVLM_FUZZ=ON
@@ -37,6 +38,7 @@ done
 "$build/tests/programfiles/vlm_tape_fuzz_seeds" "$corpora/tape"
 "$build/tests/ui/desktop/vlm_ledimage_fuzz_seeds" "$corpora/ledimage"
 "$build/tests/processor/vlm_outside_input_fuzz_seeds" "$corpora"
+"$build/tests/parsing/vlm_parsing_fuzz_seeds" "$corpora"
 mkdir -p "$corpora/tutorial"
 cp "$root"/resources/tutorials/*.json "$corpora/tutorial/"
 
@@ -56,6 +58,7 @@ run "$build/tests/soundfont/vlm_soundfont_fuzzer" "$corpora/soundfont"
 run "$build/tests/programfiles/vlm_tape_fuzzer" "$corpora/tape"
 run "$build/tests/ui/desktop/vlm_ledimage_fuzzer" "$corpora/ledimage"
 run "$build/tests/parsing/vlm_untrustedxml_fuzzer" "$corpora/untrustedxml"
+run "$build/tests/parsing/vlm_settingsvalues_fuzzer" "$corpora/settingsvalues"
 for input in "${outside[@]}"; do
     mkdir -p "$corpora/$input"
     run "$build/tests/processor/vlm_${input}_fuzzer" "$corpora/$input"

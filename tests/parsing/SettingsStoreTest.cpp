@@ -8,6 +8,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,18 @@ protected:
     const juce::File aside = folder.getChildFile("VELMORA.settings.unreadable");
 };
 
+/** The instrument's state as the standalone holder keeps it, in Base64. */
+juce::String filterState()
+{
+    juce::MemoryBlock state;
+    for (int i = 0; i < 5000; ++i)
+    {
+        const auto byte = static_cast<char>(i * 37);
+        state.append(&byte, 1);
+    }
+    return state.toBase64Encoding();
+}
+
 /** The values the standalone holder keeps: its device setup as XML, the
     instrument's state in Base64 and two plain ones. */
 void setHolderValues(juce::PropertySet& settings)
@@ -49,13 +62,7 @@ void setHolderValues(juce::PropertySet& settings)
     device.createNewChildElement("MIDIINPUT")->setAttribute("name", "Wind \"controller\"");
     settings.setValue("audioSetup", &device);
     settings.setValue("shouldMuteInput", true);
-    juce::MemoryBlock state;
-    for (int i = 0; i < 5000; ++i)
-    {
-        const auto byte = static_cast<char>(i * 37);
-        state.append(&byte, 1);
-    }
-    settings.setValue("filterState", state.toBase64Encoding());
+    settings.setValue("filterState", filterState());
     settings.setValue("lastStateFile", "/home/a < b/state");
     settings.setValue("text", juce::String(juce::CharPointer_UTF8("line\nbreak\ttab & \"quotes\" \xC3\xA9")));
 }
@@ -186,18 +193,20 @@ TEST_F(SettingsStoreTest, FormsTheFrameworksReaderStumbledOnLoadAndRefusedFilesA
         {"20,000 keys", vlm::test::propertyFileWithKeys(20000), false, 20000, "key19999", "value19999"},
         {"as many keys as allowed", vlm::test::propertyFileWithKeys(vlm::SettingsStore::maxKeys), false,
          vlm::SettingsStore::maxKeys},
-        {"one key more", vlm::test::propertyFileWithKeys(vlm::SettingsStore::maxKeys + 1), true},
+        {"one key more: it alone is left out",
+         vlm::test::propertyFileWithKeys(vlm::SettingsStore::maxKeys + 1), false,
+         vlm::SettingsStore::maxKeys},
         {"XML in a value's text", inProperties("<VALUE name=\"v\" val=\"&lt;a&gt;&lt;/a&gt;\"/>"), false, 1,
          "v", "<a/>", "<a/>"},
         {"'<' in plain text", inProperties("<VALUE name=\"v\" val=\"a &lt; b\"/>"), false, 1, "v", "a < b"},
-        {"a key twice, and one without a name",
-         inProperties(
-             "<VALUE name=\"k\" val=\"1\"/><VALUE name=\"k\" val=\"2\"/><VALUE name=\"\" val=\"3\"/>"),
+        {"a key twice, and two without a name",
+         inProperties("<VALUE name=\"k\" val=\"1\"/><VALUE name=\"k\" val=\"2\"/><VALUE name=\"\" val=\"3\"/>"
+                      "<VALUE val=\"4\"/>"),
          false, 1, "k", "2"},
-        {"a value the strict reader refuses as XML", inProperties("<VALUE name=\"v\" val=\" &lt;a'&gt;\"/>"),
-         true},
-        {"deep markup in a value", inProperties("<VALUE name=\"audioSetup\" val=\"" + escapedDeep + "\"/>"),
-         true},
+        {"a value the strict reader refuses as XML: it alone is dropped",
+         inProperties("<VALUE name=\"v\" val=\" &lt;a'&gt;\"/>"), false},
+        {"deep markup in a value: it alone is dropped",
+         inProperties("<VALUE name=\"audioSetup\" val=\"" + escapedDeep + "\"/>"), false},
         {"another root", "<ZefSettings><VALUE name=\"k\" val=\"1\"/></ZefSettings>", true},
         {"not XML", "not XML", true},
         {"the framework's binary form", std::string(binaryForm, sizeof binaryForm - 1), true},
@@ -243,4 +252,103 @@ TEST_F(SettingsStoreTest, FormsTheFrameworksReaderStumbledOnLoadAndRefusedFilesA
         EXPECT_FALSE(reread->wasSetAside());
         expectSameValues(*reread, *store);
     }
+}
+
+TEST_F(SettingsStoreTest, AValueTheStoreCannotKeepCostsItselfAloneAndWhatTheStoreWritesItReads)
+{
+    const auto character = [](juce::juce_wchar c) { return juce::String::charToString(c); };
+    // What a juce::String makes of the bytes ED A0 80 and F4 90 81 AC.
+    const auto surrogate = character(0xD800), beyondUnicode = character(0x11006C),
+               replaced = character(0xFFFD);
+    struct Case
+    {
+        const char* what;
+        std::string attribute;                 ///< the value as the framework's writer writes it in "val"
+        juce::String value;                    ///< the value as the store holds it
+        std::optional<juce::String> comesBack; ///< nothing: dropped
+    };
+    const std::vector<Case> cases = {
+        {"a lone '<'", "&lt;", "<", std::nullopt},
+        {"'<' after white space and text", " 1 &lt; 2", " 1 < 2", " 1 < 2"},
+        {"a version with markup", " 9.0 &lt;beta&gt;", " 9.0 <beta>", " 9.0 <beta>"},
+        {"an element and text", "&lt;b&gt;bold&lt;/b&gt; and more", "<b>bold</b> and more", std::nullopt},
+        {"two elements", "&lt;a/&gt;&lt;b/&gt;", "<a/><b/>", std::nullopt},
+        {"XML in white space", " &lt;a  x='1'&gt;&#13;&#10;&lt;/a&gt;&#13;", " <a  x='1'>\r\n</a>\r",
+         "<a x=\"1\"/>"},
+        {"a surrogate half", "a&#55296;b", "a" + surrogate + "b", "a" + replaced + "b"},
+        {"beyond U+10FFFF", "&#1114220;", beyondUnicode, replaced},
+        {"a surrogate half in XML", "&lt;d n=&quot;&amp;#55296;&quot;/&gt;", "<d n=\"" + surrogate + "\"/>",
+         "<d n=\"&#65533;\"/>"},
+        {"CR LF at the end of text", "x&#13;&#10;", "x\r\n", "x\r\n"},
+    };
+
+    const auto expectKept = [&](const Case& c)
+    {
+        auto store = open();
+        EXPECT_FALSE(store->wasSetAside());
+        EXPECT_TRUE(store->getValue("filterState") == filterState()) << "the instrument's state";
+        EXPECT_EQ(store->containsKey("a"), c.comesBack.has_value());
+        if (c.comesBack.has_value())
+        {
+            EXPECT_EQ(store->getValue("a"), *c.comesBack);
+        }
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // In a file as the framework's writer (and an older release) wrote it.
+        write("<PROPERTIES><VALUE name=\"windowX\" val=\"120\"/><VALUE name=\"a\" val=\"" + c.attribute +
+              "\"/><VALUE name=\"filterState\" val=\"" + filterState().toStdString() + "\"/></PROPERTIES>");
+        expectKept(c);
+        EXPECT_EQ(open()->getValue("windowX"), "120");
+
+        // Set and saved by the store.
+        ASSERT_TRUE(file.deleteFile());
+        {
+            auto store = open();
+            store->setValue("filterState", filterState());
+            store->setValue("a", c.value);
+            ASSERT_TRUE(store->save());
+        }
+        expectKept(c);
+        EXPECT_FALSE(aside.exists());
+        aside.deleteFile();
+    }
+}
+
+TEST_F(SettingsStoreTest, FilesTheFrameworkWroteWithValuesTheStoreCannotKeepLoadWithEveryOtherValue)
+{
+    const auto replaced = juce::String::charToString(0xFFFD);
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    {
+        juce::PropertiesFile framework(file, options);
+        setHolderValues(framework);
+        // A state file in a folder whose name is not UTF-8, and a device name
+        // of four bytes beyond Unicode.
+        framework.setValue("lastStateFile",
+                           juce::String(juce::CharPointer_UTF8("/home/u/\xED\xA0\x80/state")));
+        juce::XmlElement device("DEVICESETUP");
+        device.setAttribute("audioOutputDeviceName",
+                            juce::String(juce::CharPointer_UTF8("hw \xF4\x90\x81\xAC")));
+        framework.setValue("audioSetup", &device);
+        framework.setValue("lone", "<");
+        framework.setValue("version", " 9.0 <beta>");
+        framework.setValue("mixed", "<b>bold</b> and more");
+        ASSERT_TRUE(framework.save());
+    }
+    juce::PropertiesFile framework(file, options);
+    ASSERT_EQ(framework.getAllProperties().size(), 8);
+
+    auto store = open();
+    EXPECT_FALSE(store->wasSetAside());
+    EXPECT_EQ(store->getAllProperties().size(), 7) << "all but the lone '<'";
+    EXPECT_FALSE(store->containsKey("lone"));
+    for (const auto* key : {"shouldMuteInput", "filterState", "text", "version", "mixed"})
+    {
+        EXPECT_EQ(store->getValue(key), framework.getValue(key)) << key;
+    }
+    EXPECT_EQ(store->getValue("lastStateFile"), "/home/u/" + replaced + "/state");
+    EXPECT_EQ(store->getXmlValue("audioSetup")->getStringAttribute("audioOutputDeviceName"),
+              "hw " + replaced);
 }

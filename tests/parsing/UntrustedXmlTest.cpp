@@ -183,3 +183,28 @@ TEST(UntrustedXml, ReadsTheFrameworksWriterOutputToTheTreeTheFrameworkReads)
         }
     }
 }
+
+TEST(UntrustedXml, ReferencesToNoCharacterReadAsTheReplacementCharacterWhereAsked)
+{
+    using References = vlm::StrictXmlReader::InvalidCharacterReferences;
+    const auto read = [](const std::string& text, References references) {
+        return vlm::parseUntrustedXml(text.data(), text.size(), vlm::maxUntrustedXmlBytes, nullptr,
+                                      references);
+    };
+    const auto replaced = juce::String::charToString(0xFFFD);
+
+    // As the framework's writer writes what a juce::String makes of the bytes
+    // ED A0 80 and F4 90 81 AC.
+    const std::string written = "<r a=\"x&#55296;y\">&#1114220;&#xDFFF;</r>";
+    EXPECT_EQ(read(written, References::refuse), nullptr) << "where not asked";
+    const auto root = read(written, References::readAsReplacementCharacter);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getStringAttribute("a"), "x" + replaced + "y");
+    EXPECT_EQ(root->getAllSubText(), replaced + replaced);
+
+    // References the framework's writer never writes stay refused.
+    for (const std::string text : {"<r>&#0;</r>", "<r>&#12345678;</r>", "<r>&#x1000000;</r>"})
+    {
+        EXPECT_EQ(read(text, References::readAsReplacementCharacter), nullptr) << text;
+    }
+}

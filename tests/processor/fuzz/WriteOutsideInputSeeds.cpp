@@ -166,7 +166,11 @@ int main(int argc, char** argv)
         const std::pair<const char*, std::string> propertyFiles[] = {
             {"first-read-cut.settings", vlm::test::propertyFileCutAtTheFirstRead()},
             {"mixed-content.settings", vlm::test::propertyFileWithMixedContent()},
-            {"many-keys.settings", vlm::test::propertyFileWithKeys(1500)}};
+            {"many-keys.settings", vlm::test::propertyFileWithKeys(1500)},
+            // ... and values the store once refused the file for.
+            {"refused-values.settings", "<PROPERTIES><VALUE name=\"a\" val=\"&#55296;&#1114220;\"/>"
+                                        "<VALUE name=\"b\" val=\" 1 &lt; 2\"/><VALUE name=\"c\" "
+                                        "val=\"&lt;a/&gt;&lt;b/&gt;\"/></PROPERTIES>"}};
         for (const auto& [name, text] : propertyFiles)
             write("untrustedxml", name, text.data(), text.size());
 

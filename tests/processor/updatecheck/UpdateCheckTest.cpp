@@ -189,11 +189,12 @@ TEST_F(UpdateCheckTest, TheSettingsFileIsReadByOurOwnReaderAndOneItRefusesIsSetA
     std::vector<Case> cases = {
         {"its first read ends inside a character", vlm::test::propertyFileCutAtTheFirstRead(), false},
         {"an element after text in a value", vlm::test::propertyFileWithMixedContent(), false}};
-    // A value the framework would parse as XML.
+    // A value the framework would parse as XML, nested too deep: it alone
+    // is dropped.
     std::string escaped = "<PROPERTIES><VALUE name=\"lastUpdatePromptMs\" val=\"";
     for (int i = 0; i < 100000; ++i)
         escaped += "&lt;a&gt;";
-    cases.push_back({"markup in a value", escaped + "\"/></PROPERTIES>", true});
+    cases.push_back({"markup in a value", escaped + "\"/></PROPERTIES>", false});
     for (auto& form : vlm::test::deepXmlForms("PROPERTIES", 1 << 20))
         cases.push_back({form.what, std::move(form.text), true});
     for (const auto& c : cases)
@@ -333,6 +334,25 @@ TEST_F(UpdateCheckTest, SkippedAndClosedReleasesFollowTheirRules)
     alert->dismiss(1);
     pumpUntil([&] { return !opened.isEmpty(); });
     EXPECT_EQ(opened, juce::StringArray("https://velmora.example/d")) << "the download page stands in";
+}
+
+TEST_F(UpdateCheckTest, AVersionWithMarkupIsSkippedAndKeepsTheOtherSettings)
+{
+    // The leading blank passes the version comparison; the '<' after it
+    // must not cost the settings file at the next start.
+    const juce::String version = " 9.0 <beta>";
+    server.serve(releasePath, reply(version));
+    auto* alert = check(editor);
+    ASSERT_NE(alert, nullptr);
+    alert->dismiss(2); // "Skip this version"
+    ASSERT_TRUE(pumpUntil([&] { return stored("skippedUpdateVersion").isNotEmpty(); }));
+
+    const auto settings = openSettingsFile();
+    EXPECT_FALSE(settings->wasSetAside());
+    EXPECT_EQ(settings->getValue("skippedUpdateVersion"), version);
+    EXPECT_EQ(settings->getValue("lastUpdatePromptMs"), juce::String(startMs));
+    now += 1000 * hourMs;
+    EXPECT_EQ(check(editor), nullptr) << "skipped for good";
 }
 
 TEST_F(UpdateCheckTest, TheSwitchInTheSettingsFileStopsCheckAndDialog)
