@@ -143,7 +143,7 @@ crash_frames_script=$(dirname "${BASH_SOURCE[0]}")/crash-frames.py
 host_reruns=()
 
 ardour_lua() { # NAME RESET SCRIPT ARGS...
-    local name=$1 reset=$2 attempt log=$work/$1.log stack signal ours
+    local name=$1 reset=$2 attempt log=$work/$1.log stack signal ours last_words
     shift 2
     for attempt in 1 2 3 4 5; do
         $reset
@@ -174,8 +174,12 @@ ardour_lua() { # NAME RESET SCRIPT ARGS...
             return
         fi
         host_reruns+=("$name after $signal")
-        echo "re-run of $name: the host crashed with $signal (attempt $attempt), every frame the host's or the system's:"
-        head -n 8 "$stack" | awk -F '\t' '{ printf "    %s %s%s (%s)\n", $1, $3, $4 == "" ? "" : " at " $4, $2 }'
+        last_words=$(grep -v -e '^timeout: ' -e 'ardour-host-setup.sh: line' "$log" | tail -n 1)
+        echo "re-run of $name: the host crashed with $signal (attempt $attempt), every frame the host's or the system's${last_words:+ (its log ends \"$last_words\")}:"
+        # The top frames, down to the third outside the system's libraries
+        # (glibc's heap checks alone take the first eight of an abort).
+        awk -F '\t' '{ printf "    %s %s%s (%s)\n", $1, $3, $4 == "" ? "" : " at " $4, $2 }
+            $2 !~ /^(\/usr)?\/lib\/x86_64-linux-gnu\/|^\[kernel\]$/ && ++outside == 3 || NR == 16 { exit }' "$stack"
     done
 }
 
@@ -201,7 +205,7 @@ crash_stack() {
         echo "no core in the host's folder (core_pattern $(cat /proc/sys/kernel/core_pattern))"
         return 1
     fi
-    frames=$(gdb -batch -nx -iex 'set debuginfod enabled off' -ex "source $crash_frames_script" \
+    frames=$(gdb -batch -nx -iex 'set debuginfod enabled off' -iex 'set auto-solib-add off' -ex "source $crash_frames_script" \
         "$host_program" "$core" 2>&1 | grep -E $'^#[0-9]+\t')
     rm -f "$core"
     [ -n "$frames" ] || { echo "gdb found no frame in the core"; return 1; }
