@@ -124,10 +124,12 @@ wrapper_components() { # APPLICATION
 #    std::logic_error), with ardour's own synthesizer too.
 # A crash's stack cannot tell who damaged the heap, but it tells where the
 # crash surfaced, and that decides: after a SIGABRT, SIGBUS or SIGSEGV the
-# crashing thread's stack is read from the core (ulimit -c in the session's
-# shell, which runs in a folder of its own that the kernel's relative
-# core_pattern "core" writes to; gdb reads the core only after a crash, so a
-# session that ends well costs nothing more). The run is made again only
+# crashing thread's stack is read from the core. The session's shell allows
+# cores (ulimit -c) and runs in an empty folder of its own, where the kernel
+# writes the core when its core_pattern is a plain file name (Debian's
+# default "core"; where a pattern hands cores to a program, no crash can be
+# read and every crash fails). gdb reads the core only after a crash, so a
+# session that ends well costs nothing more. The run is made again only
 # when every frame of that stack is in the host's or the system's code;
 # a frame in our bundles' modules (the framework is compiled into them) or a
 # function of ours or the framework's anywhere (our_function) fails the
@@ -137,6 +139,9 @@ wrapper_components() { # APPLICATION
 # frames, and its log and stack are kept.
 our_module='/VELMORA[^/]*[.]vst3/Contents/[^/]+/[^/]+$'
 our_function='(^|[^[:alnum:]_])(juce|vlm)::|Zef|YSK3_'
+# The system's libraries and the kernel's signal frame, which a re-run's
+# report passes over to show where the host's own code crashed.
+system_object='^(/usr)?/lib/x86_64-linux-gnu/|^[[]kernel[]]$'
 host_command=ardour7-lua
 host_program=$ardour_lib/luasession
 crash_frames_script=$(dirname "${BASH_SOURCE[0]}")/crash-frames.py
@@ -173,13 +178,13 @@ ardour_lua() { # NAME RESET SCRIPT ARGS...
             fail "$name: $host_command crashed five times in a row, the last time with $signal"
             return
         fi
-        host_reruns+=("$name after $signal")
+        host_reruns+=("$name after $signal in $(awk -F '\t' -v sys="$system_object" '$2 !~ sys { print $3; exit }' "$stack")")
         last_words=$(grep -v -e '^timeout: ' -e 'ardour-host-setup.sh: line' "$log" | tail -n 1)
         echo "re-run of $name: the host crashed with $signal (attempt $attempt), every frame the host's or the system's${last_words:+ (its log ends \"$last_words\")}:"
         # The top frames, down to the third outside the system's libraries
         # (glibc's heap checks alone take the first eight of an abort).
-        awk -F '\t' '{ printf "    %s %s%s (%s)\n", $1, $3, $4 == "" ? "" : " at " $4, $2 }
-            $2 !~ /^(\/usr)?\/lib\/x86_64-linux-gnu\/|^\[kernel\]$/ && ++outside == 3 || NR == 16 { exit }' "$stack"
+        awk -F '\t' -v sys="$system_object" '{ printf "    %s %s%s (%s)\n", $1, $3, $4 == "" ? "" : " at " $4, $2 }
+            $2 !~ sys && ++outside == 3 || NR == 16 { exit }' "$stack"
     done
 }
 
@@ -247,6 +252,7 @@ finish() {
     if [ ${#host_reruns[@]} -eq 0 ]; then
         echo "$1"
     else
-        echo "$1; ${#host_reruns[@]} re-run(s) after the host's own crashes: $(IFS=,; echo "${host_reruns[*]}" | sed 's/,/, /g')"
+        echo "$1, after ${#host_reruns[@]} re-run(s) for the host's own crashes:"
+        printf '    %s\n' "${host_reruns[@]}"
     fi
 }
