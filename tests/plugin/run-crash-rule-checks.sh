@@ -3,10 +3,11 @@
 # (ardour_lua in ardour-host-setup.sh), run on a stand-in host of this
 # test's own (crash-fixture/): a crash with a frame in a module named like
 # our bundles', or in a function named like the framework's, fails at its
-# first attempt with any of the three signals; a crash in the host's own
-# code is made again and printed with its signal and top frames, and one
-# that repeats five times fails. Nothing of the product is built or changed
-# for it. Needs gdb (exits 77 without it, reported as skipped).
+# first attempt, with any of the three signals and on whichever thread; a
+# crash in the host's own code is made again and printed with its signal
+# and top frames, and one that repeats five times fails. Nothing of the
+# product is built or changed for it. Needs gdb (exits 77 without it,
+# reported as skipped).
 #
 #   run-crash-rule-checks.sh C++-COMPILER
 set -uo pipefail
@@ -24,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 module_folder="$work/VELMORA.vst3/Contents/x86_64-linux"
 mkdir -p "$module_folder"
 "$cxx" -O0 -g -fPIC -shared "$here/crash-fixture/module.cpp" -o "$module_folder/VELMORA.so" &&
-    "$cxx" -O0 -g "$here/crash-fixture/host.cpp" "$module_folder/VELMORA.so" -o "$work/host" ||
+    "$cxx" -O0 -g -pthread "$here/crash-fixture/host.cpp" "$module_folder/VELMORA.so" -o "$work/host" ||
     { echo "the stand-in host did not build"; exit 1; }
 host_command=$work/host
 host_program=$work/host
@@ -62,6 +63,7 @@ done <<'CASES'
 module SEGV always 1 yes ended with SIGSEGV in our code
 module ABRT always 1 yes ended with SIGABRT in our code
 module BUS always 1 yes ended with SIGBUS in our code
+module-thread SEGV always 1 yes ended with SIGSEGV in our code
 framework SEGV always 1 yes juce::crashInFramework
 framework BUS always 1 yes juce::crashInFramework
 host SEGV once 2 no re-run of host-SEGV-once: the host crashed with SIGSEGV (attempt 1)

@@ -2,16 +2,18 @@
 // and in the place its arguments name, as a real host's fault or a
 // plug-in's would.
 //
-//   crash-fixture-host host|module|framework SIGNAL [ONCE-FILE]
+//   crash-fixture-host host|module|module-thread|framework SIGNAL [ONCE-FILE]
 //
 // "host": in a function of its own; "module": in the module it is linked
-// with; "framework": in a function named like the framework's, compiled
-// into the host. SIGNAL: SEGV, ABRT, BUS or none (ends with status 0).
+// with; "module-thread": there, on a thread of its own while the main
+// thread waits for it; "framework": in a function named like the
+// framework's, compiled into the host. SIGNAL: SEGV, ABRT, BUS or none (ends with status 0).
 // With ONCE-FILE it crashes only while that file does not exist, and makes
 // it: the second attempt succeeds.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 extern "C" void crashInModule(int signal);
 
@@ -55,6 +57,8 @@ int main(int argc, char** argv)
         return 0;
     if (std::strcmp(argv[1], "module") == 0)
         crashInModule(signal);
+    else if (std::strcmp(argv[1], "module-thread") == 0)
+        std::thread([signal] { crashInModule(signal); }).join();
     else if (std::strcmp(argv[1], "framework") == 0)
         juce::crashInFramework(signal);
     else
