@@ -39,6 +39,9 @@ packages=(
   # a real host for the VST3 plug-in: ardour's headless plug-in scanner and
   # Lua session tool (about 195 MB, 64 packages without recommends)
   ardour
+  # the host checks read a crashed session's stack from its core, to make
+  # again only a crash in the host's own code
+  gdb
 )
 
 missing=()

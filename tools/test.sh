@@ -79,6 +79,11 @@ run_configuration() {
     local tests_start=$SECONDS
     # shellcheck disable=SC2086
     "${display[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" $ctest_args
+    # A host check that passed after re-runs for the host's own crashes says
+    # so only in ctest's log.
+    local test_log=$build/Testing/Temporary/LastTest.log
+    [ ! -f "$test_log" ] || awk '/re-run\(s\) for the host.s own crashes:$/ { shown = 1; print; next }
+        shown && /^    / { print; next } { shown = 0 }' "$test_log"
     echo "== tests in $(basename "$build"): $((SECONDS - tests_start)) s"
 }
 

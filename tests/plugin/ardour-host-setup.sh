@@ -20,9 +20,9 @@
 #                         assertions are checks
 #   ardour_lua NAME RESET SCRIPT ARGS...
 #                         ardour7-lua SCRIPT ARGS... into $work/NAME.log,
-#                         made again after an abort of ardour's own (see
-#                         below), with the command RESET run before every
-#                         attempt; its exit status in $status
+#                         made again after a crash in ardour's own code
+#                         (see below), with the command RESET run before
+#                         every attempt; its exit status in $status
 #   check_report NAME     the checks of a script's report $work/NAME.txt
 #                         and log: no "FAIL" line, a last line "done", no
 #                         errors and no assertions
@@ -60,6 +60,7 @@ ardour_host_setup() {
     for tool in "$scanner" "$(command -v ardour7-lua)"; do
         [ -x "$tool" ] || { echo "missing: ardour (tools/install-deps.sh installs it)"; exit 77; }
     done
+    command -v gdb >/dev/null || { echo "missing: gdb, which reads a crashed host's stack (tools/install-deps.sh installs it)"; exit 77; }
 
     work=$(mktemp -d "${TMPDIR:-/tmp}/vlm-$name-XXXXXX")
     ardour_output_name=$name
@@ -106,27 +107,114 @@ wrapper_components() { # APPLICATION
         "$1" >"$components/VELMORA.audiocomponent"
 }
 
-# ardour 7.3 has faults of its own that end a headless session now and then.
-# Its export overruns a channel buffer of 1024 samples (PortExportChannel),
-# which corrupts the heap: shown under valgrind with ardour's own synthesizer
-# (ACE Reasonable Synth) on the track and no plug-in of ours in the process.
-# The host then aborts, or ends with SIGSEGV when the damaged block is used
-# elsewhere (seen in ExportGraphBuilder::reset, on a loaded machine). And
-# adding a track aborts it now and then when registering the track's port
-# fails ("Failed to register port", then an uncaught std::logic_error), also
-# with its own synthesizer. A run that ardour ends so (SIGABRT or SIGSEGV)
-# with no assertion of ours is made again, up to five times, each crash's log
-# kept; any other failure, a hang or a crash that repeats fails the check.
+# ardour 7.3 has two faults of its own that end a headless session now and
+# then, and a session that ends so is made again:
+#  - Its export writes past the end of a channel buffer of 1024 samples
+#    (PortExportChannel), which damages the heap: in the cores, the block
+#    that PortExportChannel's destructor frees is 1024 floats and the next
+#    block's header holds audio samples. The damage surfaces later, where the
+#    heap is next used: glibc's heap checks abort (SIGABRT), or a damaged
+#    block is read (SIGSEGV, SIGBUS) in PortExportChannel's destructor,
+#    ExportGraphBuilder::reset, the loudness analysis or libxml2 saving the
+#    session. It is the host's: the same export with Calf Organ (an LV2, no
+#    code of ours in the process) crashes as often, and our bundles built
+#    with AddressSanitizer and run in ardour with its runtime gave no report.
+#  - Adding a track aborts when registering its port fails ("Failed to
+#    register port", "Port already exists", then an uncaught
+#    std::logic_error), with ardour's own synthesizer too.
+# A crash's stack cannot tell who damaged the heap, but it tells where the
+# crash surfaced, and that decides: after a SIGABRT, SIGBUS or SIGSEGV the
+# crashing thread's stack is read from the core. The session's shell allows
+# cores (ulimit -c) and runs in an empty folder of its own, where the kernel
+# writes the core when its core_pattern is a plain file name (Debian's
+# default "core"; where a pattern hands cores to a program, no crash can be
+# read and every crash fails). gdb reads the core only after a crash, so a
+# session that ends well costs nothing more. The run is made again only
+# when every frame of that stack is in the host's or the system's code;
+# a frame in our bundles' modules (the framework is compiled into them) or a
+# function of ours or the framework's anywhere (our_function) fails the
+# check at once, and so does a crash whose stack cannot be read, a crash
+# after an assertion of ours, a hang, any other signal, and a host crash a
+# fifth time in a row. Each re-run is printed with its signal and top
+# frames, and its log and stack are kept.
+our_module='/VELMORA[^/]*[.]vst3/Contents/[^/]+/[^/]+$'
+our_function='(^|[^[:alnum:]_])(juce|vlm)::|Zef|YSK3_'
+# The system's libraries and the kernel's signal frame, which a re-run's
+# report passes over to show where the host's own code crashed.
+system_object='^(/usr)?/lib/x86_64-linux-gnu/|^[[]kernel[]]$'
+host_command=ardour7-lua
+host_program=$ardour_lib/luasession
+crash_frames_script=$(dirname "${BASH_SOURCE[0]}")/crash-frames.py
+host_reruns=()
+
 ardour_lua() { # NAME RESET SCRIPT ARGS...
-    local name=$1 reset=$2 attempt
+    local name=$1 reset=$2 attempt log=$work/$1.log stack signal ours last_words
     shift 2
     for attempt in 1 2 3 4 5; do
         $reset
-        timeout 180 ardour7-lua "$@" >"$work/$name.log" 2>&1
-        status=$?
-        { [ $status -eq 134 ] || [ $status -eq 139 ]; } && ! assertions "$work/$name.log" >/dev/null || break
-        cp "$work/$name.log" "$work/$name-aborted-$attempt.log"
+        host_attempt "$log" "$@"
+        case $status in
+            134) signal=SIGABRT ;;
+            135) signal=SIGBUS ;;
+            139) signal=SIGSEGV ;;
+            *) return ;;
+        esac
+        cp "$log" "$work/$name-crash-$attempt.log"
+        if assertions "$log" >/dev/null; then
+            fail "$name: $host_command ended with $signal after assertions of ours"
+            return
+        fi
+        stack=$work/$name-crash-$attempt.stack.txt
+        if ! crash_stack >"$stack"; then
+            fail "$name: $host_command ended with $signal and its stack could not be read"
+            return
+        fi
+        ours=$(awk -F '\t' -v module="$our_module" -v fn="$our_function" '$2 ~ module || $3 ~ fn' "$stack")
+        if [ -n "$ours" ]; then
+            fail "$name: $host_command ended with $signal in our code:"$'\n'"$ours"
+            return
+        fi
+        if [ $attempt -eq 5 ]; then
+            fail "$name: $host_command crashed five times in a row, the last time with $signal"
+            return
+        fi
+        host_reruns+=("$name after $signal in $(awk -F '\t' -v sys="$system_object" '$2 !~ sys { print $3; exit }' "$stack")")
+        last_words=$(grep -v -e '^timeout: ' -e 'ardour-host-setup.sh: line' "$log" | tail -n 1)
+        echo "re-run of $name: the host crashed with $signal (attempt $attempt), every frame the host's or the system's${last_words:+ (its log ends \"$last_words\")}:"
+        # The top frames, down to the third outside the system's libraries
+        # (glibc's heap checks alone take the first eight of an abort).
+        awk -F '\t' -v sys="$system_object" '{ printf "    %s %s%s (%s)\n", $1, $3, $4 == "" ? "" : " at " $4, $2 }
+            $2 !~ sys && ++outside == 3 || NR == 16 { exit }' "$stack"
     done
+}
+
+# One run of the host in an empty folder of its own, where its core goes.
+# Sets $status.
+host_attempt() { # LOG ARGS...
+    local log=$1
+    shift
+    rm -rf "$work/core-folder" && mkdir "$work/core-folder"
+    # The shell in the parentheses waits for the host, so that the notice
+    # of a crash goes into the log.
+    (cd "$work/core-folder" && ulimit -c unlimited && timeout 180 "$host_command" "$@"; exit $?) >"$log" 2>&1
+    status=$?
+}
+
+# The crashing thread's frames from the last attempt's core, one a line as
+# crash-frames.py prints them, or a reason and a failure when there are
+# none. The core is removed: a host's takes hundreds of megabytes.
+crash_stack() {
+    local core frames
+    core=$(find "$work/core-folder" -maxdepth 1 -type f -name 'core*' | head -n 1)
+    if [ -z "$core" ]; then
+        echo "no core in the host's folder (core_pattern $(cat /proc/sys/kernel/core_pattern))"
+        return 1
+    fi
+    frames=$(gdb -batch -nx -iex 'set debuginfod enabled off' -iex 'set auto-solib-add off' -ex "source $crash_frames_script" \
+        "$host_program" "$core" 2>&1 | grep -E $'^#[0-9]+\t')
+    rm -f "$core"
+    [ -n "$frames" ] || { echo "gdb found no frame in the core"; return 1; }
+    echo "$frames"
 }
 
 check_report() { # NAME
@@ -161,5 +249,10 @@ finish() {
         echo "$failures check(s) failed"
         exit 1
     fi
-    echo "$1"
+    if [ ${#host_reruns[@]} -eq 0 ]; then
+        echo "$1"
+    else
+        echo "$1, after ${#host_reruns[@]} re-run(s) for the host's own crashes:"
+        printf '    %s\n' "${host_reruns[@]}"
+    fi
 }
