@@ -149,6 +149,30 @@ bool WorkerPool::currentJobShouldStop()
     return currentStopFlag != nullptr && currentStopFlag->load();
 }
 
+bool WorkerPool::runDetached(std::function<void()> call)
+{
+    ++liveThreadsOfAllPools;
+
+    try
+    {
+        std::thread thread(
+            [call = std::move(call)]() mutable
+            {
+                call();
+                call = nullptr; // what the call holds goes here, on its thread
+                --liveThreadsOfAllPools;
+            });
+        keepBinaryLoaded(); // its code must outlive a plug-in's unloading
+        thread.detach();
+        return true;
+    }
+    catch (const std::system_error&)
+    {
+        --liveThreadsOfAllPools;
+        return false;
+    }
+}
+
 int WorkerPool::getNumLiveThreads()
 {
     return liveThreadsOfAllPools.load();

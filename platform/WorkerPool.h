@@ -61,8 +61,17 @@ public:
         should end soon. False on any other thread. */
     static bool currentJobShouldStop();
 
+    /** Runs the call on a thread of its own that nothing waits for, under
+        the same rules as a job left running (see above); what the call holds
+        goes on that thread. False when no thread could be started (the call
+        is then dropped unrun). Counted in getNumLiveThreads until it ends.
+        Unlike addJob it leaves WorkerMessages as they are: a call that posts
+        opens them first, and one made while the framework shuts down does
+        not open them again. */
+    static bool runDetached(std::function<void()> call);
+
     /** The threads of all pools that have not ended yet, those left to end
-        by themselves included. */
+        by themselves included, and those of runDetached. */
     static int getNumLiveThreads();
 
 private:

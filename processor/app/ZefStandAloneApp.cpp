@@ -2,6 +2,7 @@
 
 #include "parsing/SettingsStore.h"
 #include "platform/PlatformFolders.h"
+#include "platform/WorkerPool.h"
 #include "processor/app/ZefInstanceLock.h"
 #include "processor/app/ZefSignalWatcher.h"
 #include "processor/app/ZefStandaloneWindow.h"
@@ -10,7 +11,10 @@
 #include "ui/settings/ZefAudioDeviceNotice.h"
 #include "VlmVersion.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace juce
@@ -23,6 +27,22 @@ constexpr int settingsSaveDelayMs = 3000;
 constexpr short deviceInputs = 2, deviceOutputs = 2;
 /** What a second start on the same data folder sends the first. */
 constexpr int bringToFrontSignal = SIGUSR1;
+
+std::atomic<int> exitStatus{0};
+
+/** Registered at the end of the shutdown, so it runs first at the exit,
+    before any static object is destroyed. A worker still running then (a
+    read of a slow network file, a request waiting for its server's name) may
+    come back and use what the exit would destroy, ours or the libraries'
+    (the framework's, the network and TLS libraries'): with the state saved
+    by then, the process ends here without destroying anything. */
+void endAtOnceWhileWorkersRun()
+{
+    if (vlm::WorkerPool::getNumLiveThreads() == 0)
+        return;
+    std::fflush(nullptr);
+    std::_Exit(exitStatus.load());
+}
 } // namespace
 
 ZefStandAloneApp::ZefStandAloneApp()
@@ -152,6 +172,9 @@ void ZefStandAloneApp::shutdown()
     // The lock stays until the application object goes: the next start on
     // this folder must not read the settings before they are written.
     signals.reset();
+
+    exitStatus = getApplicationReturnValue();
+    std::atexit(endAtOnceWhileWorkersRun);
 }
 
 void ZefStandAloneApp::systemRequestedQuit()

@@ -13,11 +13,21 @@ ReleaseRequestWorkers::~ReleaseRequestWorkers()
     {
         const std::lock_guard<std::mutex> guard(requests->lock);
         requests->shuttingDown = true;
-        for (auto* stream : requests->streams)
-            stream->cancel();
     }
-    // A cancelled request ends at once; one that a stuck network library
-    // holds is left to end by itself rather than hang the quit.
+    // Cancelling a request that is still looking its server's name up waits
+    // for that lookup to end (the network library joins its resolver), for
+    // seconds when the name server does not answer: the cancels run on a
+    // thread of their own. They hold the list's lock, which a request takes
+    // before its stream goes.
+    vlm::WorkerPool::runDetached(
+        [shared = requests]
+        {
+            const std::lock_guard<std::mutex> guard(shared->lock);
+            for (auto* stream : shared->streams)
+                stream->cancel();
+        });
+    // A request has nothing to save: the quit does not wait for it, and it
+    // ends by itself, its posts dropped.
     workers.stop(quitWaitMs);
     clearSingletonInstance();
 }

@@ -14,17 +14,18 @@
 namespace vlm::updatecheck
 {
 /** Runs the release requests on worker threads that nothing waits for. They
-    end by themselves after the request; only at shutdown (the application
-    quitting, or the last plug-in instance unloading the library) are their
-    open requests cancelled and the threads waited for a moment. A request
-    held up where no cancel reaches it is never killed: it is left to end by
-    itself (vlm::WorkerPool) and opens no request any more; its posts go
-    through vlm::WorkerMessages. */
+    end by themselves after the request; at shutdown (the application
+    quitting, or the last plug-in instance unloading the library) their open
+    requests are cancelled, apart from the quit, and the quit goes on at
+    once: a request is never killed, it is left to end by itself
+    (vlm::WorkerPool) and opens no request any more; its posts go through
+    vlm::WorkerMessages. */
 class ReleaseRequestWorkers : private juce::DeletedAtShutdown
 {
 public:
-    /** How long a quit waits for the requests under way. */
-    static constexpr int quitWaitMs = 2000;
+    /** How long a quit waits for the requests under way: not at all, a
+        request has nothing to save. */
+    static constexpr int quitWaitMs = 0;
 
     ~ReleaseRequestWorkers() override;
 

@@ -1,5 +1,7 @@
 #include "programfiles/tape/TapeWorker.h"
 
+#include "platform/WorkerMessages.h"
+
 namespace vlm::tape
 {
 void postToMessageThread(std::function<void()> call)

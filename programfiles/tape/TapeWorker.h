@@ -1,13 +1,11 @@
 #pragma once
 
-#include "platform/KeepBinaryLoaded.h"
 #include "platform/WorkerMessages.h"
+#include "platform/WorkerPool.h"
 
 #include <functional>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace vlm::tape
@@ -76,15 +74,7 @@ void runTapeJob(std::function<Result(const std::function<void(double)>& progress
 
     vlm::WorkerMessages::open();
 
-    try
-    {
-        std::thread worker(std::move(work));
-        vlm::keepBinaryLoaded(); // the worker's code must outlive a plug-in's unloading
-        worker.detach();
-    }
-    catch (const std::system_error&)
-    {
+    if (!vlm::WorkerPool::runDetached(std::move(work)))
         postResult(std::move(callbacks), Result{}); // no thread to be had
-    }
 }
 } // namespace vlm::tape

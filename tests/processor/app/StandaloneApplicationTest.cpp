@@ -161,6 +161,8 @@ protected:
             settings. Tests that click the views start so: on a loaded
             machine a click while the first-run tutorial runs can be lost. */
         bool firstRunTutorialsSeen = false;
+        /** More variables of the application's environment. */
+        std::map<std::string, std::string> environment = {};
     };
 
     static StartOptions withFirstRunTutorialsSeen()
@@ -199,6 +201,8 @@ protected:
         };
         if (!options.modal.empty())
             environment["VLM_TEST_MODAL_AT_START"] = options.modal;
+        for (const auto& [name, value] : options.environment)
+            environment[name] = value;
         return std::make_unique<ChildProcess>(std::vector<std::string>{VLM_STANDALONE_APPLICATION}, environment,
                                               log);
     }
@@ -573,6 +577,38 @@ TEST_F(StandaloneApplicationTest, AQuitRequestDismissesAModalComponentAndQuitsOn
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0);
     EXPECT_GT(savedState().getSize(), 300u);
+}
+
+// The update check's request waits for its server's name as it would with a
+// name server that does not answer; the request has nothing to save, and the
+// quit neither waits for it nor trips over it at the exit.
+TEST_F(StandaloneApplicationTest, AQuitEndsAtOnceWhileTheUpdateChecksRequestWaitsForItsServersName)
+{
+    const auto lookups = root.getChildFile("lookups");
+    ASSERT_TRUE(lookups.createDirectory());
+    ASSERT_TRUE(lookups.getChildFile("hold").create());
+    auto options = withFirstRunTutorialsSeen();
+    options.environment = {
+        {"LD_PRELOAD", VLM_HELD_NAME_LOOKUP},
+        {"VLM_TEST_LOOKUP_FOLDER", lookups.getFullPathName().toStdString()},
+        {"VLM_UPDATE_CHECK_BASE_URL", "https://release-service.velmora.example/api"},
+    };
+    auto app = start(options);
+    const auto window = waitForWindow(*app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitFor([&] { return lookups.getChildFile("started").exists(); }, startTimeoutMs))
+        << "the update check looks its server's name up";
+
+    driver.requestClose(window);
+    const auto exit = app->waitForExit(quitTimeoutMs);
+    lookups.getChildFile("hold").deleteFile();
+    ASSERT_TRUE(exit.has_value()) << "the quit waits for the name lookup";
+    EXPECT_EQ(*exit, 0);
+    EXPECT_GT(savedState().getSize(), 300u) << "the state was saved before the end";
+    const auto output = log.loadFileAsString();
+    EXPECT_FALSE(output.contains("Sanitizer") || output.contains("runtime error") ||
+                 output.contains("JUCE Assertion failure"))
+        << "the exit left the request alone";
 }
 
 TEST_F(StandaloneApplicationTest, AModalComponentThatRefusesToLeaveKeepsTheApplicationRunning)
