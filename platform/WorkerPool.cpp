@@ -34,6 +34,7 @@ struct WorkerPool::Queue
     std::deque<std::function<void()>> jobs; // guarded by lock
     int idleThreads = 0;                    // guarded by lock
     int liveThreads = 0;                    // guarded by lock
+    int runningJobs = 0;                    // guarded by lock
     std::atomic<bool> stopping{false};      // written under lock
 };
 
@@ -88,6 +89,12 @@ bool WorkerPool::addJob(std::function<void()> job)
     return true;
 }
 
+bool WorkerPool::isIdle() const
+{
+    const std::lock_guard<std::mutex> guard(queue->lock);
+    return queue->jobs.empty() && queue->runningJobs == 0;
+}
+
 void WorkerPool::removeWaitingJobs()
 {
     std::deque<std::function<void()>> dropped;
@@ -124,6 +131,11 @@ bool WorkerPool::stop(int waitMs)
         if (threads.empty())
             return queue->liveThreads == 0; // handed on by an earlier stop
 
+        // A thread with no job ends as soon as it hears of the stop: waiting
+        // for it costs nothing, and no thread that had nothing to do is left
+        // behind (which would make the process's end take the care that a
+        // worker still running needs).
+        queue->threadEnded.wait(lock, [this] { return queue->liveThreads <= queue->runningJobs; });
         allEnded = queue->threadEnded.wait_for(lock, std::chrono::milliseconds(juce::jmax(0, waitMs)),
                                                [this] { return queue->liveThreads == 0; });
         ending.swap(threads);
@@ -199,6 +211,7 @@ void WorkerPool::runWorker(std::shared_ptr<Queue> queue)
 
         auto job = std::move(queue->jobs.front());
         queue->jobs.pop_front();
+        ++queue->runningJobs;
         lock.unlock();
 
         try
@@ -212,6 +225,7 @@ void WorkerPool::runWorker(std::shared_ptr<Queue> queue)
 
         job = nullptr; // what the job holds goes before the lock is taken again
         lock.lock();
+        --queue->runningJobs;
     }
 
     --queue->liveThreads;

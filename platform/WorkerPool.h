@@ -45,6 +45,10 @@ public:
         or no thread could be started for it). */
     bool addJob(std::function<void()> job);
 
+    /** Whether no job waits or runs (what a finished job held is gone by
+        then). */
+    bool isIdle() const;
+
     /** Drops the jobs that have not started; the running ones go on. */
     void removeWaitingJobs();
 
@@ -52,9 +56,10 @@ public:
         more jobs. Returns at once. */
     void signalStop();
 
-    /** signalStop, then waits up to waitMs for every thread to end; the ones
-        still busy after that are left to end by themselves. True when every
-        thread ended in time. */
+    /** signalStop, then waits for the threads with no job to end (at once)
+        and up to waitMs for those running one; the ones still busy after
+        that are left to end by themselves. True when every thread ended in
+        time. */
     bool stop(int waitMs);
 
     /** On a thread of a pool: whether that pool is stopping, so its job

@@ -34,23 +34,18 @@ ReleaseRequestWorkers::~ReleaseRequestWorkers()
 
 bool ReleaseRequestWorkers::start(std::function<void()> body)
 {
-    ++requests->unfinished;
-    const bool started = workers.addJob(
+    return workers.addJob(
         [shared = requests, body = std::move(body)]
         {
             currentRequests = shared.get();
             body();
             currentRequests = nullptr;
-            --shared->unfinished;
         });
-    if (!started)
-        --requests->unfinished;
-    return started;
 }
 
 bool ReleaseRequestWorkers::isBusy() const
 {
-    return requests->unfinished > 0;
+    return !workers.isIdle();
 }
 
 bool ReleaseRequestWorkers::track(juce::WebInputStream& stream)

@@ -50,7 +50,6 @@ private:
         std::mutex lock;
         std::vector<juce::WebInputStream*> streams; // guarded by lock
         bool shuttingDown = false;                  // guarded by lock
-        std::atomic<int> unfinished{0};
     };
 
     ReleaseRequestWorkers() = default;

@@ -137,6 +137,37 @@ TEST(WorkerPool, AJobThatCannotStopIsLeftToEndByItself)
     EXPECT_TRUE(pumpUntil([&threads] { return threads.backToStart(); })) << threads.describe();
 }
 
+// A quit that waits for no busy job still leaves no thread behind: the
+// threads with nothing to do end with the stop, however soon it gives up on
+// the busy ones, and only those running a job are left to end by themselves.
+TEST(WorkerPool, AStopThatWaitsForNothingEndsTheIdleThreadsAndLeavesOnlyTheBusyOnes)
+{
+    auto log = std::make_shared<JobLog>();
+    {
+        WorkerPool pool("test pool", 3, 0);
+        for (int job = 0; job < 3; ++job)
+            pool.addJob([log, job] { log->start(job); });
+        ASSERT_TRUE(pumpUntil([&pool] { return pool.isIdle(); }));
+        ASSERT_EQ(log->getStarted().size(), 3u);
+        EXPECT_TRUE(pool.stop(0)) << "the finished jobs' threads were left behind";
+        EXPECT_EQ(WorkerPool::getNumLiveThreads(), 0);
+    }
+    {
+        WorkerPool pool("test pool", 1, 0);
+        pool.addJob(
+            [log]
+            {
+                log->start(9);
+                waitForRelease(*log);
+            });
+        ASSERT_TRUE(pumpUntil([&log] { return log->getStarted().size() == 4; }));
+        EXPECT_FALSE(pool.stop(0)) << "a quit waits for no busy job";
+    }
+    EXPECT_EQ(WorkerPool::getNumLiveThreads(), 1) << "the busy thread alone is left";
+    log->release = true;
+    EXPECT_TRUE(pumpUntil([] { return WorkerPool::getNumLiveThreads() == 0; }));
+}
+
 // The application quits while a worker that cannot stop runs: the quit goes
 // on, the worker's posts stop as the framework's shutdown begins (while its
 // message manager is still there), and the process may end under it.

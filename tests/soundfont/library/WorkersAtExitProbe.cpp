@@ -188,7 +188,8 @@ int main(int argc, char** argv)
             });
 
         vlm::tape::decodeTapeDumpInBackground(
-            [tapePath, end = std::make_shared<TapeJobEnd>()]
+            [tapePath, end = std::make_shared<TapeJobEnd>()](const vlm::tape::TapeJobControl&)
+                -> std::unique_ptr<juce::InputStream>
             {
                 auto bytes = readWholePipe(tapePath, tapePipe);
                 say("the tape arrived");
