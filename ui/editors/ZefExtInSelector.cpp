@@ -656,6 +656,7 @@ void ZefExtInSelector::BankGestures::mouseDown(const juce::MouseEvent& e)
         owner.showBankMenu(row);
         return;
     }
+    pressedAtMs = juce::Time::getMillisecondCounter();
     startTimer(longPressMs);
 }
 
@@ -676,6 +677,13 @@ void ZefExtInSelector::BankGestures::mouseUp(const juce::MouseEvent&)
 
 void ZefExtInSelector::BankGestures::timerCallback()
 {
+    // Unsigned difference of millisecond counters, so the counter may wrap.
+    const auto heldMs = juce::Time::getMillisecondCounter() - pressedAtMs;
+    if (heldMs < static_cast<juce::uint32>(longPressMs))
+    {
+        startTimer(longPressMs - static_cast<int>(heldMs));
+        return;
+    }
     stopTimer();
     owner.showBankMenu(pendingRow);
 }

@@ -202,7 +202,11 @@ public:
         ZefExtInSelector& owner;
     };
 
-    /** The long press and the pop-up-menu press on a SoundFont row. */
+    /** The long press and the pop-up-menu press on a SoundFont row. The
+        press's own duration decides, not the timer: the framework may run a
+        timer early (it charges a new one with the time since its timer
+        thread last woke, up to hundreds of milliseconds on a busy message
+        thread), so the timer only prompts a look at the clock. */
     class BankGestures : public juce::MouseListener, public juce::Timer
     {
     public:
@@ -217,6 +221,7 @@ public:
     private:
         ZefExtInSelector& owner;
         juce::Point<int> pressPosition;
+        juce::uint32 pressedAtMs = 0;
     };
 
 protected:

@@ -64,6 +64,19 @@ protected:
             });
     }
 
+    /** Runs the message loop until a long press begun at pressedMs would
+        have opened its menu: the press has lasted the hold time, and then a
+        timer of that length has fired, which the framework runs after any
+        timer the press started (it fires them in the order they fall due).
+        The checkpoint for a check that no menu came. */
+    void pumpPastLongPress(juce::uint32 pressedMs)
+    {
+        ASSERT_TRUE(toolkittest::pumpUntil(
+            [pressedMs] { return juce::Time::getMillisecondCounter() - pressedMs >= holdMs; }));
+        ASSERT_TRUE(vlm::test::pumpUntilTimersDue(ZefExtInSelector::longPressMs));
+    }
+
+    static constexpr auto holdMs = static_cast<juce::uint32>(ZefExtInSelector::longPressMs);
     static constexpr int pianoRow = 2, stringsRow = 3;
     /** Two presses in a row on one place are a double-click, which closes
         the picker: a click on the window's empty corner keeps them apart. */
@@ -124,16 +137,19 @@ TEST_F(MobilePickerCommandsTest, LongPressAndPopupPressOpenTheMenuOfSoundFontRow
     auto& picker = open();
     auto& banks = *picker.getBankList();
 
-    // Held 600 ms without moving: the menu of that row, over the row.
+    // Held 600 ms without moving: the menu of that row, over the row, and
+    // not before. The message thread is busy just before the press, as on a
+    // loaded machine: the framework then starts the press's timer short (it
+    // charges a new timer with the time since its timer thread last woke),
+    // which must not shorten the press.
     const auto piano = rowCentre(banks, pianoRow);
-    const auto pressed = juce::Time::getMillisecondCounter();
+    juce::Thread::sleep(250);
+    auto pressed = juce::Time::getMillisecondCounter();
     window->mouseDown(banks, piano);
-    toolkittest::pump(300);
-    if (juce::Time::getMillisecondCounter() - pressed < 500) { // only decidable while the machine kept to the timing
-        EXPECT_TRUE(menus.empty());
-    }
     ASSERT_TRUE(toolkittest::pumpUntil([this] { return !menus.empty(); }, 30000));
     window->mouseUp(banks, piano);
+    EXPECT_GE(menus[0].shownAtMs - pressed, holdMs)
+        << "the menu came before the press had lasted the hold time";
     ASSERT_EQ(menus.size(), 1u);
     ASSERT_EQ(menus[0].items.size(), 1u);
     EXPECT_EQ(menus[0].items[0].id, 1);
@@ -142,25 +158,31 @@ TEST_F(MobilePickerCommandsTest, LongPressAndPopupPressOpenTheMenuOfSoundFontRow
     EXPECT_EQ(menus[0].targetArea, banks.localAreaToGlobal(banks.getRowPosition(pianoRow, true)));
     EXPECT_EQ(selectedRow(&banks), pianoRow);
 
-    // Released early, or dragged more than 8 pixels: nothing.
+    // Released early, or dragged more than 8 pixels: nothing. The release and
+    // the drag come before the message loop runs again, so before the hold
+    // time however slow the machine.
     separatePresses();
+    pressed = juce::Time::getMillisecondCounter();
     window->mouseDown(banks, piano);
-    toolkittest::pump(200);
     window->mouseUp(banks, piano);
+    pumpPastLongPress(pressed);
     separatePresses();
+    pressed = juce::Time::getMillisecondCounter();
     window->mouseDown(banks, piano);
     window->mouseDrag(banks, piano.translated(9, 0));
-    toolkittest::pump(900);
+    pumpPastLongPress(pressed);
     window->mouseUp(banks, piano.translated(9, 0));
-    toolkittest::pump(100);
+    vlm::test::flushMessages();
     EXPECT_EQ(menus.size(), 1u);
 
     // A drag of 8 pixels keeps the press.
     separatePresses();
+    pressed = juce::Time::getMillisecondCounter();
     window->mouseDown(banks, piano);
     window->mouseDrag(banks, piano.translated(8, 0));
     ASSERT_TRUE(toolkittest::pumpUntil([this] { return menus.size() == 2; }, 30000));
     window->mouseUp(banks, piano.translated(8, 0));
+    EXPECT_GE(menus[1].shownAtMs - pressed, holdMs);
 
     // Right button, or Control with the left: at once.
     separatePresses();
@@ -179,8 +201,9 @@ TEST_F(MobilePickerCommandsTest, LongPressAndPopupPressOpenTheMenuOfSoundFontRow
         clickRow(banks, row, -1, juce::ModifierKeys::rightButtonModifier);
         separatePresses();
         const auto at = rowCentre(banks, row);
+        pressed = juce::Time::getMillisecondCounter();
         window->mouseDown(banks, at);
-        toolkittest::pump(800);
+        pumpPastLongPress(pressed);
         window->mouseUp(banks, at);
     }
     EXPECT_EQ(menus.size(), 4u);

@@ -47,6 +47,7 @@ struct ShownMenu
     std::vector<Item> items;
     juce::Rectangle<int> targetArea;
     ZefPopupMenuSeam::Callback answer;
+    juce::uint32 shownAtMs = 0; // the millisecond counter when it was shown
 };
 
 /** Reads a menu's items in order. */
@@ -75,7 +76,10 @@ protected:
         ZefPopupMenuSeam::setStandIn(
             [this](const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
                    ZefPopupMenuSeam::Callback callback)
-            { menus.push_back({menuItems(menu), options.getTargetScreenArea(), std::move(callback)}); });
+            {
+                menus.push_back({menuItems(menu), options.getTargetScreenArea(), std::move(callback),
+                                 juce::Time::getMillisecondCounter()});
+            });
     }
 
     void TearDown() override
