@@ -1,15 +1,17 @@
 #include "platform/PlatformFolders.h"
 
+#include "platform/KeptForWorkers.h"
+
 namespace vlm
 {
 namespace
 {
-/** Never destroyed: a storage copy left running at the end of the process
-    still asks for the folder after the exit has destroyed the static objects. */
+/** Kept for a storage copy left running at the end of the process: it still
+    asks for the folder after the exit. */
 juce::File& applicationSupportOverride()
 {
-    static auto* const folder = new juce::File();
-    return *folder;
+    static const KeptForWorkers<juce::File> folder;
+    return folder.get();
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/WorkerMessages.h"
 
+#include "platform/KeptForWorkers.h"
+
 #include <juce_events/juce_events.h>
 
 #include <mutex>
@@ -8,13 +10,12 @@ namespace vlm
 {
 namespace
 {
-/** Never destroyed: workers left running at the end of the process still
-    post (and are turned away) after the exit has destroyed the static
-    objects. */
+/** Kept for workers left running at the end of the process: they still
+    post (and are turned away) after the exit. */
 std::mutex& gateLock()
 {
-    static auto* const lock = new std::mutex();
-    return *lock;
+    static const KeptForWorkers<std::mutex> lock;
+    return lock.get();
 }
 
 bool shuttingDown = false; // guarded by gateLock

@@ -25,7 +25,7 @@ namespace vlm
     static objects (a plug-in's at its host's exit) while the thread may
     still come back from its read and go on. So a job uses what it holds,
     posts only through WorkerMessages, and uses no static object whose
-    destructor frees memory: ours are made on the heap and never deleted,
+    destructor frees memory: ours are kept for it (vlm::KeptForWorkers),
     and the framework's string pool (juce::Identifier, which JSON and XML
     names go through) is left to the message thread.
 

@@ -1,5 +1,6 @@
 #include "soundfont/SoundFont.h"
 
+#include "platform/KeptForWorkers.h"
 #include "soundfont/DlsReader.h"
 #include "soundfont/RiffReading.h"
 #include "soundfont/Sf2Reader.h"
@@ -21,13 +22,13 @@ struct SoundFontCache
     std::mutex mutex;
     std::map<std::string, std::weak_ptr<SoundFont>> entries;
 
-    /** Never destroyed: a load left running at the end of the process (held
-        up in a read of a slow network file) comes back after the exit has
-        destroyed the static objects, and still adds its entry here. */
+    /** Kept for a load left running at the end of the process (held up in
+        a read of a slow network file): it comes back after the exit and
+        still adds its entry here. */
     static SoundFontCache& get()
     {
-        static auto* const cache = new SoundFontCache();
-        return *cache;
+        static const vlm::KeptForWorkers<SoundFontCache> cache;
+        return cache.get();
     }
 
     std::shared_ptr<SoundFont> find(const std::string& key)

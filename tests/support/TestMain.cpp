@@ -1,3 +1,5 @@
+#include "platform/WorkerPool.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -32,13 +34,25 @@ int main(int argc, char** argv)
     // error, not have the whole test process killed.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // A message manager for the tests that post to the message thread; it
-    // needs no display.
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
     FailingAssertionLogger logger;
     juce::Logger::setCurrentLogger(&logger);
 
-    const int result = RUN_ALL_TESTS();
+    int result = 0;
+    {
+        // A message manager for the tests that post to the message thread;
+        // it needs no display.
+        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        result = RUN_ALL_TESTS();
+    }
+
+    // A quit waits for no worker that has nothing to save (an editor's update
+    // check, say): the test program ends only once they have, or the
+    // framework's leak checks at the exit would count what they still hold.
+    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+    while (vlm::WorkerPool::getNumLiveThreads() > 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep(10);
+    if (const int left = vlm::WorkerPool::getNumLiveThreads(); left > 0)
+        std::cerr << left << " worker thread(s) still running at the end of the tests" << std::endl;
 
     juce::Logger::setCurrentLogger(nullptr);
     return result;
