@@ -34,8 +34,10 @@ protected:
         EXPECT_TRUE(vlm::test::sortedProperties(actual) == vlm::test::sortedProperties(expected));
     }
 
+    // A name of its own: a free name found by looking is found by the other
+    // test programs that ctest runs at the same time as well.
     const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("vlm-settings-store", "");
+                                  .getChildFile("vlm-settings-store-" + juce::Uuid().toDashedString());
     const juce::File file = folder.getChildFile("VELMORA.settings");
     const juce::File aside = folder.getChildFile("VELMORA.settings.unreadable");
 };

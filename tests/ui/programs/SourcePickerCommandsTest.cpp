@@ -352,8 +352,10 @@ TEST_F(MobilePickerCommandsTest, ImportNamesTheCopyAsTheLibraryDoesAndSelectsIt)
     install("Piano 2.sf2", timGm6mb);
     ASSERT_TRUE(waitForFiles(3));
     auto& picker = open();
+    // A folder name of its own: one found free by looking may be taken by
+    // another test program at the same time.
     const auto outside = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                             .getNonexistentChildFile("import", "")
+                             .getChildFile("vlm-import-" + juce::Uuid().toDashedString())
                              .getChildFile("Piano.sf2");
     outside.getParentDirectory().createDirectory();
     ASSERT_TRUE(timGm6mb.copyFileTo(outside));
