@@ -2,6 +2,7 @@
 
 #include "processor/device/DeviceSysExMessage.h"
 #include "processor/ParameterMessages.h"
+#include "tests/support/MessagePump.h"
 
 #include <chrono>
 
@@ -51,7 +52,13 @@ FakeDevice::FakeDevice(FakeMidiPorts& fakePorts, const juce::String& id, const j
                      const std::lock_guard<std::mutex> lock(box->lock);
                      if (box->closed)
                          return;
-                     box->jobs.push_back([this, bytes] { handle(bytes); });
+                     ++box->arrived;
+                     box->jobs.push_back(
+                         [this, bytes]
+                         {
+                             handle(bytes);
+                             ++takenIn;
+                         });
                      box->queued.notify_one();
                  });
     thread = std::thread([this] { run(); });
@@ -286,13 +293,16 @@ void FakeDevice::clearReceived()
 bool FakeDevice::waitForReceived(
     const std::function<bool(const std::vector<std::vector<std::uint8_t>>&)>& condition, int timeoutMs) const
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    while (!condition(getReceived()))
+    return pumpUntil([&] { return condition(getReceived()); }, timeoutMs);
+}
+
+bool FakeDevice::waitUntilTakenIn(int timeoutMs) const
+{
+    int arrived = 0;
     {
-        if (juce::Time::getMillisecondCounter() - start > static_cast<juce::uint32>(timeoutMs))
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        const std::lock_guard<std::mutex> lock(inbox->lock);
+        arrived = inbox->arrived;
     }
-    return true;
+    return pumpUntil([&] { return takenIn.load() >= arrived; }, timeoutMs);
 }
 } // namespace vlm::test

@@ -95,6 +95,11 @@ public:
         condition on the received messages holds; false on time-out. */
     bool waitForReceived(const std::function<bool(const std::vector<std::vector<std::uint8_t>>&)>& condition,
                          int timeoutMs = 30000) const;
+    /** Waits as waitForReceived does until the device has taken in (recorded,
+        stored and answered) every message sent to it before the call. A
+        sender may well be done before its last message is taken in: the
+        device does that on its own thread. Held replies hold this too. */
+    bool waitUntilTakenIn(int timeoutMs = 30000) const;
 
     /** The dump the device sends for a program, with the switches applied. */
     std::vector<std::uint8_t> makeDump(int program) const;
@@ -124,8 +129,12 @@ private:
         std::deque<std::function<void()>> jobs;
         bool closed = false;
         bool repliesHeld = false;
+        /** Messages sent to the device so far. */
+        int arrived = 0;
     };
     std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
+    /** Messages the device thread has finished with. */
+    std::atomic<int> takenIn{0};
     std::atomic<int> repliesSent{0};
     std::thread thread;
 };

@@ -208,13 +208,6 @@ protected:
 
     int sent() const { return sentCount->load(); }
 
-    /** The device has taken in this many messages: a send reports its end
-        as soon as its last message is out. */
-    bool waitForDevice(int messages) const
-    {
-        return device.waitForReceived([messages](auto& r) { return r.size() >= static_cast<size_t>(messages); });
-    }
-
     std::shared_ptr<std::atomic<int>> sentCount = std::make_shared<std::atomic<int>>(0);
 };
 } // namespace
@@ -242,7 +235,7 @@ TEST_F(ProgramTransferTest, SendingAllProgramsSendsEveryValueInOrderAndStoresThe
         ReportLog log;
         processor->sendProgramsToDevice(SendMode::AllPrograms, log.callback());
         ASSERT_TRUE(waitForDone(log));
-        ASSERT_TRUE(waitForDevice(numPrograms * (numParameters + 2)));
+        ASSERT_TRUE(device.waitUntilTakenIn());
 
         const auto received = device.getReceived();
         ASSERT_EQ(received.size(), static_cast<size_t>(numPrograms * (numParameters + 2)));
@@ -297,7 +290,7 @@ TEST_F(ProgramTransferTest, SendingTheCurrentProgramSendsItsStoredValuesUnderIts
     ReportLog log;
     processor->sendProgramsToDevice(SendMode::CurrentProgram, log.callback());
     ASSERT_TRUE(waitForDone(log));
-    ASSERT_TRUE(waitForDevice(numParameters + 2));
+    ASSERT_TRUE(device.waitUntilTakenIn());
 
     const auto received = device.getReceived();
     ASSERT_EQ(received.size(), static_cast<size_t>(numParameters + 2));
@@ -341,13 +334,8 @@ TEST_F(ProgramTransferTest, TransfersRunWhileTheMessageThreadEditsAndStoresProgr
     ASSERT_TRUE(waitForDone(sendLog));
     EXPECT_EQ(sendLog.last(), (Report{1.0, true, "Completed."}));
     // Generous: under ThreadSanitizer the device's last store trails the
-    // report by seconds. The edits' own renames may still follow it, so it
-    // need not be the newest message.
-    ASSERT_TRUE(device.waitForReceived(
-        [](auto& r) {
-            return std::any_of(r.begin(), r.end(), [](auto& m) { return m.size() > 5 && m[4] == 0x12 && m[5] == 127; });
-        },
-        60000));
+    // report by seconds.
+    ASSERT_TRUE(device.waitUntilTakenIn(60000));
     // The send carried the bank as it was when it started.
     for (int p = 0; p < numPrograms; ++p)
     {
@@ -478,6 +466,7 @@ TEST_F(ProgramTransferTest, ASendStartedDuringTheHandshakeRunsOnOnceTheDeviceIsF
     ASSERT_TRUE(done);
     EXPECT_TRUE(acknowledgedDuringTheAnnouncement);
     EXPECT_EQ(log.last(), (Report{1.0, true, "Completed."}));
+    ASSERT_TRUE(device.waitUntilTakenIn());
     EXPECT_EQ(device.getReceived(0x12).size(), 1u);
 }
 
